@@ -1,0 +1,43 @@
+// Buffered output files. A file that could not be created is "no file": every operation on it
+// does nothing and reports nothing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace mevrolxx {
+
+constexpr std::size_t outputBufferSize = 64 * 1024;
+
+struct OutputFile {
+    platform::FileId id = platform::noFile;
+    std::unique_ptr<char[]> buffer;
+    std::size_t used = 0;
+};
+
+// The output files still open, oldest first.
+using OutputFileList = std::vector<OutputFile*>;
+
+// Creates or truncates `name` into `file` and adds it to `open`. Leaves `file` as no file when
+// the platform refuses (a directory, a missing folder, a file this run already writes).
+void createOutputFile(OutputFileList& open, OutputFile& file, const std::string& name);
+
+// Hands over the text and then CR LF.
+void writeLine(OutputFile& file, std::string_view text);
+
+// Hands over one byte.
+void writeByte(OutputFile& file, std::uint8_t value);
+
+// Writes out the waiting bytes, closes the file and removes it from `open`; it is no file after.
+void closeOutputFile(OutputFileList& open, OutputFile& file);
+
+// Closes every file still in `open`, oldest first.
+void closeAllOutputFiles(OutputFileList& open);
+
+}  // namespace mevrolxx

@@ -1,0 +1,53 @@
+// The tool's only contact with the operating system: arguments, console, files and process end.
+// Exactly one implementation is linked into each program (POSIX, Windows, or in-memory for tests).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mevrolxx::platform {
+
+// An open file; `noFile` when an open or create failed.
+using FileId = std::intptr_t;
+constexpr FileId noFile = -1;
+
+// Called once by main before anything else; keeps what the argument list needs.
+void start(int argc, char** argv);
+
+// The command-line arguments in order, without the program's own name.
+std::vector<std::string> arguments();
+
+// Writes `text` and CR LF to standard output and makes the line visible. Failures are ignored.
+void writeConsoleLine(std::string_view text);
+
+// Reads one line from standard input and discards it. Returns at the first CR or LF, at the end
+// of the input or on a read error; never reads past the line end.
+void readConsoleLine();
+
+// Opens an existing file for reading only, other readers still allowed. Returns noFile on failure.
+FileId openForReading(const std::string& name);
+
+// The size of an open file in bytes, or -1 when the file has no known size (a pipe, a device).
+std::int64_t fileSize(FileId file);
+
+// Reads up to `count` bytes into `target`. Returns the number read; 0 at the end or on error.
+std::size_t readBytes(FileId file, void* target, std::size_t count);
+
+// Creates a file, or truncates an existing one, for writing. Returns noFile when it cannot be
+// opened or when this run or another program already holds it open for writing; in that case
+// nothing of the existing file is changed.
+FileId createForWriting(const std::string& name);
+
+// Writes all `count` bytes; failures are ignored.
+void writeBytes(FileId file, const void* data, std::size_t count);
+
+// Closes a file opened by openForReading or createForWriting. noFile is ignored.
+void closeFile(FileId file);
+
+// Ends the process with exit status 0. Console output written so far is complete.
+[[noreturn]] void endProcess();
+
+}  // namespace mevrolxx::platform

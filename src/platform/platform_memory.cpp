@@ -1,0 +1,131 @@
+// In-memory implementation of the platform seam, used by the tests and the fuzzer.
+#include "platform/platform_memory.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/run.h"
+#include "platform/platform.h"
+
+namespace mevrolxx {
+
+namespace {
+
+// Thrown by endProcess and caught by runInMemory: the in-process stand-in for the process end.
+struct RunEnded {};
+
+struct OpenFile {
+    std::string name;
+    std::size_t position = 0;
+    bool forWriting = false;
+    bool open = false;
+};
+
+memory::World* current = nullptr;
+std::vector<OpenFile> openFiles;
+
+OpenFile* fileOf(platform::FileId id) {
+    if (id < 0 || static_cast<std::size_t>(id) >= openFiles.size()) return nullptr;
+    OpenFile& file = openFiles[static_cast<std::size_t>(id)];
+    return file.open ? &file : nullptr;
+}
+
+platform::FileId addOpenFile(const std::string& name, bool forWriting) {
+    openFiles.push_back({name, 0, forWriting, true});
+    return static_cast<platform::FileId>(openFiles.size() - 1);
+}
+
+}  // namespace
+
+namespace memory {
+
+void enterWorld(World& world) {
+    current = &world;
+    openFiles.clear();
+}
+
+void leaveWorld() {
+    openFiles.clear();
+    current = nullptr;
+}
+
+void runInMemory(World& world) {
+    enterWorld(world);
+    world.ended = false;
+    // Exceptions are used here alone, to unwind a run that ends from inside a stage.
+    try {
+        runProgram();
+    } catch (const RunEnded&) {
+        world.ended = true;
+    }
+    leaveWorld();
+}
+
+}  // namespace memory
+
+namespace platform {
+
+void start(int, char**) {}
+
+std::vector<std::string> arguments() { return current->arguments; }
+
+void writeConsoleLine(std::string_view text) {
+    current->console.append(text);
+    current->console.append("\r\n");
+}
+
+void readConsoleLine() {
+    const std::string& input = current->input;
+    while (current->inputConsumed < input.size()) {
+        const char c = input[current->inputConsumed++];
+        if (c == '\r' || c == '\n') return;
+    }
+}
+
+FileId openForReading(const std::string& name) {
+    if (current->files.count(name) == 0) return noFile;
+    return addOpenFile(name, false);
+}
+
+std::int64_t fileSize(FileId id) {
+    const OpenFile* file = fileOf(id);
+    if (file == nullptr) return -1;
+    return static_cast<std::int64_t>(current->files[file->name].size());
+}
+
+std::size_t readBytes(FileId id, void* target, std::size_t count) {
+    OpenFile* file = fileOf(id);
+    if (file == nullptr) return 0;
+    const std::string& bytes = current->files[file->name];
+    if (file->position >= bytes.size()) return 0;
+    const std::size_t got = std::min(count, bytes.size() - file->position);
+    std::memcpy(target, bytes.data() + file->position, got);
+    file->position += got;
+    return got;
+}
+
+FileId createForWriting(const std::string& name) {
+    if (current->uncreatable.count(name) != 0) return noFile;
+    for (const OpenFile& file : openFiles) {
+        if (file.open && file.forWriting && file.name == name) return noFile;
+    }
+    current->files[name].clear();
+    return addOpenFile(name, true);
+}
+
+void writeBytes(FileId id, const void* data, std::size_t count) {
+    OpenFile* file = fileOf(id);
+    if (file == nullptr || !file->forWriting) return;
+    current->files[file->name].append(static_cast<const char*>(data), count);
+}
+
+void closeFile(FileId id) {
+    OpenFile* file = fileOf(id);
+    if (file != nullptr) file->open = false;
+}
+
+[[noreturn]] void endProcess() { throw RunEnded{}; }
+
+}  // namespace platform
+
+}  // namespace mevrolxx

@@ -1,0 +1,31 @@
+// An in-memory platform for tests and the fuzzer: arguments, console and files are plain values,
+// and a whole run of the tool happens inside the calling process.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace mevrolxx::memory {
+
+struct World {
+    std::vector<std::string> arguments;    // without the program's name
+    std::string input;                     // what standard input holds
+    std::size_t inputConsumed = 0;         // bytes of `input` the run has read
+    std::string console;                   // every byte written to standard output
+    std::map<std::string, std::string> files;
+    std::set<std::string> uncreatable;     // names that cannot be created for writing
+    bool ended = false;                    // the run ended through the process end
+};
+
+// Makes the platform calls act on `world` until leaveWorld; for tests of a single stage.
+void enterWorld(World& world);
+void leaveWorld();
+
+// Runs the tool once on `world`, as the program would run with that command line and files.
+// Returns when the run has ended, on every path.
+void runInMemory(World& world);
+
+}  // namespace mevrolxx::memory

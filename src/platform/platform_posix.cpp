@@ -1,0 +1,147 @@
+// POSIX implementation of the platform seam (Linux, macOS and other Unix systems).
+#include "platform/platform.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace mevrolxx::platform {
+
+namespace {
+
+std::vector<std::string> argumentList;
+
+// Identity of each file this run holds open for writing, to refuse a second opening of it.
+struct HeldFile {
+    FileId id;
+    dev_t device;
+    ino_t inode;
+};
+std::vector<HeldFile> heldFiles;
+
+void writeAll(int fd, const char* data, std::size_t count) {
+    while (count > 0) {
+        const ssize_t written = ::write(fd, data, count);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        data += written;
+        count -= static_cast<std::size_t>(written);
+    }
+}
+
+}  // namespace
+
+void start(int argc, char** argv) {
+    // A closed pipe on standard output must not kill the run: failed writes are simply ignored.
+    std::signal(SIGPIPE, SIG_IGN);
+    argumentList.clear();
+    for (int i = 1; i < argc; ++i) argumentList.emplace_back(argv[i]);
+}
+
+std::vector<std::string> arguments() { return argumentList; }
+
+void writeConsoleLine(std::string_view text) {
+    std::string line;
+    line.reserve(text.size() + 2);
+    line.append(text);
+    line.append("\r\n");
+    writeAll(STDOUT_FILENO, line.data(), line.size());
+}
+
+void readConsoleLine() {
+    // One byte per read so that nothing after the line end is taken from a shared input. A
+    // terminal in its normal mode already gives line editing and echo.
+    for (;;) {
+        char c = 0;
+        const ssize_t got = ::read(STDIN_FILENO, &c, 1);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0 || c == '\r' || c == '\n') return;
+    }
+}
+
+FileId openForReading(const std::string& name) {
+    int fd = -1;
+    do {
+        fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return noFile;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return noFile;
+    }
+    return fd;
+}
+
+std::int64_t fileSize(FileId file) {
+    struct stat info {};
+    if (::fstat(static_cast<int>(file), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    return static_cast<std::int64_t>(info.st_size);
+}
+
+std::size_t readBytes(FileId file, void* target, std::size_t count) {
+    for (;;) {
+        const ssize_t got = ::read(static_cast<int>(file), target, count);
+        if (got < 0 && errno == EINTR) continue;
+        return got < 0 ? 0u : static_cast<std::size_t>(got);
+    }
+}
+
+FileId createForWriting(const std::string& name) {
+    // Opened without O_TRUNC: the file is emptied only once it is known to be ours alone.
+    int fd = -1;
+    do {
+        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return noFile;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        ::close(fd);
+        return noFile;
+    }
+    for (const HeldFile& held : heldFiles) {
+        if (held.device == info.st_dev && held.inode == info.st_ino) {
+            ::close(fd);
+            return noFile;
+        }
+    }
+    // Another run writing the same file at the same time holds this lock.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        ::close(fd);
+        return noFile;
+    }
+    if (S_ISREG(info.st_mode) && ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return noFile;
+    }
+    // Writes to a pipe or device should block as usual.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    heldFiles.push_back({fd, info.st_dev, info.st_ino});
+    return fd;
+}
+
+void writeBytes(FileId file, const void* data, std::size_t count) {
+    if (file == noFile) return;
+    writeAll(static_cast<int>(file), static_cast<const char*>(data), count);
+}
+
+void closeFile(FileId file) {
+    if (file == noFile) return;
+    for (std::size_t i = 0; i < heldFiles.size(); ++i) {
+        if (heldFiles[i].id == file) {
+            heldFiles.erase(heldFiles.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
+    }
+    ::close(static_cast<int>(file));
+}
+
+[[noreturn]] void endProcess() { std::exit(0); }
+
+}  // namespace mevrolxx::platform

@@ -1,0 +1,104 @@
+// Packs one framed sprite into its 63 VIC-II bytes and row pictures, with its console lines.
+#include "sprites/sprite_encoder.h"
+
+#include <string>
+
+#include "app/run_state.h"
+#include "text/number_text.h"
+
+namespace mevrolxx {
+
+namespace {
+
+char pixelCharacter(std::uint8_t colour) {
+    static constexpr char characters[] = {'.', '1', '2', '3'};
+    return colour < 4 ? characters[colour] : '?';
+}
+
+using SpriteArea = std::array<std::array<std::uint8_t, spriteWidth>, spriteHeight>;
+
+// Reads the sprite's pixels; returns whether any of them has colour index 2 or 3.
+bool readArea(const PixelBuffer& pixels, std::ptrdiff_t x, std::ptrdiff_t y, SpriteArea& area) {
+    bool multicolour = false;
+    for (int r = 0; r < spriteHeight; ++r) {
+        const std::int64_t start =
+            (static_cast<std::int64_t>(y) + r) * pixels.width + static_cast<std::int64_t>(x);
+        std::uint8_t* row = area[static_cast<std::size_t>(r)].data();
+        copyPixels(pixels, start, spriteWidth, row);
+        for (int c = 0; c < spriteWidth; ++c) multicolour |= row[c] == 2 || row[c] == 3;
+    }
+    return multicolour;
+}
+
+void printProgressLine(RunState& run, std::ptrdiff_t n, std::ptrdiff_t x, std::ptrdiff_t y) {
+    const bool verbose = run.settings.verbose;
+    if (verbose) printLine("");
+    const std::int64_t offset = static_cast<std::int64_t>(y) * run.pixels.width + x;
+    printLine(" >> processing sprite: " + decimalText(n) + " at position " + decimalText(x) +
+              ", " + decimalText(y) + " | offset: " + decimalText(offset));
+    if (verbose) printLine("");
+}
+
+void printRowLine(RunState& run, const SpriteRecord& record, int r) {
+    const bool hex = run.settings.hexNumbers;
+    std::string line(rowPicture(record, r));
+    line += " - ";
+    for (int b = 0; b < 3; ++b) {
+        if (b > 0) line += ',';
+        if (hex) line += ' ';
+        line += byteText(record.bytes[static_cast<std::size_t>(3 * r + b)], hex);
+    }
+    if (r == 0) line += run.multicolourMode ? "    Multicolor Sprite" : "    HIRES Sprite";
+    printLine(line);
+}
+
+[[noreturn]] void stopOnIllegalColour(RunState& run) {
+    printLine("");
+    printLine("ERROR: Illegal use of color value found on current line.");
+    printLine("       Remap colors on source pic and use");
+    printLine("       colors 0-3 only inside rectangle frame.");
+    printLine("");
+    finishRun(run, true);
+    endRun(run);
+}
+
+}  // namespace
+
+std::uint8_t packHires(const std::uint8_t* pixels) {
+    unsigned value = 0;
+    for (int j = 0; j < 8; ++j) value = value << 1u | (pixels[j] != 0 ? 1u : 0u);
+    return static_cast<std::uint8_t>(value);
+}
+
+std::uint8_t packMulticolour(const std::uint8_t* pixels) {
+    unsigned value = 0;
+    for (int q = 0; q < 4; ++q) {
+        const std::uint8_t colour = pixels[2 * q];
+        value = value << 2u | (colour < 4 ? colour : 0u);
+    }
+    return static_cast<std::uint8_t>(value);
+}
+
+void encodeSprite(RunState& run, std::ptrdiff_t n, std::ptrdiff_t x, std::ptrdiff_t y) {
+    printProgressLine(run, n, x, y);
+    SpriteArea area;
+    // The packing of the whole sprite is settled before its first byte.
+    if (readArea(run.pixels, x, y, area)) run.multicolourMode = true;
+    SpriteRecord& record = run.record;
+    for (int r = 0; r < spriteHeight; ++r) {
+        const std::uint8_t* row = area[static_cast<std::size_t>(r)].data();
+        for (int c = 0; c < spriteWidth; ++c) {
+            record.rowPictures[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] =
+                pixelCharacter(row[c]);
+            if (row[c] > 3) run.illegalColourSeen = true;
+        }
+        for (int b = 0; b < 3; ++b) {
+            record.bytes[static_cast<std::size_t>(3 * r + b)] =
+                run.multicolourMode ? packMulticolour(row + 8 * b) : packHires(row + 8 * b);
+        }
+        if (run.settings.verbose) printRowLine(run, record, r);
+        if (run.illegalColourSeen) stopOnIllegalColour(run);
+    }
+}
+
+}  // namespace mevrolxx

@@ -1,0 +1,23 @@
+// Number texts used for every number the tool prints or writes into a source file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace mevrolxx {
+
+// Base-10 digits of n without leading zeros ("0" for zero), "-" in front of a negative value.
+std::string decimalText(std::int64_t n);
+
+// One or two upper-case hexadecimal digits of a byte value, no leading zero: 0 -> "0", 255 -> "FF".
+std::string hexText(std::uint8_t v);
+
+// Exactly `width` characters: a shorter text gets `fill` in front, a longer one is cut to its first
+// `width` characters. A negative width counts as 0.
+std::string padLeft(std::string_view text, std::int64_t width, char fill);
+
+// A byte as it appears on data lines: "000" ... "255", or "$00" ... "$FF" when `hex` is set.
+std::string byteText(std::uint8_t v, bool hex);
+
+}  // namespace mevrolxx

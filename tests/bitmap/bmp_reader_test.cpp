@@ -1,0 +1,195 @@
+// The bitmap reader: header fields, where the rows land, short and damaged files, memory bounds.
+#include "bitmap/bmp_reader.h"
+
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "bmp_builder.h"
+#include "platform/platform_memory.h"
+
+namespace mevrolxx {
+namespace {
+
+using sheets::BmpOptions;
+
+struct Loaded {
+    BitmapLoad result;
+    BmpHeader header;
+    PixelBuffer pixels;
+};
+
+Loaded load(const std::string& file) {
+    memory::World world;
+    world.files["pic.bmp"] = file;
+    memory::enterWorld(world);
+    Loaded loaded;
+    const platform::FileId id = platform::openForReading("pic.bmp");
+    loaded.result = loadBitmap(id, loaded.header, loaded.pixels);
+    platform::closeFile(id);
+    memory::leaveWorld();
+    return loaded;
+}
+
+// The picture as rows of characters: digits for 0 to 9, "#" for 255, "?" for anything else.
+std::vector<std::string> grid(const PixelBuffer& pixels) {
+    std::vector<std::string> rows;
+    for (std::int64_t r = 0; r < pixels.height; ++r) {
+        std::string row;
+        for (std::int64_t c = 0; c < pixels.width; ++c) {
+            const std::uint8_t v = pixelAt(pixels, r * pixels.width + c);
+            row += v < 10 ? static_cast<char>('0' + v) : v == 255 ? '#' : '?';
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+sheets::Picture pictureOf(const std::vector<std::string>& rows) {
+    sheets::Picture picture =
+        sheets::blankPicture(static_cast<std::int32_t>(rows[0].size()), static_cast<std::int32_t>(rows.size()));
+    sheets::drawArt(picture, 0, 0, rows);
+    return picture;
+}
+
+std::size_t storedBytes(const PixelBuffer& pixels) {
+    std::size_t total = 0;
+    for (const PixelRun& run : pixels.runs) total += run.length;
+    return total;
+}
+
+TEST(BmpReader, RowsLandInPlace) {
+    const std::vector<std::string> art = {"1234", "5678", "9#01"};
+    const std::vector<std::string> missingBottom = {"1234", "5600", "0000"};
+    struct Row {
+        const char* name;
+        std::string file;
+        std::vector<std::string> expected;
+    };
+    const Row rows[] = {
+        {"bottom-up, full palette", sheets::encodeBmp(pictureOf(art)), art},
+        {"short palette", sheets::encodeBmp(pictureOf(art), {.paletteEntries = 16}), art},
+        {"no palette", sheets::encodeBmp(pictureOf(art), {.paletteEntries = 0}), art},
+        {"124-byte info header", sheets::encodeBmp(pictureOf(art), {.infoHeaderSize = 124}), art},
+        {"top-down", sheets::encodeBmp(pictureOf(art), {.topDown = true}), art},
+        {"biSizeImage 0", sheets::encodeBmp(pictureOf(art), {.biSizeImage = 0}), art},
+        {"biSizeImage huge", sheets::encodeBmp(pictureOf(art), {.biSizeImage = 0x7FFFFFFF}), art},
+        // The file holds the bottom row, then half of the middle one.
+        {"cut inside the rows", sheets::encodeBmp(pictureOf(art), {.truncateAt = 1078 + 4 + 2}),
+         {"0000", "5600", "9#01"}},
+        {"top-down cut inside the rows",
+         sheets::encodeBmp(pictureOf(art), {.topDown = true, .truncateAt = 1078 + 4 + 2}), missingBottom},
+        {"cut inside the palette", sheets::encodeBmp(pictureOf(art), {.truncateAt = 500}),
+         {"0000", "0000", "0000"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Loaded loaded = load(row.file);
+        EXPECT_EQ(loaded.result, BitmapLoad::loaded);
+        EXPECT_EQ(grid(loaded.pixels), row.expected);
+    }
+}
+
+TEST(BmpReader, FourByTwoExample) {
+    // The file's rows are 1 2 3 4 then 5 6 7 8: the first row in the file is the bottom one.
+    std::string file = sheets::bmpHeaderBytes(19778, 1078, 4, 2, 8, 0, 8);
+    file.append(1024, '\0');
+    file.append({1, 2, 3, 4, 5, 6, 7, 8});
+    const Loaded loaded = load(file);
+    ASSERT_EQ(loaded.result, BitmapLoad::loaded);
+    EXPECT_EQ(grid(loaded.pixels), (std::vector<std::string>{"5678", "1234"}));
+}
+
+TEST(BmpReader, DamagedOffsetFallsBackToFullPalette) {
+    // bfOffBits inside the headers: rows come from offset 1078, as for a classic file.
+    for (const std::int32_t offBits : {0, -1, 53, std::numeric_limits<std::int32_t>::min()}) {
+        SCOPED_TRACE(offBits);
+        const Loaded loaded =
+            load(sheets::encodeBmp(pictureOf({"1234", "5678"}), {.bfOffBits = offBits}));
+        EXPECT_EQ(grid(loaded.pixels), (std::vector<std::string>{"1234", "5678"}));
+    }
+}
+
+TEST(BmpReader, HeaderFieldsAsRead) {
+    const Loaded loaded = load(sheets::bmpHeaderBytes(19778, 54, -8, -2147483647 - 1, 24, 1, -5));
+    EXPECT_EQ(loaded.result, BitmapLoad::loaded);
+    EXPECT_EQ(loaded.header.bfType, 19778);
+    EXPECT_EQ(loaded.header.bfOffBits, 54);
+    EXPECT_EQ(loaded.header.biWidth, -8);
+    EXPECT_EQ(loaded.header.biHeight, std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(loaded.header.biBitCount, 24);
+    EXPECT_EQ(loaded.header.biCompression, 1);
+    EXPECT_EQ(loaded.header.biSizeImage, -5);
+    EXPECT_EQ(loaded.header.biSize, 40);
+    EXPECT_EQ(loaded.pixels.height, 0);
+}
+
+TEST(BmpReader, MagicIsCheckedFirst) {
+    EXPECT_EQ(load("").result, BitmapLoad::badMagic);
+    EXPECT_EQ(load("MB").result, BitmapLoad::badMagic);
+    const Loaded magicAlone = load("BM");
+    EXPECT_EQ(magicAlone.result, BitmapLoad::loaded);
+    EXPECT_EQ(magicAlone.header.biWidth, 0);
+    EXPECT_EQ(magicAlone.header.biBitCount, 0);
+}
+
+TEST(BmpReader, FormatChecksInOrder) {
+    struct Row {
+        std::int32_t compression;
+        std::int32_t width;
+        std::int16_t bitCount;
+        const char* message;
+    };
+    const Row rows[] = {
+        {0, 32, 8, nullptr},
+        {0, 0, 8, nullptr},
+        {0, -4, 8, nullptr},
+        {1, 30, 8, "Error: Wromg bitmap format. Use only UNCOMPRESSED 256color files."},
+        {0, 30, 24, "Error: Wromg bitmap format. Bitmap width must be a multiple of 4."},
+        {0, -2, 8, "Error: Wromg bitmap format. Bitmap width must be a multiple of 4."},
+        {0, 32, 24, "Error: Wromg bitmap format. Use only 256color files."},
+        {0, 32, 0, "Error: Wromg bitmap format. Use only 256color files."},
+    };
+    for (const Row& row : rows) {
+        BmpHeader header;
+        header.biCompression = row.compression;
+        header.biWidth = row.width;
+        header.biBitCount = row.bitCount;
+        const char* message = bitmapFormatError(header);
+        EXPECT_STREQ(message, row.message) << row.compression << " " << row.width << " " << row.bitCount;
+    }
+}
+
+TEST(BmpReader, MemoryFollowsTheFileNotTheHeader) {
+    // 100-byte files whose headers claim enormous pictures: 46 pixel bytes are all they hold.
+    const std::int32_t maxInt = std::numeric_limits<std::int32_t>::max();
+    struct Row {
+        std::int32_t width;
+        std::int32_t height;
+        std::int64_t firstRow;  // the picture row that the file's first pixel byte lands in
+        std::int64_t rowStep;   // the direction in which the file's next rows go
+    };
+    const Row rows[] = {{2147483644, maxInt, maxInt - 1, -1}, {maxInt, maxInt, maxInt - 1, -1},
+                        {4, maxInt, maxInt - 1, -1},          {2147483644, -maxInt, 0, 1},
+                        {4, -maxInt, 0, 1},                   {maxInt, 1, 0, 1}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.width) + " x " + std::to_string(row.height));
+        std::string file = sheets::bmpHeaderBytes(19778, 54, row.width, row.height, 8, 0, maxInt);
+        file.append(46, static_cast<char>(255));
+        const Loaded loaded = load(file);
+        ASSERT_EQ(loaded.result, BitmapLoad::loaded);
+        EXPECT_EQ(storedBytes(loaded.pixels), 46u);
+        // Byte i of the pixel data is column i % width of the (i / width)-th row in file order.
+        for (std::int64_t i = 0; i <= 46; ++i) {
+            const std::int64_t rowInFile = i / row.width;
+            const std::int64_t position =
+                (row.firstRow + row.rowStep * rowInFile) * row.width + i % row.width;
+            EXPECT_EQ(pixelAt(loaded.pixels, position), i < 46 ? 255 : 0) << "byte " << i;
+        }
+        EXPECT_EQ(pixelAt(loaded.pixels, -1), 0);
+        EXPECT_EQ(pixelAt(loaded.pixels, std::numeric_limits<std::int64_t>::max()), 0);
+    }
+}
+
+}  // namespace
+}  // namespace mevrolxx

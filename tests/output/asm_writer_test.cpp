@@ -1,0 +1,171 @@
+// Whole runs of the main job: console, assembler source and raw file, compared byte for byte.
+#include "output/asm_writer.h"
+
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "support/golden.h"
+#include "support/runs.h"
+#include "support/sheets.h"
+
+namespace mevrolxx::testing {
+namespace {
+
+memory::World convert(const std::string& sheet, std::vector<std::string> extra) {
+    std::vector<std::string> arguments = {"-s", "sheet.bmp", "-d", "out.asm", "-b", "out.bin"};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    return runTool(arguments, {{"sheet.bmp", sheet}});
+}
+
+TEST(MainJob, GoldenOutputs) {
+    struct Row {
+        const char* console;
+        const char* source;  // "-v" changes the console alone
+        std::vector<std::string> options;
+    };
+    const Row rows[] = {
+        {"kick-dec", "kick-dec", {}},
+        {"kick-hex", "kick-hex", {"-hex"}},
+        {"acme-dec", "acme-dec", {"-acme"}},
+        {"acme-hex", "acme-hex", {"-acme", "-hex"}},
+        {"kick-dec-verbose", "kick-dec", {"-v"}},
+        {"acme-hex-verbose", "acme-hex", {"-v", "-hex", "-acme"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.console);
+        const memory::World world = convert(mixedSheet(), row.options);
+        expectGolden(std::string("mixed-") + row.console + ".console", world.console);
+        expectGolden(std::string("mixed-") + row.source + ".asm", world.files.at("out.asm"));
+        // The raw file does not depend on the syntax or the number base.
+        expectGolden("mixed.bin", world.files.at("out.bin"));
+    }
+}
+
+// The data bytes of a KickAssembler source, read back from its ".byte" lines.
+std::string kickAssemblerBytes(const std::string& source) {
+    std::string bytes;
+    std::istringstream lines(source);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::size_t directive = line.find(".byte ");
+        if (directive == std::string::npos) continue;
+        std::string numbers = line.substr(directive + 6, line.find("//") - directive - 6);
+        std::istringstream fields(numbers);
+        std::string field;
+        while (std::getline(fields, field, ',')) {
+            field.erase(0, field.find_first_not_of(' '));
+            const bool hex = field[0] == '$';
+            bytes.push_back(static_cast<char>(std::stoi(field.substr(hex ? 1 : 0), nullptr, hex ? 16 : 10)));
+        }
+    }
+    return bytes;
+}
+
+TEST(MainJob, KickAssemblerDataReadsBackAsTheRawFile) {
+    for (const bool hex : {false, true}) {
+        SCOPED_TRACE(hex ? "hex" : "decimal");
+        const memory::World world =
+            convert(mixedSheet(), hex ? std::vector<std::string>{"-hex"} : std::vector<std::string>{});
+        EXPECT_EQ(kickAssemblerBytes(world.files.at("out.asm")), world.files.at("out.bin"));
+        EXPECT_EQ(world.files.at("out.bin").size(), 3u * 64u);
+    }
+}
+
+TEST(MainJob, LabelsCountFromZero) {
+    sheets::Picture picture = sheets::blankPicture(28 * 11, 23);
+    for (int i = 0; i < 11; ++i) sheets::drawFrame(picture, 28 * i, 0);
+    const memory::World world = convert(sheets::encodeBmp(picture), {});
+    const std::string& source = world.files.at("out.asm");
+    EXPECT_EQ(std::count(source.begin(), source.end(), '\n'), 2 + 24 * 11);
+    EXPECT_NE(source.find("\r\n//  sprite: 10 - HIRES\r\n"), std::string::npos);
+    EXPECT_EQ(source.find("sprite: 11"), std::string::npos);
+}
+
+TEST(MainJob, IllegalColourInTheThirdSpriteKeepsTheFirstTwo) {
+    const memory::World clean = convert(mixedSheet(), {});
+    const std::string& cleanSource = clean.files.at("out.asm");
+    // The header and the first two blocks: 2 + 2 × 24 lines.
+    std::size_t end = 0;
+    for (int line = 0; line < 50; ++line) end = cleanSource.find('\n', end) + 1;
+    for (const int colour : {4, 255}) {
+        SCOPED_TRACE(colour);
+        const memory::World world = convert(sheetWithIllegalThirdSprite(static_cast<std::uint8_t>(colour)), {"-v"});
+        expectGolden("illegal-third-sprite.console", world.console);
+        EXPECT_EQ(world.files.at("out.asm"), cleanSource.substr(0, end));
+        EXPECT_EQ(world.files.at("out.bin"), clean.files.at("out.bin").substr(0, 128));
+        EXPECT_TRUE(world.ended);
+    }
+    // Without "-v" the stop block follows the progress line directly.
+    const memory::World quiet = convert(sheetWithIllegalThirdSprite(4), {});
+    EXPECT_EQ(quiet.console, bannerLine() + crlfLines({
+        " >> processing sprite: 0 at position 1, 2 | offset: 161",
+        " >> processing sprite: 1 at position 26, 2 | offset: 186",
+        " >> processing sprite: 2 at position 51, 2 | offset: 211",
+        "",
+        "ERROR: Illegal use of color value found on current line.",
+        "       Remap colors on source pic and use",
+        "       colors 0-3 only inside rectangle frame.",
+        "",
+    }));
+}
+
+TEST(MainJob, DestinationChecks) {
+    const std::string sheet = mixedSheet();
+    // No "-d": reported after the sprites were found, and no file is made, not even the raw one.
+    for (const auto& arguments : std::vector<std::vector<std::string>>{
+             {"-s", "sheet.bmp", "-b", "out.bin"}, {"-s", "sheet.bmp", "-b", "out.bin", "-d"}}) {
+        const memory::World world = runTool(arguments, {{"sheet.bmp", sheet}});
+        EXPECT_EQ(world.console, bannerLine() + "Error: No destination file for sourcecode output.\r\n");
+        EXPECT_EQ(world.files.size(), 1u);
+    }
+    // A picture without sprites reports that first.
+    memory::World world = runTool({"-s", "sheet.bmp"}, {{"sheet.bmp", sheets::encodeBmp(sheets::blankPicture(4, 4))}});
+    EXPECT_EQ(world.console, bannerLine() + "Error: No spritedata found in source file.\r\n");
+    // "-b" last: the source file exists, empty.
+    world = runTool({"-s", "sheet.bmp", "-d", "out.asm", "-b"}, {{"sheet.bmp", sheet}});
+    EXPECT_EQ(world.console, bannerLine() + "Error: No destination file for raw output.\r\n");
+    ASSERT_EQ(world.files.count("out.asm"), 1u);
+    EXPECT_EQ(world.files.at("out.asm"), "");
+    // No "-b": no raw file.
+    world = runTool({"-s", "sheet.bmp", "-d", "out.asm"}, {{"sheet.bmp", sheet}});
+    EXPECT_EQ(world.files.size(), 2u);
+    EXPECT_EQ(world.files.at("out.asm"), readGolden("mixed-kick-dec.asm"));
+}
+
+TEST(MainJob, FilesThatCannotBeWritten) {
+    const std::string sheet = mixedSheet();
+    const std::string console = readGolden("mixed-kick-dec.console");
+    // The same file for both: it holds the complete source and no raw bytes.
+    memory::World world = runTool({"-s", "sheet.bmp", "-d", "out.asm", "-b", "out.asm"}, {{"sheet.bmp", sheet}});
+    EXPECT_EQ(world.console, console);
+    EXPECT_EQ(world.files.at("out.asm"), readGolden("mixed-kick-dec.asm"));
+    // A source destination that cannot be created: the raw file is complete all the same.
+    world = memory::World{};
+    world.arguments = {"-s", "sheet.bmp", "-d", "dir", "-b", "out.bin"};
+    world.files = {{"sheet.bmp", sheet}};
+    world.uncreatable = {"dir"};
+    memory::runInMemory(world);
+    EXPECT_EQ(world.console, console);
+    EXPECT_EQ(world.files.count("dir"), 0u);
+    EXPECT_EQ(world.files.at("out.bin"), readGolden("mixed.bin"));
+    // And the other way round.
+    world.arguments = {"-s", "sheet.bmp", "-d", "out.asm", "-b", "dir"};
+    world.files = {{"sheet.bmp", sheet}};
+    world.console.clear();
+    memory::runInMemory(world);
+    EXPECT_EQ(world.console, console);
+    EXPECT_EQ(world.files.at("out.asm"), readGolden("mixed-kick-dec.asm"));
+    // The source picture as destination: read and closed first, then replaced.
+    world = runTool({"-s", "sheet.bmp", "-d", "sheet.bmp"}, {{"sheet.bmp", sheet}});
+    EXPECT_EQ(world.files.at("sheet.bmp"), readGolden("mixed-kick-dec.asm"));
+}
+
+TEST(MainJob, PauseAfterACompleteRun) {
+    const memory::World world = convert(mixedSheet(), {"-p"});
+    EXPECT_EQ(world.console, readGolden("mixed-kick-dec.console") + "Press RETURN to continue....\r\n");
+    EXPECT_EQ(world.files.at("out.asm"), readGolden("mixed-kick-dec.asm"));
+}
+
+}  // namespace
+}  // namespace mevrolxx::testing

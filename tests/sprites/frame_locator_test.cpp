@@ -1,0 +1,119 @@
+// The frame locator: which pixels are frame corners, and the order of the origins.
+#include "sprites/frame_locator.h"
+
+#include <gtest/gtest.h>
+
+#include "support/pictures.h"
+
+namespace mevrolxx::testing {
+namespace {
+
+using Origins = std::vector<std::pair<std::ptrdiff_t, std::ptrdiff_t>>;
+
+sheets::Picture withFrames(std::int32_t width, std::int32_t height,
+                           std::vector<std::pair<int, int>> corners) {
+    sheets::Picture picture = sheets::blankPicture(width, height);
+    for (const auto& [column, row] : corners) sheets::drawFrame(picture, column, row);
+    return picture;
+}
+
+// A frame with the pixel `gap` columns right of the corner on the top edge set to 0.
+sheets::Picture topEdgeGap(int gap) {
+    sheets::Picture picture = withFrames(32, 32, {{2, 3}});
+    sheets::setPixel(picture, 2 + gap, 3, 0);
+    return picture;
+}
+
+sheets::Picture bottomEdgeMissing() {
+    sheets::Picture picture = withFrames(32, 32, {{2, 3}});
+    for (int i = 1; i < 25; ++i) sheets::setPixel(picture, 2 + i, 3 + 22, 0);
+    return picture;
+}
+
+// An outline of colour 255, `width` × `height`, with its corner at (4, 2).
+sheets::Picture outline(int width, int height) {
+    sheets::Picture picture = sheets::blankPicture(64, 40);
+    for (int i = 0; i < width; ++i) {
+        sheets::setPixel(picture, 4 + i, 2, 255);
+        sheets::setPixel(picture, 4 + i, 2 + height - 1, 255);
+    }
+    for (int j = 0; j < height; ++j) {
+        sheets::setPixel(picture, 4, 2 + j, 255);
+        sheets::setPixel(picture, 4 + width - 1, 2 + j, 255);
+    }
+    return picture;
+}
+
+sheets::Picture solidArea() {
+    sheets::Picture picture = sheets::blankPicture(48, 40);
+    for (int j = 0; j < 25; ++j) {
+        for (int i = 0; i < 30; ++i) sheets::setPixel(picture, 4 + i, 4 + j, 255);
+    }
+    return picture;
+}
+
+// A 40-wide picture with the twelve tested pixels of a corner at column 30, row 2 set on the
+// linear positions, so that the right-hand ones wrap into the following rows.
+sheets::Picture wrappedFrame(bool complete) {
+    sheets::Picture picture = sheets::blankPicture(40, 30);
+    const int p = 2 * 40 + 30;
+    const int offsets[] = {0, 1, 2, 10, 18, 25, 40, 80, 22 * 40, 22 * 40 + 25, 18 * 40 + 25, 10 * 40 + 25};
+    for (const int offset : offsets) {
+        if (!complete && offset == 10 * 40 + 25) continue;
+        picture.pixels[static_cast<std::size_t>(p + offset)] = 255;
+    }
+    return picture;
+}
+
+TEST(FrameLocator, OriginsInScanOrder) {
+    struct Row {
+        const char* name;
+        sheets::Picture picture;
+        Origins origins;
+    };
+    const Row rows[] = {
+        {"no frame colour", sheets::blankPicture(32, 32, 3), {}},
+        {"one frame", withFrames(32, 32, {{2, 3}}), {{3, 4}}},
+        {"higher frame first", withFrames(72, 60, {{0, 30}, {40, 0}}), {{41, 1}, {1, 31}}},
+        {"shared borders", withFrames(52, 45, {{0, 0}, {25, 0}, {0, 22}, {25, 22}}),
+         {{1, 1}, {26, 1}, {1, 23}, {26, 23}}},
+        {"corner on the last pixel", withFrames(28, 24, {{2, 1}}), {{3, 2}}},
+        {"cut by the bottom", withFrames(28, 23, {{2, 1}}), {}},
+        {"bottom edge missing", bottomEdgeMissing(), {{3, 4}}},
+        {"gap at the sixth top pixel", topEdgeGap(5), {{3, 4}}},
+        {"gap at the eleventh top pixel", topEdgeGap(10), {}},
+        {"tall outline", outline(26, 30), {{5, 3}}},
+        {"wide outline", outline(27, 23), {}},
+        {"solid area",
+         solidArea(),
+         {{5, 5}, {6, 5}, {7, 5}, {8, 5}, {9, 5}, {5, 6}, {6, 6}, {7, 6}, {8, 6}, {9, 6},
+          {5, 7}, {6, 7}, {7, 7}, {8, 7}, {9, 7}}},
+        {"wrapped at the right edge", wrappedFrame(true), {{31, 3}}},
+        {"wrapped, one test pixel missing", wrappedFrame(false), {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(originsOf(bufferOf(row.picture)), row.origins);
+    }
+}
+
+TEST(FrameLocator, FileCutInsideTheFrame) {
+    // A bottom-up file that ends inside the frame's top row: the rows below it are whole, and of
+    // the top row only the first pixels are there, the rest read 0.
+    const sheets::Picture picture = withFrames(40, 30, {{0, 5}});
+    const std::size_t rowsBelow = 1078 + 24 * 40;
+    struct Row {
+        std::size_t topPixels;
+        Origins origins;
+    };
+    const Row rows[] = {{40, {{1, 6}}}, {26, {{1, 6}}}, {25, {}}, {0, {}}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.topPixels);
+        const PixelBuffer pixels =
+            loadPixels(sheets::encodeBmp(picture, {.truncateAt = rowsBelow + row.topPixels}));
+        EXPECT_EQ(originsOf(pixels), row.origins);
+    }
+}
+
+}  // namespace
+}  // namespace mevrolxx::testing

@@ -1,0 +1,50 @@
+// Pictures made in code, handed to the stages as a PixelBuffer without going through a file.
+#pragma once
+
+#include <cstring>
+#include <vector>
+
+#include "bitmap/bmp_reader.h"
+#include "bitmap/pixel_buffer.h"
+#include "bmp_builder.h"
+#include "platform/platform_memory.h"
+#include "sprites/frame_locator.h"
+
+namespace mevrolxx::testing {
+
+inline PixelBuffer bufferOf(const sheets::Picture& picture) {
+    PixelBuffer pixels;
+    pixels.width = picture.width;
+    pixels.height = picture.height;
+    PixelRun run;
+    run.length = picture.pixels.size();
+    run.bytes.reset(new std::uint8_t[run.length]);
+    std::memcpy(run.bytes.get(), picture.pixels.data(), run.length);
+    pixels.runs.push_back(std::move(run));
+    return pixels;
+}
+
+// The pixels the reader makes of a BMP file's bytes.
+inline PixelBuffer loadPixels(const std::string& file) {
+    memory::World world;
+    world.files["pic.bmp"] = file;
+    memory::enterWorld(world);
+    BmpHeader header;
+    PixelBuffer pixels;
+    const platform::FileId id = platform::openForReading("pic.bmp");
+    loadBitmap(id, header, pixels);
+    platform::closeFile(id);
+    memory::leaveWorld();
+    return pixels;
+}
+
+// Every sprite origin of the picture, in scan order.
+inline std::vector<std::pair<std::ptrdiff_t, std::ptrdiff_t>> originsOf(const PixelBuffer& pixels) {
+    std::vector<std::pair<std::ptrdiff_t, std::ptrdiff_t>> origins;
+    FrameScan scan;
+    SpriteOrigin origin;
+    while (nextSpriteOrigin(pixels, scan, origin)) origins.emplace_back(origin.x, origin.y);
+    return origins;
+}
+
+}  // namespace mevrolxx::testing

@@ -1,0 +1,97 @@
+// The real program: exit status, standard streams, files on disk, and a real assembler.
+#include <gtest/gtest.h>
+
+#include "bmp_builder.h"
+#include "support/process.h"
+#include "support/sheets.h"
+
+namespace mevrolxx::testing {
+namespace {
+
+std::string golden(const std::string& name) {
+    return readFile(std::filesystem::path(MEVROLXX_GOLDEN_DIR) / name);
+}
+
+TEST(Program, EveryEndHasStatusZeroAndNothingOnStandardError) {
+    TempFolder folder;
+    writeFile(folder / "sheet.bmp", mixedSheet());
+    writeFile(folder / "bad.bmp", "BX");
+    struct Row {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string out;
+    };
+    const Row rows[] = {
+        {"help", {}, golden("help.console")},
+        {"missing picture", {"-s", "none.bmp"}, golden("help.console").substr(0, 65) + "Error: Source file not found.\r\n"},
+        {"bad magic", {"-s", "bad.bmp"}, golden("help.console").substr(0, 65) + "Error: BITMAPHEADER check failed.\r\n"},
+        {"complete run", {"-s", "sheet.bmp", "-d", "out.asm", "-b", "out.bin"}, golden("mixed-kick-dec.console")},
+        {"verbose run, unknown word ignored", {"-s", "sheet.bmp", "-d", "out.asm", "-v", "-x"}, golden("mixed-kick-dec-verbose.console")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ProgramRun run = runProgram(folder, row.arguments);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, row.out);
+        EXPECT_EQ(run.err, "");
+    }
+    EXPECT_EQ(readFile(folder / "out.asm"), golden("mixed-kick-dec.asm"));
+}
+
+TEST(Program, FilesOnDisk) {
+    TempFolder folder;
+    writeFile(folder / "sheet.bmp", mixedSheet());
+    std::filesystem::create_directory(folder / "dir");
+    // Both files complete.
+    ProgramRun run = runProgram(folder, {"-s", "sheet.bmp", "-d", "out.asm", "-b", "out.bin"});
+    EXPECT_EQ(readFile(folder / "out.asm"), golden("mixed-kick-dec.asm"));
+    EXPECT_EQ(readFile(folder / "out.bin"), golden("mixed.bin"));
+    // The same file twice: the complete source, no raw bytes.
+    run = runProgram(folder, {"-s", "sheet.bmp", "-d", "same.asm", "-b", "same.asm"});
+    EXPECT_EQ(readFile(folder / "same.asm"), golden("mixed-kick-dec.asm"));
+    // The same file under another path.
+    run = runProgram(folder, {"-s", "sheet.bmp", "-d", "same.asm", "-b", "./dir/../same.asm"});
+    EXPECT_EQ(readFile(folder / "same.asm"), golden("mixed-kick-dec.asm"));
+    // A directory and a missing folder as destinations: silent, the other file complete.
+    run = runProgram(folder, {"-s", "sheet.bmp", "-d", "dir", "-b", "raw.bin"});
+    EXPECT_EQ(run.out, golden("mixed-kick-dec.console"));
+    EXPECT_EQ(readFile(folder / "raw.bin"), golden("mixed.bin"));
+    run = runProgram(folder, {"-s", "sheet.bmp", "-d", "src.asm", "-b", "missing/raw.bin"});
+    EXPECT_EQ(run.out, golden("mixed-kick-dec.console"));
+    EXPECT_EQ(readFile(folder / "src.asm"), golden("mixed-kick-dec.asm"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
+    // The picture itself as destination is replaced by the source.
+    run = runProgram(folder, {"-s", "sheet.bmp", "-d", "sheet.bmp"});
+    EXPECT_EQ(readFile(folder / "sheet.bmp"), golden("mixed-kick-dec.asm"));
+}
+
+TEST(Program, PauseWithEmptyInputDoesNotWait) {
+    TempFolder folder;
+    const ProgramRun run = runProgram(folder, {"-p"}, "");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, golden("help.console") + "Press RETURN to continue....\r\n");
+}
+
+// The acme assembler, when installed: the generated ACME source must assemble to the raw file.
+TEST(Program, AcmeAssemblesTheSource) {
+    if (std::system("acme --version >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "acme is not installed (Debian package acme); the round trip was not run";
+    }
+    TempFolder folder;
+    writeFile(folder / "sheet.bmp", mixedSheet());
+    for (const bool hex : {false, true}) {
+        SCOPED_TRACE(hex ? "hex" : "decimal");
+        std::vector<std::string> arguments = {"-s", "sheet.bmp", "-d", "out.a", "-b", "out.bin", "-acme"};
+        if (hex) arguments.emplace_back("-hex");
+        runProgram(folder, arguments);
+        std::filesystem::remove(folder / "assembled.bin");
+        const std::string command = "cd " + quoted(folder.path().string()) +
+                                    " && acme --setpc 0 -f plain -o assembled.bin out.a";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        EXPECT_EQ(readFile(folder / "assembled.bin"), readFile(folder / "out.bin"));
+        EXPECT_EQ(readFile(folder / "out.bin").size(), 192u);
+    }
+}
+
+}  // namespace
+}  // namespace mevrolxx::testing

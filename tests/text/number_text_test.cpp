@@ -1,0 +1,70 @@
+// Number texts: decimal, hexadecimal, padding and the data-line byte form.
+#include "text/number_text.h"
+
+#include <cstdint>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+namespace mevrolxx {
+namespace {
+
+TEST(NumberText, DecimalText) {
+    struct Row {
+        std::int64_t n;
+        const char* text;
+    };
+    const Row rows[] = {
+        {0, "0"},
+        {7, "7"},
+        {255, "255"},
+        {1000000, "1000000"},
+        {-1, "-1"},
+        {std::numeric_limits<std::int64_t>::max(), "9223372036854775807"},
+        {std::numeric_limits<std::int64_t>::min(), "-9223372036854775808"},
+    };
+    for (const Row& row : rows) EXPECT_EQ(decimalText(row.n), row.text) << row.n;
+}
+
+TEST(NumberText, HexText) {
+    struct Row {
+        unsigned v;
+        const char* text;
+    };
+    const Row rows[] = {{0, "0"}, {9, "9"}, {10, "A"}, {15, "F"}, {16, "10"}, {171, "AB"}, {255, "FF"}};
+    for (const Row& row : rows) {
+        EXPECT_EQ(hexText(static_cast<std::uint8_t>(row.v)), row.text) << row.v;
+    }
+}
+
+TEST(NumberText, PadLeft) {
+    struct Row {
+        const char* text;
+        std::int64_t width;
+        char fill;
+        const char* padded;
+    };
+    const Row rows[] = {
+        {"5", 3, '0', "005"},     {"200", 3, '0', "200"}, {"1234", 3, '0', "123"},
+        {"A", 2, '0', "0A"},      {"", 2, '*', "**"},     {"abc", 0, '0', ""},
+        {"abc", -5, '0', ""},     {"", 0, '0', ""},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(padLeft(row.text, row.width, row.fill), row.padded)
+            << row.text << " to " << row.width;
+    }
+}
+
+TEST(NumberText, ByteTextInBothBases) {
+    EXPECT_EQ(byteText(0, false), "000");
+    EXPECT_EQ(byteText(5, false), "005");
+    EXPECT_EQ(byteText(60, false), "060");
+    EXPECT_EQ(byteText(255, false), "255");
+    EXPECT_EQ(byteText(0, true), "$00");
+    EXPECT_EQ(byteText(5, true), "$05");
+    EXPECT_EQ(byteText(171, true), "$AB");
+    EXPECT_EQ(byteText(255, true), "$FF");
+}
+
+}  // namespace
+}  // namespace mevrolxx

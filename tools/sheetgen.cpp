@@ -1,0 +1,73 @@
+// Draws a sprite sheet BMP from a text-art description.
+//
+//   mevrolxx_sheetgen <description.txt> <sheet.bmp>
+//
+// The description holds, line by line:
+//   # a comment
+//   size <width> <height>      the picture; the width must be a multiple of 4
+//   sprite <column> <row>      a frame with its top-left corner there, followed by 21 lines of
+//                              24 characters: "." 0, "1" "2" "3" those indices, "#" 255
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bmp_builder.h"
+
+namespace {
+
+bool fail(const std::string& message) {
+    std::cerr << "sheetgen: " << message << '\n';
+    return false;
+}
+
+bool drawSheet(std::istream& in, mevrolxx::sheets::Picture& picture) {
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::istringstream words(line);
+        std::string word;
+        if (!(words >> word) || word[0] == '#') continue;
+        std::int32_t a = 0;
+        std::int32_t b = 0;
+        if (!(words >> a >> b)) return fail("line " + std::to_string(lineNumber) + ": two numbers expected");
+        if (word == "size") {
+            picture = mevrolxx::sheets::blankPicture(a, b);
+        } else if (word == "sprite") {
+            std::vector<std::string> art;
+            while (art.size() < 21 && std::getline(in, line)) {
+                ++lineNumber;
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                if (line.size() != 24) return fail("line " + std::to_string(lineNumber) + ": 24 characters expected");
+                art.push_back(line);
+            }
+            if (art.size() != 21) return fail("sprite at line " + std::to_string(lineNumber) + ": 21 rows expected");
+            mevrolxx::sheets::drawFramedSprite(picture, a, b, art);
+        } else {
+            return fail("line " + std::to_string(lineNumber) + ": unknown word " + word);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::cerr << "usage: mevrolxx_sheetgen <description.txt> <sheet.bmp>\n";
+        return 2;
+    }
+    std::ifstream in(argv[1]);
+    if (!in) return fail(std::string("cannot read ") + argv[1]), 1;
+    mevrolxx::sheets::Picture picture;
+    if (!drawSheet(in, picture)) return 1;
+    const std::string bmp = mevrolxx::sheets::encodeBmp(picture);
+    std::ofstream out(argv[2], std::ios::binary);
+    out.write(bmp.data(), static_cast<std::streamsize>(bmp.size()));
+    if (!out) return fail(std::string("cannot write ") + argv[2]), 1;
+    return 0;
+}
