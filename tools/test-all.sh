@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Builds the tool and runs every test suite, warnings as errors. Fails when any test fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+cmake --workflow --preset ci
