@@ -76,6 +76,9 @@ FileId openForReading(const std::string& name) {
         ::close(fd);
         return noFile;
     }
+    // A shared lock while the picture is read: a run that wants to write this file meanwhile
+    // (it takes an exclusive lock) is refused. Where locks are unsupported, reading goes on.
+    ::flock(fd, LOCK_SH | LOCK_NB);
     return fd;
 }
 
