@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "bmp_builder.h"
+#include "platform/platform.h"
 #include "support/process.h"
 #include "support/sheets.h"
 
@@ -63,6 +64,20 @@ TEST(Program, FilesOnDisk) {
     // The picture itself as destination is replaced by the source.
     run = runProgram(folder, {"-s", "sheet.bmp", "-d", "sheet.bmp"});
     EXPECT_EQ(readFile(folder / "sheet.bmp"), golden("mixed-kick-dec.asm"));
+}
+
+TEST(Program, FileHeldByAnotherProgramIsLeftAlone) {
+    // This test process holds the file open for writing, as a second run of the tool would.
+    TempFolder folder;
+    writeFile(folder / "sheet.bmp", mixedSheet());
+    const platform::FileId held = platform::createForWriting((folder / "held.asm").string());
+    ASSERT_NE(held, platform::noFile);
+    platform::writeBytes(held, "held", 4);
+    const ProgramRun run = runProgram(folder, {"-s", "sheet.bmp", "-d", "held.asm", "-b", "out.bin"});
+    platform::closeFile(held);
+    EXPECT_EQ(run.out, golden("mixed-kick-dec.console"));
+    EXPECT_EQ(readFile(folder / "held.asm"), "held");
+    EXPECT_EQ(readFile(folder / "out.bin"), golden("mixed.bin"));
 }
 
 TEST(Program, PauseWithEmptyInputDoesNotWait) {
