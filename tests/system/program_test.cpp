@@ -87,6 +87,19 @@ TEST(Program, PauseWithEmptyInputDoesNotWait) {
     EXPECT_EQ(run.out, golden("help.console") + "Press RETURN to continue....\r\n");
 }
 
+#ifndef _WIN32
+TEST(Program, PauseTakesOneLineOfASharedInput) {
+    // What follows the first line stays in the input for the next program of the shell.
+    TempFolder folder;
+    writeFile(folder / "input.txt", "first\nsecond\n");
+    const std::string command = "cd " + quoted(folder.path().string()) + " && (" +
+                                quoted(MEVROLXX_PROGRAM) + " -p; cat) <input.txt >out.txt";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(readFile(folder / "out.txt"),
+              golden("help.console") + "Press RETURN to continue....\r\nsecond\n");
+}
+#endif
+
 // The acme assembler, when installed: the generated ACME source must assemble to the raw file.
 TEST(Program, AcmeAssemblesTheSource) {
     if (std::system("acme --version >/dev/null 2>&1") != 0) {
