@@ -4,3 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 cmake --workflow --preset ci
+
+# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer; any finding fails.
+cmake --workflow --preset sanitize
