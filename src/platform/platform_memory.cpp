@@ -89,7 +89,7 @@ FileId openForReading(const std::string& name) {
 
 std::int64_t fileSize(FileId id) {
     const OpenFile* file = fileOf(id);
-    if (file == nullptr) return -1;
+    if (file == nullptr || current->unknownSizes) return -1;
     return static_cast<std::int64_t>(current->files[file->name].size());
 }
 

@@ -17,6 +17,7 @@ struct World {
     std::string console;                   // every byte written to standard output
     std::map<std::string, std::string> files;
     std::set<std::string> uncreatable;     // names that cannot be created for writing
+    bool unknownSizes = false;             // fileSize reports -1, as for a pipe
     bool ended = false;                    // the run ended through the process end
 };
 

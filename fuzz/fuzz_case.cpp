@@ -1,0 +1,246 @@
+// One fuzz input as one whole run of the tool in memory, and the properties every run must keep.
+#include "fuzz_case.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "bitmap/bmp_reader.h"
+#include "bitmap/pixel_buffer.h"
+#include "platform/platform.h"
+
+namespace mevrolxx::fuzzing {
+
+namespace {
+
+const std::string sheetName = "sheet.bmp";
+const std::string sourceName = "out.asm";
+const std::string rawName = "out.bin";
+const std::string pausePrompt = "Press RETURN to continue....";
+
+// The single-line ends of the reading and locating stages.
+const char* const stageErrors[] = {
+    "Error: BITMAPHEADER check failed.",
+    "Error: Wromg bitmap format. Use only UNCOMPRESSED 256color files.",
+    "Error: Wromg bitmap format. Bitmap width must be a multiple of 4.",
+    "Error: Wromg bitmap format. Use only 256color files.",
+    "Error: No spritedata found in source file.",
+    "Error: Source file too large.",
+};
+
+const std::vector<std::string> illegalColourStop = {
+    "",
+    "ERROR: Illegal use of color value found on current line.",
+    "       Remap colors on source pic and use",
+    "       colors 0-3 only inside rectangle frame.",
+    "",
+};
+
+std::uint8_t optionsOf(std::string_view bytes) {
+    return bytes.empty() ? 0 : static_cast<std::uint8_t>(bytes[0]);
+}
+
+std::string_view pictureOf(std::string_view bytes) {
+    return bytes.empty() ? bytes : bytes.substr(1);
+}
+
+// The console as lines; false when a line does not end in CR LF.
+bool splitLines(const std::string& text, std::vector<std::string>& lines) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) return false;
+        const std::string line = text.substr(start, end - start);
+        if (line.find('\r') != std::string::npos || line.find('\n') != std::string::npos) {
+            return false;
+        }
+        lines.push_back(line);
+        start = end + 2;
+    }
+    return true;
+}
+
+std::size_t countOf(const std::string& text, std::string_view piece) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos;
+         at = text.find(piece, at + piece.size())) {
+        ++count;
+    }
+    return count;
+}
+
+bool startsWith(const std::string& text, std::string_view prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool isRowPicture(std::string_view text) {
+    return text.size() == 24 && std::all_of(text.begin(), text.end(), [](char c) {
+               return c == '.' || c == '1' || c == '2' || c == '3' || c == '?';
+           });
+}
+
+// The reader keeps no more pixels than the file holds, and only inside the picture.
+std::string checkStoredPixels(std::string_view picture, bool unknownSize) {
+    memory::World world;
+    world.files[sheetName] = std::string(picture);
+    world.unknownSizes = unknownSize;
+    memory::enterWorld(world);
+    BmpHeader header;
+    PixelBuffer pixels;
+    const platform::FileId file = platform::openForReading(sheetName);
+    const BitmapLoad load = loadBitmap(file, header, pixels);
+    platform::closeFile(file);
+    memory::leaveWorld();
+    if (load == BitmapLoad::outOfMemory) return "";
+    std::uint64_t stored = 0;
+    std::int64_t end = 0;
+    const std::int64_t area = static_cast<std::int64_t>(std::max(pixels.width, 0)) *
+                              static_cast<std::int64_t>(std::max(pixels.height, 0));
+    for (const PixelRun& run : pixels.runs) {
+        stored += run.length;
+        if (run.start < end) return "pixel runs overlap or are out of order";
+        end = run.start + static_cast<std::int64_t>(run.length);
+        if (end > area) return "a pixel run reaches past the picture";
+    }
+    if (stored > picture.size()) return "more pixels stored than the file holds";
+    return "";
+}
+
+}  // namespace
+
+memory::World worldOf(std::string_view bytes) {
+    const std::uint8_t options = optionsOf(bytes);
+    memory::World world;
+    world.arguments = {"-s", sheetName, "-d", sourceName};
+    if (options & verboseBit) world.arguments.push_back("-v");
+    if (options & hexBit) world.arguments.push_back("-hex");
+    if (options & acmeBit) world.arguments.push_back("-acme");
+    if (options & rawBit) {
+        world.arguments.push_back("-b");
+        world.arguments.push_back(rawName);
+    }
+    if (options & pauseBit) {
+        world.arguments.push_back("-p");
+        world.input = "\n";
+    }
+    world.unknownSizes = (options & unknownSizeBit) != 0;
+    if (options & sourceUncreatableBit) world.uncreatable.insert(sourceName);
+    if (options & rawUncreatableBit) world.uncreatable.insert(rawName);
+    world.files[sheetName] = std::string(pictureOf(bytes));
+    return world;
+}
+
+std::string inputOf(std::uint8_t options, std::string_view picture) {
+    std::string input(1, static_cast<char>(options));
+    input.append(picture);
+    return input;
+}
+
+std::string checkInput(std::string_view bytes) {
+    const std::uint8_t options = optionsOf(bytes);
+    const std::string_view picture = pictureOf(bytes);
+    memory::World world = worldOf(bytes);
+    memory::runInMemory(world);
+
+    if (!world.ended) return "the run did not end through the process end";
+    std::vector<std::string> lines;
+    if (!splitLines(world.console, lines)) return "a console line does not end in CR LF";
+    if (lines.empty() || !startsWith(lines.front(), "mevrolxx V0.3.61")) return "no banner";
+    lines.erase(lines.begin());
+    if (options & pauseBit) {
+        if (lines.empty() || lines.back() != pausePrompt) return "no pause prompt at the end";
+        lines.pop_back();
+    }
+    if (world.inputConsumed != ((options & pauseBit) ? 1u : 0u)) return "input read wrongly";
+
+    for (const auto& [name, content] : world.files) {
+        if (name != sheetName && name != sourceName && name != rawName) {
+            return "a file was written that no option names: " + name;
+        }
+    }
+    if (world.files.at(sheetName) != picture) return "the source picture was changed";
+
+    // A single-line end of the reader or the locator: nothing was written.
+    const bool stageError =
+        lines.size() == 1 && std::find(std::begin(stageErrors), std::end(stageErrors),
+                                       lines.front()) != std::end(stageErrors);
+    if (stageError) {
+        if (world.files.size() != 1) return "output files after a reading or locating error";
+        return checkStoredPixels(picture, world.unknownSizes);
+    }
+
+    // Otherwise: sprite after sprite, complete ones first, then possibly the illegal-colour stop.
+    const bool verbose = (options & verboseBit) != 0;
+    bool stopped = false;
+    if (lines.size() >= illegalColourStop.size() &&
+        std::equal(illegalColourStop.begin(), illegalColourStop.end(),
+                   lines.end() - static_cast<std::ptrdiff_t>(illegalColourStop.size()))) {
+        stopped = true;
+        lines.resize(lines.size() - illegalColourStop.size());
+    }
+    std::size_t sprites = 0;
+    std::size_t at = 0;
+    while (at < lines.size()) {
+        if (verbose) {
+            if (lines[at] != "") return "no empty line before a progress line";
+            ++at;
+        }
+        const std::string progress = " >> processing sprite: " + std::to_string(sprites) + " at ";
+        if (at >= lines.size() || !startsWith(lines[at], progress)) {
+            return "unexpected console line: " + (at < lines.size() ? lines[at] : "");
+        }
+        ++at;
+        ++sprites;
+        if (!verbose) continue;
+        if (at >= lines.size() || lines[at] != "") return "no empty line after a progress line";
+        ++at;
+        int rows = 0;
+        bool illegalRow = false;
+        while (at < lines.size() && rows < 21 && lines[at] != "") {
+            if (illegalRow) return "a row line after a row with an illegal colour";
+            const std::string& row = lines[at];
+            if (!isRowPicture(std::string_view(row).substr(0, 24)) ||
+                row.compare(24, 3, " - ") != 0) {
+                return "malformed row line: " + row;
+            }
+            illegalRow = row.find('?') < 24;
+            ++rows;
+            ++at;
+        }
+        const bool last = at == lines.size();
+        if (stopped && last) {
+            if (!illegalRow) return "the stop does not follow a row with an illegal colour";
+        } else if (rows != 21 || illegalRow) {
+            return "a sprite without its 21 legal rows";
+        }
+    }
+    if (sprites == 0) return "neither an error nor a sprite";
+    const std::size_t blocks = stopped ? sprites - 1 : sprites;
+
+    if (options & sourceUncreatableBit) {
+        if (world.files.count(sourceName) != 0) return "the uncreatable source file exists";
+    } else {
+        if (world.files.count(sourceName) == 0) return "no source file";
+        const std::string& source = world.files.at(sourceName);
+        if (countOf(source, "\n") != 2 + 24 * blocks ||
+            countOf(source, "\r\n") != 2 + 24 * blocks) {
+            return "the source file does not hold " + std::to_string(blocks) + " whole blocks";
+        }
+        const std::string header = (options & acmeBit) ? "    ; Generated" : "    // Generated";
+        if (!startsWith(source, header)) return "no header line in the source file";
+    }
+    if (!(options & rawBit)) {
+        if (world.files.count(rawName) != 0) return "a raw file without -b";
+    } else if (options & rawUncreatableBit) {
+        if (world.files.count(rawName) != 0) return "the uncreatable raw file exists";
+    } else {
+        if (world.files.count(rawName) == 0) return "no raw file";
+        const std::string& raw = world.files.at(rawName);
+        if (raw.size() != 64 * blocks) return "the raw file does not hold whole blocks";
+        for (std::size_t k = 63; k < raw.size(); k += 64) {
+            if (raw[k] != 0) return "a raw block does not end in 0";
+        }
+    }
+    return checkStoredPixels(picture, world.unknownSizes);
+}
+
+}  // namespace mevrolxx::fuzzing

@@ -1,0 +1,119 @@
+// The fuzzer's seed corpus: small valid and damaged sprite sheets drawn by the project's own
+// picture builder, each with an option byte in front (see fuzz_case.h).
+#include "seeds.h"
+
+#include <limits>
+
+#include "bmp_builder.h"
+#include "fuzz_case.h"
+
+namespace mevrolxx::fuzzing {
+
+namespace {
+
+using sheets::BmpOptions;
+using sheets::Picture;
+
+// A sprite of all four legal colours: multicolour, with hires rows on top.
+std::vector<std::string> spriteArt(bool multicolour) {
+    std::vector<std::string> art;
+    for (int r = 0; r < 21; ++r) {
+        std::string row;
+        for (int c = 0; c < 24; ++c) {
+            const int colour = (r * 3 + c) % (multicolour && r > 10 ? 4 : 2);
+            row += static_cast<char>('0' + colour);
+        }
+        art.push_back(row);
+    }
+    return art;
+}
+
+// One hires frame whose bottom-right corner is the picture's last pixel.
+Picture oneSprite() {
+    Picture picture = sheets::blankPicture(28, 24);
+    sheets::drawFramedSprite(picture, 2, 1, spriteArt(false));
+    return picture;
+}
+
+// Three frames sharing their borders: hires, multicolour, then one packed as multicolour.
+Picture threeSprites() {
+    Picture picture = sheets::blankPicture(80, 24, 7);
+    sheets::drawFramedSprite(picture, 0, 0, spriteArt(false));
+    sheets::drawFramedSprite(picture, 25, 0, spriteArt(true));
+    sheets::drawFramedSprite(picture, 50, 0, spriteArt(false));
+    return picture;
+}
+
+Picture gridOfFour() {
+    Picture picture = sheets::blankPicture(52, 46);
+    for (const int column : {0, 25}) {
+        for (const int row : {0, 22}) sheets::drawFrame(picture, column, row);
+    }
+    return picture;
+}
+
+// A solid block of the frame colour: every pixel whose window fits is a corner.
+Picture solidBlock() {
+    Picture picture = sheets::blankPicture(32, 26);
+    for (int row = 1; row < 25; ++row) {
+        for (int column = 1; column < 29; ++column) sheets::setPixel(picture, column, row, 255);
+    }
+    return picture;
+}
+
+// Pixel rows right after the 54 header bytes keep the interesting files small.
+BmpOptions compact() {
+    return {.paletteEntries = 0};
+}
+
+}  // namespace
+
+std::vector<Seed> seedInputs() {
+    constexpr std::int32_t maxInt = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t minInt = std::numeric_limits<std::int32_t>::min();
+    const Picture one = oneSprite();
+    const Picture three = threeSprites();
+    Picture illegal = threeSprites();
+    sheets::setPixel(illegal, 30, 8, 4);
+    std::string headerClaimingTooMuch =
+        sheets::bmpHeaderBytes(19778, 54, 2147483644, maxInt, 8, 0, maxInt);
+    headerClaimingTooMuch.append(46, static_cast<char>(255));
+
+    std::vector<Seed> seeds = {
+        {"empty", ""},
+        {"magic-only", inputOf(0, "BM")},
+        {"one-sprite", inputOf(0, sheets::encodeBmp(one, compact()))},
+        {"one-sprite-full-palette", inputOf(rawBit, sheets::encodeBmp(one))},
+        {"one-sprite-verbose-hex",
+         inputOf(verboseBit | hexBit | rawBit, sheets::encodeBmp(one, compact()))},
+        {"one-sprite-top-down",
+         inputOf(acmeBit, sheets::encodeBmp(one, {.topDown = true, .paletteEntries = 0}))},
+        {"one-sprite-unknown-size",
+         inputOf(unknownSizeBit | rawBit, sheets::encodeBmp(one, compact()))},
+        {"one-sprite-124-byte-header",
+         inputOf(rawBit, sheets::encodeBmp(one, {.paletteEntries = 16, .infoHeaderSize = 124}))},
+        {"three-sprites", inputOf(rawBit | verboseBit, sheets::encodeBmp(three, compact()))},
+        {"three-sprites-outputs-refused",
+         inputOf(rawBit | sourceUncreatableBit | pauseBit, sheets::encodeBmp(three, compact()))},
+        {"illegal-colour",
+         inputOf(rawBit | verboseBit | acmeBit, sheets::encodeBmp(illegal, compact()))},
+        {"grid-of-four", inputOf(rawBit, sheets::encodeBmp(gridOfFour(), compact()))},
+        {"solid-block", inputOf(0, sheets::encodeBmp(solidBlock(), compact()))},
+        {"cut-inside-rows",
+         inputOf(rawBit,
+                 sheets::encodeBmp(three, {.paletteEntries = 0, .truncateAt = 54 + 80 * 12}))},
+        {"cut-inside-header", inputOf(0, sheets::encodeBmp(one, {.truncateAt = 30}))},
+        {"rle", inputOf(0, sheets::encodeBmp(one, {.paletteEntries = 0, .biCompression = 1}))},
+        {"24-bit", inputOf(0, sheets::encodeBmp(one, {.paletteEntries = 0, .biBitCount = 24}))},
+        {"width-30", inputOf(0, sheets::encodeBmp(sheets::blankPicture(30, 2), compact()))},
+        {"size-image-zero",
+         inputOf(0, sheets::encodeBmp(one, {.paletteEntries = 0, .biSizeImage = 0}))},
+        {"offset-inside-header", inputOf(0, sheets::encodeBmp(one, {.bfOffBits = 20}))},
+        {"header-claims-too-much", inputOf(rawBit, headerClaimingTooMuch)},
+        {"header-most-negative",
+         inputOf(0, sheets::bmpHeaderBytes(19778, minInt, minInt, minInt, 8, 0, minInt))},
+    };
+    return seeds;
+}
+
+}  // namespace mevrolxx::fuzzing
