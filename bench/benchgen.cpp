@@ -1,0 +1,165 @@
+// Writes the benchmark sheets straight to disk, one pixel row at a time, so that even the
+// 16384 × 16384 sheet needs no more than a row of memory here.
+//
+//   mevrolxx_benchgen dense <width> <height> <sheet.bmp>
+//       frames tiled over the whole picture, neighbours sharing their borders
+//   mevrolxx_benchgen sparse <width> <height> <frames> <sheet.bmp>
+//       a few frames spread evenly over a picture that is otherwise colour 0
+//
+// In both, the first tenth of the sprites in scan order are hires (indices 0 and 1) and the rest
+// multicolour (indices 0 to 3), so that a run exercises both packings. The pixels come from a
+// fixed hash: the same arguments always give the same file.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bmp_builder.h"
+
+namespace {
+
+constexpr std::int32_t frameWidth = 26;
+constexpr std::int32_t frameHeight = 23;
+
+struct Frame {
+    std::int32_t column;  // top-left corner of the border
+    std::int32_t row;
+    bool hires;
+    std::uint32_t seed;
+};
+
+std::uint32_t mix(std::uint32_t value) {
+    value ^= value >> 16;
+    value *= 0x7feb352dU;
+    value ^= value >> 15;
+    value *= 0x846ca68bU;
+    value ^= value >> 16;
+    return value;
+}
+
+// Sorted by corner row, then column: the order in which the tool finds them.
+std::vector<Frame> denseFrames(std::int32_t width, std::int32_t height) {
+    std::vector<Frame> frames;
+    // Neighbours share one column or one row of border, so the frames are 25 and 22 apart.
+    for (std::int32_t row = 0; row + frameHeight <= height; row += frameHeight - 1) {
+        for (std::int32_t column = 0; column + frameWidth <= width; column += frameWidth - 1) {
+            frames.push_back({column, row, false, 0});
+        }
+    }
+    return frames;
+}
+
+std::vector<Frame> sparseFrames(std::int32_t width, std::int32_t height, std::int32_t count) {
+    std::vector<Frame> frames;
+    const std::int32_t across = std::max(1, static_cast<std::int32_t>(count / 6));
+    const std::int32_t down = (count + across - 1) / across;
+    const std::int32_t columnStep = (width - frameWidth) / across;
+    const std::int32_t rowStep = (height - frameHeight) / std::max(1, down);
+    for (std::int32_t i = 0; i < count; ++i) {
+        // A little jitter so that the frames do not all start on the same columns.
+        const std::int32_t column = (i % across) * columnStep + (i * 37) % 61;
+        const std::int32_t row = (i / across) * rowStep + (i * 53) % 71;
+        if (column + frameWidth <= width && row + frameHeight <= height) {
+            frames.push_back({column, row, false, 0});
+        }
+    }
+    std::sort(frames.begin(), frames.end(), [](const Frame& a, const Frame& b) {
+        return a.row != b.row ? a.row < b.row : a.column < b.column;
+    });
+    return frames;
+}
+
+void assignContent(std::vector<Frame>& frames) {
+    const std::size_t hiresCount = frames.size() / 10;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        frames[i].hires = i < hiresCount;
+        frames[i].seed = mix(static_cast<std::uint32_t>(i) + 1U);
+    }
+}
+
+std::uint8_t insidePixel(const Frame& frame, std::int32_t column, std::int32_t row) {
+    const std::uint32_t bits =
+        mix(frame.seed ^ static_cast<std::uint32_t>(row * 32 + column) * 0x9e3779b9U);
+    return static_cast<std::uint8_t>(frame.hires ? bits & 1U : bits & 3U);
+}
+
+// Draws the part of `frame` that lies on picture row `row` into `pixels`.
+void drawFrameRow(const Frame& frame, std::int32_t row, std::vector<std::uint8_t>& pixels) {
+    const std::int32_t r = row - frame.row;
+    auto* line = pixels.data() + frame.column;
+    if (r == 0 || r == frameHeight - 1) {
+        std::fill(line, line + frameWidth, std::uint8_t{255});
+        return;
+    }
+    line[0] = 255;
+    line[frameWidth - 1] = 255;
+    for (std::int32_t c = 0; c < frameWidth - 2; ++c) line[c + 1] = insidePixel(frame, c, r - 1);
+}
+
+bool writeSheet(const std::string& name, std::int32_t width, std::int32_t height,
+                const std::vector<Frame>& frames) {
+    std::FILE* out = std::fopen(name.c_str(), "wb");
+    if (out == nullptr) return false;
+    const std::int32_t imageSize = width * height;
+    std::string head = mevrolxx::sheets::bmpHeaderBytes(19778, 1078, width, height, 8, 0,
+                                                        static_cast<std::int32_t>(imageSize));
+    for (int i = 0; i < 256; ++i) {
+        const auto level = static_cast<char>(i);
+        head.append({level, level, level, '\0'});
+    }
+    std::fwrite(head.data(), 1, head.size(), out);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width));
+    // Bottom row first, as a BMP file stores it.
+    for (std::int32_t row = height - 1; row >= 0; --row) {
+        std::fill(pixels.begin(), pixels.end(), std::uint8_t{0});
+        const auto first = std::lower_bound(
+            frames.begin(), frames.end(), row - (frameHeight - 1),
+            [](const Frame& frame, std::int32_t value) { return frame.row < value; });
+        for (auto frame = first; frame != frames.end() && frame->row <= row; ++frame) {
+            drawFrameRow(*frame, row, pixels);
+        }
+        std::fwrite(pixels.data(), 1, pixels.size(), out);
+    }
+    return std::fclose(out) == 0;
+}
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: mevrolxx_benchgen dense <width> <height> <sheet.bmp>\n"
+                 "       mevrolxx_benchgen sparse <width> <height> <frames> <sheet.bmp>\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 5) return usage();
+    const std::string kind = argv[1];
+    const auto width = static_cast<std::int32_t>(std::atoi(argv[2]));
+    const auto height = static_cast<std::int32_t>(std::atoi(argv[3]));
+    if (width <= 0 || width % 4 != 0 || height <= 0 ||
+        static_cast<std::int64_t>(width) * height > 0x7fffffff) {
+        std::fprintf(stderr, "benchgen: width must be a positive multiple of 4, area < 2^31\n");
+        return 2;
+    }
+    std::vector<Frame> frames;
+    std::string name;
+    if (kind == "dense" && argc == 5) {
+        frames = denseFrames(width, height);
+        name = argv[4];
+    } else if (kind == "sparse" && argc == 6) {
+        frames = sparseFrames(width, height, std::atoi(argv[4]));
+        name = argv[5];
+    } else {
+        return usage();
+    }
+    assignContent(frames);
+    if (!writeSheet(name, width, height, frames)) {
+        std::fprintf(stderr, "benchgen: cannot write %s\n", name.c_str());
+        return 1;
+    }
+    std::printf("%s: %d x %d, %zu sprites\n", name.c_str(), width, height, frames.size());
+    return 0;
+}

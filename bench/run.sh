@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Benchmark: builds a Release binary, draws the benchmark sheets, and prints per workload the
+# median wall time of 5 runs of the tool, the median of 5 runs of the I/O floor (reading the
+# input once into /dev/null plus writing as many bytes as the tool wrote, in 64 KiB blocks),
+# their ratio and the tool's peak resident memory. Then the checksums of W1's outputs.
+#
+#   bench/run.sh              everything
+#   bench/run.sh W1 W3        only the named workloads
+#
+# Workloads, all with -d and -b, standard output to a file:
+#   W1/2   dense 4096 x 2048, about 15,000 sprites in frames sharing their borders
+#   W1     dense 4096 x 4096, about 30,000 sprites
+#   W1x2   dense 4096 x 8192, about 60,000 sprites
+#   W2     sparse 16384 x 16384 (256 MiB of pixels), 48 sprites
+#   W3     W1 with -v
+# The first tenth of each sheet's sprites is hires, the rest multicolour.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+runs=5
+build=build/bench
+data=build/bench-data
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DMEVROLXX_TESTS=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)" --target mevrolxx mevrolxx_benchgen mevrolxx_benchrun \
+    >/dev/null
+tool=$build/mevrolxx
+gen=$build/bench/mevrolxx_benchgen
+measure=$build/bench/mevrolxx_benchrun
+mkdir -p "$data"
+
+"$gen" dense 4096 2048 "$data/half.bmp" >/dev/null
+"$gen" dense 4096 4096 "$data/w1.bmp" >/dev/null
+"$gen" dense 4096 8192 "$data/double.bmp" >/dev/null
+"$gen" sparse 16384 16384 48 "$data/w2.bmp" >/dev/null
+
+median() { sort -g | sed -n "$(((runs + 1) / 2))p"; }
+
+# workload <name> <picture> <pixel bytes> <extra option>...
+workload() {
+    local name=$1 picture=$2 pixels=$3
+    shift 3
+    local out=$data/$name
+    local command=("$tool" -s "$picture" -d "$out.asm" -b "$out.bin" "$@")
+    # One run to warm the page cache and learn the output size.
+    "$measure" tool "$out.console" "${command[@]}" >/dev/null
+    local bytes
+    bytes=$(($(stat -c %s "$out.asm") + $(stat -c %s "$out.bin") + $(stat -c %s "$out.console")))
+    local tools=() floors=() rss=0
+    for ((i = 0; i < runs; i++)); do
+        read -r seconds kib < <("$measure" tool "$out.console" "${command[@]}")
+        tools+=("$seconds")
+        ((kib > rss)) && rss=$kib
+        floors+=("$("$measure" floor "$picture" "$bytes" "$data/floor.out")")
+    done
+    local t f
+    t=$(printf '%s\n' "${tools[@]}" | median)
+    f=$(printf '%s\n' "${floors[@]}" | median)
+    awk -v n="$name" -v t="$t" -v f="$f" -v r="$rss" -v p="$pixels" -v b="$bytes" 'BEGIN {
+        limit = p / 1024 + 16 * 1024
+        printf "%-6s %10.1f %10.1f %7.2f %9.1f %9.1f %9.1f\n",
+            n, t * 1000, f * 1000, t / f, r / 1024, limit / 1024, b / 1048576 }'
+}
+
+selected=("$@")
+[ ${#selected[@]} -eq 0 ] && selected=(W1/2 W1 W1x2 W2 W3)
+
+echo "cores: $(nproc)    runs per figure: $runs (medians; RSS is the largest of the runs)"
+printf '%-6s %10s %10s %7s %9s %9s %9s\n' workld "tool ms" "floor ms" ratio "RSS MiB" \
+    "goal MiB" "out MiB"
+for w in "${selected[@]}"; do
+    case $w in
+        W1/2) workload half "$data/half.bmp" $((4096 * 2048)) ;;
+        W1) workload w1 "$data/w1.bmp" $((4096 * 4096)) ;;
+        W1x2) workload double "$data/double.bmp" $((4096 * 8192)) ;;
+        W2) workload w2 "$data/w2.bmp" $((16384 * 16384)) ;;
+        W3) workload w3 "$data/w1.bmp" $((4096 * 4096)) -v ;;
+        *) echo "unknown workload $w" >&2 && exit 2 ;;
+    esac
+done
+rm -f "$data/floor.out"
+
+echo
+echo "checksums (W1 source, W1 raw, W3 console):"
+for f in w1.asm w1.bin w3.console; do
+    [ -f "$data/$f" ] && (cd "$data" && sha256sum "$f")
+done
+exit 0
