@@ -1,0 +1,43 @@
+// The fuzzer's harness on its own seeds and on every input the fuzzer ever found a fault with:
+// each run keeps all of the harness's properties.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <gtest/gtest.h>
+
+#include "fuzz_case.h"
+#include "seeds.h"
+
+namespace mevrolxx::fuzzing {
+namespace {
+
+TEST(FuzzInputs, SeedsKeepEveryProperty) {
+    const std::vector<Seed> seeds = seedInputs();
+    ASSERT_GE(seeds.size(), 20u);
+    for (const Seed& seed : seeds) {
+        SCOPED_TRACE(seed.name);
+        EXPECT_EQ(checkInput(seed.input), "");
+        // Every option bit flipped on the same picture.
+        for (int bit = 0; bit < 8; ++bit) {
+            std::string input = seed.input.empty() ? std::string(1, '\0') : seed.input;
+            input[0] = static_cast<char>(input[0] ^ (1 << bit));
+            EXPECT_EQ(checkInput(input), "") << "option bit " << bit;
+        }
+    }
+}
+
+TEST(FuzzInputs, OptionByteSelectsTheRun) {
+    const memory::World plain = worldOf(inputOf(0, "BM"));
+    EXPECT_EQ(plain.arguments, (std::vector<std::string>{"-s", "sheet.bmp", "-d", "out.asm"}));
+    EXPECT_EQ(plain.files.at("sheet.bmp"), "BM");
+    const memory::World all = worldOf(inputOf(0xFF, "BM"));
+    EXPECT_EQ(all.arguments, (std::vector<std::string>{"-s", "sheet.bmp", "-d", "out.asm", "-v",
+                                                       "-hex", "-acme", "-b", "out.bin", "-p"}));
+    EXPECT_TRUE(all.unknownSizes);
+    EXPECT_EQ(all.uncreatable, (std::set<std::string>{"out.asm", "out.bin"}));
+    EXPECT_EQ(all.files.at("sheet.bmp"), "BM");
+}
+
+}  // namespace
+}  // namespace mevrolxx::fuzzing

@@ -1,0 +1,134 @@
+// The real program and its output files on disk: it writes the files named by "-d" and "-b" and
+// nothing else, drops the writes of a file it cannot create, and an error inside a sprite leaves
+// exactly the complete blocks before it.
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "bmp_builder.h"
+#include "support/process.h"
+#include "support/sheets.h"
+
+namespace mevrolxx::testing {
+namespace {
+
+std::string golden(const std::string& name) {
+    return readFile(std::filesystem::path(MEVROLXX_GOLDEN_DIR) / name);
+}
+
+// Every file and folder below `folder`, as relative paths.
+std::set<std::string> listing(const TempFolder& folder) {
+    std::set<std::string> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path())) {
+        entries.insert(std::filesystem::relative(entry.path(), folder.path()).generic_string());
+    }
+    return entries;
+}
+
+// The first `count` lines of `text`, each with its line end.
+std::string firstLines(const std::string& text, int count) {
+    std::size_t end = 0;
+    for (int line = 0; line < count; ++line) end = text.find('\n', end) + 1;
+    return text.substr(0, end);
+}
+
+std::string sheetWithIllegalSprite(int n) {
+    sheets::Picture picture = mixedPicture();
+    sheets::setPixel(picture, 1 + 25 * n + 5, 2 + 7, 4);  // row 7, column 5 of sprite n
+    return sheets::encodeBmp(picture);
+}
+
+TEST(OutputSafety, OnlyTheNamedFilesAreWritten) {
+    // The runner itself leaves stdin.txt, stdout.txt and stderr.txt next to the folder "work".
+    const std::set<std::string> runner = {"stdin.txt", "stdout.txt", "stderr.txt", "work",
+                                          "work/sheet.bmp"};
+    struct Row {
+        const char* name;
+        std::string picture;
+        std::vector<std::string> arguments;
+        std::set<std::string> written;
+    };
+    const std::vector<std::string> both = {"-s", "work/sheet.bmp", "-d", "work/out.asm",
+                                           "-b", "work/out.bin"};
+    const Row rows[] = {
+        {"complete run", mixedSheet(), both, {"work/out.asm", "work/out.bin"}},
+        {"source only",
+         mixedSheet(),
+         {"-s", "work/sheet.bmp", "-d", "work/out.asm"},
+         {"work/out.asm"}},
+        {"illegal colour", sheetWithIllegalSprite(1), both, {"work/out.asm", "work/out.bin"}},
+        {"no sprite", sheets::encodeBmp(sheets::blankPicture(8, 8)), both, {}},
+        {"bad magic", "BX", both, {}},
+        {"no -d", mixedSheet(), {"-s", "work/sheet.bmp", "-b", "work/out.bin"}, {}},
+        {"-b without a name",
+         mixedSheet(),
+         {"-s", "work/sheet.bmp", "-d", "work/out.asm", "-b"},
+         {"work/out.asm"}},
+        {"help", mixedSheet(), {"-h", "-d", "work/out.asm", "-b", "work/out.bin"}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempFolder folder;
+        std::filesystem::create_directory(folder / "work");
+        writeFile(folder / "work/sheet.bmp", row.picture);
+        const ProgramRun run = runProgram(folder, row.arguments);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        std::set<std::string> expected = runner;
+        expected.insert(row.written.begin(), row.written.end());
+        EXPECT_EQ(listing(folder), expected);
+        EXPECT_EQ(readFile(folder / "work/sheet.bmp"), row.picture);
+    }
+}
+
+TEST(OutputSafety, UncreatableDestinationDropsItsWritesAlone) {
+    // As root, permission bits do not stop a create: these paths fail for everyone.
+    const char* const unwritable[] = {"dir", "missing/out", "sheet.bmp/out"};
+    for (const char* bad : unwritable) {
+        for (const bool badIsSource : {true, false}) {
+            SCOPED_TRACE(std::string(bad) + (badIsSource ? " as -d" : " as -b"));
+            TempFolder folder;
+            const std::string sheet = mixedSheet();
+            writeFile(folder / "sheet.bmp", sheet);
+            std::filesystem::create_directory(folder / "dir");
+            writeFile(folder / "dir/keep.txt", "kept");
+            const std::string source = badIsSource ? bad : "out.asm";
+            const std::string raw = badIsSource ? "out.bin" : bad;
+            const ProgramRun run = runProgram(folder, {"-s", "sheet.bmp", "-d", source, "-b", raw});
+            EXPECT_EQ(run.status, 0);
+            EXPECT_EQ(run.out, golden("mixed-kick-dec.console"));
+            EXPECT_EQ(run.err, "");
+            if (badIsSource) {
+                EXPECT_EQ(readFile(folder / "out.bin"), golden("mixed.bin"));
+            } else {
+                EXPECT_EQ(readFile(folder / "out.asm"), golden("mixed-kick-dec.asm"));
+            }
+            // What stood in the way is untouched.
+            EXPECT_EQ(readFile(folder / "sheet.bmp"), sheet);
+            EXPECT_TRUE(std::filesystem::is_directory(folder / "dir"));
+            EXPECT_EQ(readFile(folder / "dir/keep.txt"), "kept");
+            EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
+        }
+    }
+}
+
+TEST(OutputSafety, ErrorInSpriteNLeavesTheBlocksBeforeIt) {
+    const std::string source = golden("mixed-kick-dec.asm");
+    const std::string raw = golden("mixed.bin");
+    for (int n = 0; n < 3; ++n) {
+        SCOPED_TRACE("illegal colour in sprite " + std::to_string(n));
+        TempFolder folder;
+        writeFile(folder / "sheet.bmp", sheetWithIllegalSprite(n));
+        const ProgramRun run =
+            runProgram(folder, {"-s", "sheet.bmp", "-d", "out.asm", "-b", "out.bin"});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_NE(run.out.find("ERROR: Illegal use of color value found on current line."),
+                  std::string::npos);
+        // The header and n blocks of 24 lines; n blocks of 64 bytes.
+        EXPECT_EQ(readFile(folder / "out.asm"), firstLines(source, 2 + 24 * n));
+        EXPECT_EQ(readFile(folder / "out.bin"), raw.substr(0, 64 * static_cast<std::size_t>(n)));
+    }
+}
+
+}  // namespace
+}  // namespace mevrolxx::testing
