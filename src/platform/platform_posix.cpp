@@ -35,11 +35,41 @@ void writeAll(int fd, const char* data, std::size_t count) {
     }
 }
 
+// Console lines going into a regular file are collected and written a block at a time: nobody
+// watches a file line by line, and a verbose run prints hundreds of thousands of lines. The
+// block is written when it is full, before the pause reads its line, and when the process ends.
+// A terminal, a pipe or anything else gets every line at once.
+constexpr std::size_t consoleBlockSize = 64 * 1024;
+bool consoleIsFile = false;
+char consoleBlock[consoleBlockSize];
+std::size_t consoleUsed = 0;
+
+void flushConsole() {
+    if (consoleUsed > 0) writeAll(STDOUT_FILENO, consoleBlock, consoleUsed);
+    consoleUsed = 0;
+}
+
+void appendConsole(const char* data, std::size_t count) {
+    if (consoleUsed + count > consoleBlockSize) {
+        flushConsole();
+        if (count > consoleBlockSize) {
+            writeAll(STDOUT_FILENO, data, count);
+            return;
+        }
+    }
+    std::memcpy(consoleBlock + consoleUsed, data, count);
+    consoleUsed += count;
+}
+
 }  // namespace
 
 void start(int argc, char** argv) {
     // A closed pipe on standard output must not kill the run: failed writes are simply ignored.
     std::signal(SIGPIPE, SIG_IGN);
+    struct stat info {};
+    consoleIsFile = ::fstat(STDOUT_FILENO, &info) == 0 && S_ISREG(info.st_mode);
+    // Every way out of the process, the return from main included, passes the exit handlers.
+    if (consoleIsFile) std::atexit(flushConsole);
     argumentList.clear();
     for (int i = 1; i < argc; ++i) argumentList.emplace_back(argv[i]);
 }
@@ -47,6 +77,11 @@ void start(int argc, char** argv) {
 std::vector<std::string> arguments() { return argumentList; }
 
 void writeConsoleLine(std::string_view text) {
+    if (consoleIsFile) {
+        appendConsole(text.data(), text.size());
+        appendConsole("\r\n", 2);
+        return;
+    }
     std::string line;
     line.reserve(text.size() + 2);
     line.append(text);
@@ -55,6 +90,7 @@ void writeConsoleLine(std::string_view text) {
 }
 
 void readConsoleLine() {
+    flushConsole();
     // One byte per read so that nothing after the line end is taken from a shared input. A
     // terminal in its normal mode already gives line editing and echo.
     for (;;) {
@@ -145,6 +181,9 @@ void closeFile(FileId file) {
     ::close(static_cast<int>(file));
 }
 
-[[noreturn]] void endProcess() { std::exit(0); }
+[[noreturn]] void endProcess() {
+    flushConsole();
+    std::exit(0);
+}
 
 }  // namespace mevrolxx::platform
