@@ -16,7 +16,7 @@ cmake --build "$build" -j"$(nproc)" --target mevrolxx_fuzz mevrolxx_fuzz_seeds
 rm -rf "$build/seeds" "$build/corpus" "$build/findings"
 mkdir -p "$build/corpus" "$build/findings"
 "$build/fuzz/mevrolxx_fuzz_seeds" "$build/seeds"
-cp fuzz/regressions/* "$build/seeds/" 2>/dev/null || true
+find fuzz/regressions -type f ! -name README -exec cp {} "$build/seeds/" \;
 
 # New inputs go to corpus/; the seeds stay as they are. Leak detection stays on (the default).
 status=0

@@ -27,6 +27,20 @@ TEST(FuzzInputs, SeedsKeepEveryProperty) {
     }
 }
 
+TEST(FuzzInputs, FindingsKeepEveryProperty) {
+    int replayed = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(MEVROLXX_FUZZ_FINDINGS_DIR)) {
+        if (entry.path().filename() == "README") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string input((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        EXPECT_EQ(checkInput(input), "");
+        ++replayed;
+    }
+    if (replayed == 0) GTEST_SKIP() << "no fuzzer finding recorded in fuzz/regressions";
+}
+
 TEST(FuzzInputs, OptionByteSelectsTheRun) {
     const memory::World plain = worldOf(inputOf(0, "BM"));
     EXPECT_EQ(plain.arguments, (std::vector<std::string>{"-s", "sheet.bmp", "-d", "out.asm"}));

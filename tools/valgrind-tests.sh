@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Runs both test suites under valgrind memcheck, children included (the system tests start the
+# real program), on a plain debug build in build/valgrind. Fails on any memcheck error and on
+# any definite or indirect leak.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=build/valgrind
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DMEVROLXX_WERROR=ON
+cmake --build "$build" -j"$(nproc)"
+
+memcheck=(valgrind --tool=memcheck --quiet --error-exitcode=99
+          --leak-check=full --show-leak-kinds=definite,indirect
+          --errors-for-leak-kinds=definite,indirect
+          --trace-children=yes --trace-children-skip='*/acme')
+
+"${memcheck[@]}" "$build/tests/mevrolxx_tests"
+"${memcheck[@]}" "$build/tests/mevrolxx_system_tests"
+"${memcheck[@]}" "$build/mevrolxx_sheetgen" examples/demo.txt "$build/demo.bmp"
+cmp examples/demo.bmp "$build/demo.bmp"
+echo "valgrind: no error and no leak"
