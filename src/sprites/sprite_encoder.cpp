@@ -1,7 +1,9 @@
 // Packs one framed sprite into its 63 VIC-II bytes and row pictures, with its console lines.
 #include "sprites/sprite_encoder.h"
 
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "app/run_state.h"
 #include "text/number_text.h"
@@ -30,26 +32,43 @@ bool readArea(const PixelBuffer& pixels, std::ptrdiff_t x, std::ptrdiff_t y, Spr
     return multicolour;
 }
 
+char* putText(char* out, std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+
 void printProgressLine(RunState& run, std::ptrdiff_t n, std::ptrdiff_t x, std::ptrdiff_t y) {
     const bool verbose = run.settings.verbose;
     if (verbose) printLine("");
     const std::int64_t offset = static_cast<std::int64_t>(y) * run.pixels.width + x;
-    printLine(" >> processing sprite: " + decimalText(n) + " at position " + decimalText(x) +
-              ", " + decimalText(y) + " | offset: " + decimalText(offset));
+    char line[128];
+    char* end = putText(line, " >> processing sprite: ");
+    end = putDecimal(end, n);
+    end = putText(end, " at position ");
+    end = putDecimal(end, x);
+    end = putText(end, ", ");
+    end = putDecimal(end, y);
+    end = putText(end, " | offset: ");
+    end = putDecimal(end, offset);
+    printLine(std::string_view(line, static_cast<std::size_t>(end - line)));
     if (verbose) printLine("");
 }
 
 void printRowLine(RunState& run, const SpriteRecord& record, int r) {
     const bool hex = run.settings.hexNumbers;
-    std::string line(rowPicture(record, r));
-    line += " - ";
+    char line[128];
+    char* end = putText(line, rowPicture(record, r));
+    end = putText(end, " - ");
     for (int b = 0; b < 3; ++b) {
-        if (b > 0) line += ',';
-        if (hex) line += ' ';
-        line += byteText(record.bytes[static_cast<std::size_t>(3 * r + b)], hex);
+        if (b > 0) *end++ = ',';
+        if (hex) *end++ = ' ';
+        std::memcpy(end, byteTextCharacters(record.bytes[static_cast<std::size_t>(3 * r + b)], hex),
+                    3);
+        end += 3;
     }
-    if (r == 0) line += run.multicolourMode ? "    Multicolor Sprite" : "    HIRES Sprite";
-    printLine(line);
+    if (r == 0)
+        end = putText(end, run.multicolourMode ? "    Multicolor Sprite" : "    HIRES Sprite");
+    printLine(std::string_view(line, static_cast<std::size_t>(end - line)));
 }
 
 [[noreturn]] void stopOnIllegalColour(RunState& run) {

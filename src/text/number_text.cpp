@@ -3,21 +3,50 @@
 
 namespace mevrolxx {
 
-std::string decimalText(std::int64_t n) {
+namespace {
+
+// The texts of all 256 byte values, three characters each, decimal and hexadecimal.
+struct ByteTexts {
+    char decimal[256 * 3];
+    char hex[256 * 3];
+};
+
+constexpr ByteTexts makeByteTexts() {
+    constexpr char digits[] = "0123456789ABCDEF";
+    ByteTexts texts{};
+    for (int v = 0; v < 256; ++v) {
+        texts.decimal[3 * v] = static_cast<char>('0' + v / 100);
+        texts.decimal[3 * v + 1] = static_cast<char>('0' + v / 10 % 10);
+        texts.decimal[3 * v + 2] = static_cast<char>('0' + v % 10);
+        texts.hex[3 * v] = '$';
+        texts.hex[3 * v + 1] = digits[v >> 4];
+        texts.hex[3 * v + 2] = digits[v & 15];
+    }
+    return texts;
+}
+
+constexpr ByteTexts byteTexts = makeByteTexts();
+
+}  // namespace
+
+char* putDecimal(char* out, std::int64_t n) {
     // Work on the magnitude as unsigned so that the most negative value needs no special case.
     std::uint64_t magnitude =
         n < 0 ? ~static_cast<std::uint64_t>(n) + 1u : static_cast<std::uint64_t>(n);
-    char digits[20];
+    char digits[maxDecimalLength];
     int count = 0;
     do {
         digits[count++] = static_cast<char>('0' + magnitude % 10u);
         magnitude /= 10u;
     } while (magnitude != 0u);
-    std::string text;
-    text.reserve(static_cast<std::size_t>(count) + 1u);
-    if (n < 0) text.push_back('-');
-    while (count > 0) text.push_back(digits[--count]);
-    return text;
+    if (n < 0) *out++ = '-';
+    while (count > 0) *out++ = digits[--count];
+    return out;
+}
+
+std::string decimalText(std::int64_t n) {
+    char text[maxDecimalLength + 1];
+    return std::string(text, putDecimal(text, n));
 }
 
 std::string hexText(std::uint8_t v) {
@@ -37,8 +66,11 @@ std::string padLeft(std::string_view text, std::int64_t width, char fill) {
 }
 
 std::string byteText(std::uint8_t v, bool hex) {
-    if (hex) return "$" + padLeft(hexText(v), 2, '0');
-    return padLeft(decimalText(v), 3, '0');
+    return std::string(byteTextCharacters(v, hex), 3);
+}
+
+const char* byteTextCharacters(std::uint8_t v, bool hex) {
+    return (hex ? byteTexts.hex : byteTexts.decimal) + 3 * v;
 }
 
 }  // namespace mevrolxx

@@ -20,4 +20,13 @@ std::string padLeft(std::string_view text, std::int64_t width, char fill);
 // A byte as it appears on data lines: "000" ... "255", or "$00" ... "$FF" when `hex` is set.
 std::string byteText(std::uint8_t v, bool hex);
 
+// The three characters of byteText(v, hex), from a table: for the hot loops that build lines.
+const char* byteTextCharacters(std::uint8_t v, bool hex);
+
+// Room enough for decimalText of any 64-bit value.
+constexpr std::size_t maxDecimalLength = 20;
+
+// Writes decimalText(n) at `out` and returns the end of what it wrote.
+char* putDecimal(char* out, std::int64_t n);
+
 }  // namespace mevrolxx

@@ -31,7 +31,8 @@ TEST(NumberText, HexText) {
         unsigned v;
         const char* text;
     };
-    const Row rows[] = {{0, "0"}, {9, "9"}, {10, "A"}, {15, "F"}, {16, "10"}, {171, "AB"}, {255, "FF"}};
+    const Row rows[] = {{0, "0"},   {9, "9"},    {10, "A"},  {15, "F"},
+                        {16, "10"}, {171, "AB"}, {255, "FF"}};
     for (const Row& row : rows) {
         EXPECT_EQ(hexText(static_cast<std::uint8_t>(row.v)), row.text) << row.v;
     }
@@ -45,9 +46,8 @@ TEST(NumberText, PadLeft) {
         const char* padded;
     };
     const Row rows[] = {
-        {"5", 3, '0', "005"},     {"200", 3, '0', "200"}, {"1234", 3, '0', "123"},
-        {"A", 2, '0', "0A"},      {"", 2, '*', "**"},     {"abc", 0, '0', ""},
-        {"abc", -5, '0', ""},     {"", 0, '0', ""},
+        {"5", 3, '0', "005"}, {"200", 3, '0', "200"}, {"1234", 3, '0', "123"}, {"A", 2, '0', "0A"},
+        {"", 2, '*', "**"},   {"abc", 0, '0', ""},    {"abc", -5, '0', ""},    {"", 0, '0', ""},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(padLeft(row.text, row.width, row.fill), row.padded)
@@ -64,6 +64,14 @@ TEST(NumberText, ByteTextInBothBases) {
     EXPECT_EQ(byteText(5, true), "$05");
     EXPECT_EQ(byteText(171, true), "$AB");
     EXPECT_EQ(byteText(255, true), "$FF");
+    // The table behind the line builders agrees with the padded texts for every byte.
+    for (int v = 0; v < 256; ++v) {
+        const auto byte = static_cast<std::uint8_t>(v);
+        EXPECT_EQ(std::string(byteTextCharacters(byte, false), 3),
+                  padLeft(decimalText(byte), 3, '0'));
+        EXPECT_EQ(std::string(byteTextCharacters(byte, true), 3),
+                  "$" + padLeft(hexText(byte), 2, '0'));
+    }
 }
 
 }  // namespace
