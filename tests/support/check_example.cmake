@@ -1,5 +1,7 @@
 # Draws the example sheet from its text art and compares it with the shipped picture.
-execute_process(COMMAND ${GENERATOR} ${ART} ${OUT} RESULT_VARIABLE result)
+# EMULATOR: what runs the generator in a cross build, its words joined with "|"; empty otherwise.
+string(REPLACE "|" ";" emulator "${EMULATOR}")
+execute_process(COMMAND ${emulator} ${GENERATOR} ${ART} ${OUT} RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "the sheet generator failed on ${ART}")
 endif()

@@ -27,11 +27,32 @@ std::string lineOf(const std::string& text, std::size_t index) {
     return text.substr(start, end == std::string::npos ? std::string::npos : end - start + 1);
 }
 
+// Console golden files hold the 64-bit build's banner; the 32-bit build prints its own version
+// text there and is otherwise byte for byte the same.
+const std::string storedBanner =
+    "mevrolxx V0.3.614 written 2013 by -zorbin of Orvask | Plumetide\r\n";
+const std::string buildBanner =
+    sizeof(void*) >= 8 ? storedBanner
+                       : "mevrolxx V0.3.615 written 2013 by -zorbin of Orvask | Plumetide\r\n";
+
+bool isConsoleFile(const std::string& name) {
+    const std::string suffix = ".console";
+    return name.size() >= suffix.size() &&
+           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// Replaces a leading `from` line of `text` by `to`.
+std::string swapBanner(std::string text, const std::string& from, const std::string& to) {
+    if (text.compare(0, from.size(), from) == 0) text.replace(0, from.size(), to);
+    return text;
+}
+
 }  // namespace
 
 std::string readGolden(const std::string& name) {
     std::ifstream in(goldenPath(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return isConsoleFile(name) ? swapBanner(std::move(text), storedBanner, buildBanner) : text;
 }
 
 void expectSameText(const std::string& expected, const std::string& actual) {
@@ -47,8 +68,10 @@ void expectSameText(const std::string& expected, const std::string& actual) {
 void expectGolden(const std::string& name, const std::string& actual) {
     const char* update = std::getenv("MEVROLXX_UPDATE_GOLDEN");
     if (update != nullptr && std::string(update) == "1") {
+        const std::string stored =
+            isConsoleFile(name) ? swapBanner(actual, buildBanner, storedBanner) : actual;
         std::ofstream out(goldenPath(name), std::ios::binary);
-        out.write(actual.data(), static_cast<std::streamsize>(actual.size()));
+        out.write(stored.data(), static_cast<std::streamsize>(stored.size()));
         return;
     }
     std::ifstream in(goldenPath(name), std::ios::binary);

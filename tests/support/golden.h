@@ -5,7 +5,8 @@
 
 namespace mevrolxx::testing {
 
-// The content of a golden file; empty when it does not exist.
+// The content of a golden file; empty when it does not exist. A console file comes with the
+// banner of the build that runs the test.
 std::string readGolden(const std::string& name);
 
 // Compares `actual` with golden file `name` byte for byte. On a mismatch the failure names the

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,12 @@ inline void writeFile(const std::filesystem::path& path, const std::string& byte
 class TempFolder {
 public:
     TempFolder() {
+        // Test programs of several builds may run at once: the name must differ between
+        // processes, not only within one.
         static int counter = 0;
+        static const unsigned processKey = std::random_device{}();
         path_ = std::filesystem::temp_directory_path() /
-                ("mevrolxx-test-" + std::to_string(std::rand()) + "-" + std::to_string(++counter));
+                ("mevrolxx-test-" + std::to_string(processKey) + "-" + std::to_string(++counter));
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }
@@ -55,26 +59,47 @@ struct ProgramRun {
 
 inline std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
-// Runs the program in `folder` with `arguments` (each quoted) and `input` on standard input.
-inline ProgramRun runProgram(const TempFolder& folder, const std::vector<std::string>& arguments,
-                             const std::string& input = {}) {
-    writeFile(folder / "stdin.txt", input);
-    std::string command = "cd " + quoted(folder.path().string()) + " && " + quoted(MEVROLXX_PROGRAM);
-    for (const std::string& argument : arguments) command += " " + quoted(argument);
-    command += " <stdin.txt >stdout.txt 2>stderr.txt";
+// The program under test, as an absolute path. A path that names no drive (a Windows build
+// under wine gets the build tree's Unix path) is taken on the test's current drive, so that it
+// still works after the command has changed to a folder on another drive.
+inline std::string programPath() {
+    return std::filesystem::absolute(MEVROLXX_PROGRAM).make_preferred().string();
+}
+
+// Runs `command` with the shell, in `folder`: sh on POSIX, cmd.exe on Windows. Gives the exit
+// status of the command.
+inline int runInFolder(const TempFolder& folder, const std::string& command) {
 #ifdef _WIN32
-    command = "\"" + command + "\"";
-#endif
-    const int raw = std::system(command.c_str());
-    ProgramRun run;
-#ifdef _WIN32
-    run.status = raw;
+    // cmd /c drops the first and the last quote of a line that starts with one, so the whole
+    // line is wrapped once more to keep the quotes inside it.
+    const std::string line = "\"cd /d " + quoted(folder.path().string()) + " && " + command + "\"";
+    return std::system(line.c_str());
 #else
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    const std::string line = "cd " + quoted(folder.path().string()) + " && " + command;
+    const int raw = std::system(line.c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 #endif
+}
+
+// Runs the program in `folder` with `commandLine` after its name, passed on as it is, and
+// `input` on standard input.
+inline ProgramRun runProgramLine(const TempFolder& folder, const std::string& commandLine,
+                                 const std::string& input = {}) {
+    writeFile(folder / "stdin.txt", input);
+    ProgramRun run;
+    run.status = runInFolder(folder, quoted(programPath()) + " " + commandLine +
+                                         " <stdin.txt >stdout.txt 2>stderr.txt");
     run.out = readFile(folder / "stdout.txt");
     run.err = readFile(folder / "stderr.txt");
     return run;
+}
+
+// Runs the program in `folder` with `arguments` (each quoted) and `input` on standard input.
+inline ProgramRun runProgram(const TempFolder& folder, const std::vector<std::string>& arguments,
+                             const std::string& input = {}) {
+    std::string line;
+    for (const std::string& argument : arguments) line += " " + quoted(argument);
+    return runProgramLine(folder, line, input);
 }
 
 }  // namespace mevrolxx::testing

@@ -3,15 +3,14 @@
 
 #include "bmp_builder.h"
 #include "platform/platform.h"
+#include "support/golden.h"
 #include "support/process.h"
 #include "support/sheets.h"
 
 namespace mevrolxx::testing {
 namespace {
 
-std::string golden(const std::string& name) {
-    return readFile(std::filesystem::path(MEVROLXX_GOLDEN_DIR) / name);
-}
+std::string golden(const std::string& name) { return readGolden(name); }
 
 TEST(Program, EveryEndHasStatusZeroAndNothingOnStandardError) {
     TempFolder folder;
@@ -102,6 +101,9 @@ TEST(Program, PauseTakesOneLineOfASharedInput) {
 
 // The acme assembler, when installed: the generated ACME source must assemble to the raw file.
 TEST(Program, AcmeAssemblesTheSource) {
+#ifdef _WIN32
+    GTEST_SKIP() << "acme is a Linux program here: the round trip runs in the Linux builds only";
+#endif
     if (std::system("acme --version >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "acme is not installed (Debian package acme); the round trip was not run";
     }

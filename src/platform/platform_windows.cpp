@@ -1,0 +1,149 @@
+// Windows implementation of the platform seam: Win32 handles only, no C runtime streams, so that
+// no text-mode translation ever touches a byte.
+#include <windows.h>
+
+#include <algorithm>
+
+#include "app/options.h"
+#include "platform/platform.h"
+
+namespace mevrolxx::platform {
+
+namespace {
+
+HANDLE handleOf(FileId file) {
+    return reinterpret_cast<HANDLE>(file);
+}
+FileId idOf(HANDLE handle) {
+    return reinterpret_cast<FileId>(handle);
+}
+
+// Win32 transfers take a DWORD count; larger requests are cut into pieces of this size.
+constexpr std::size_t largestTransfer = 1u << 30;
+
+bool isConsole(HANDLE handle) {
+    DWORD mode = 0;
+    return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetConsoleMode(handle, &mode);
+}
+
+void writeAll(HANDLE handle, const char* data, std::size_t count) {
+    while (count > 0) {
+        const auto piece = static_cast<DWORD>(std::min(count, largestTransfer));
+        DWORD written = 0;
+        if (!WriteFile(handle, data, piece, &written, nullptr) || written == 0) return;
+        data += written;
+        count -= written;
+    }
+}
+
+}  // namespace
+
+// The argument list comes from the raw command line in arguments(); argv is not used.
+void start(int, char**) {}
+
+std::vector<std::string> arguments() {
+    return splitCommandLine(GetCommandLineA());
+}
+
+void writeConsoleLine(std::string_view text) {
+    std::string line;
+    line.reserve(text.size() + 2);
+    line.append(text);
+    line.append("\r\n");
+    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (out == INVALID_HANDLE_VALUE || out == nullptr) return;
+    if (!isConsole(out)) {
+        writeAll(out, line.data(), line.size());
+        return;
+    }
+    // A console takes the line as text; each call hands over what it accepted.
+    const char* data = line.data();
+    std::size_t left = line.size();
+    while (left > 0) {
+        const auto piece = static_cast<DWORD>(std::min<std::size_t>(left, 16384));
+        DWORD written = 0;
+        if (!WriteConsoleA(out, data, piece, &written, nullptr) || written == 0) return;
+        data += written;
+        left -= written;
+    }
+}
+
+void readConsoleLine() {
+    const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    if (in == INVALID_HANDLE_VALUE || in == nullptr) return;
+    DWORD oldMode = 0;
+    if (GetConsoleMode(in, &oldMode)) {
+        // The console reads a whole edited line, echoed, and hands it over once RETURN is hit.
+        SetConsoleMode(in, ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT);
+        char buffer[256];
+        for (;;) {
+            DWORD got = 0;
+            if (!ReadConsoleA(in, buffer, sizeof buffer, &got, nullptr) || got == 0) break;
+            if (std::find(buffer, buffer + got, '\n') != buffer + got) break;
+        }
+        SetConsoleMode(in, oldMode);
+        return;
+    }
+    // A pipe or a file: one byte per read so that nothing after the line end is consumed. A
+    // closed pipe reports an error, the end of a file a read of nothing; both end the wait.
+    for (;;) {
+        char c = 0;
+        DWORD got = 0;
+        if (!ReadFile(in, &c, 1, &got, nullptr) || got == 0 || c == '\r' || c == '\n') return;
+    }
+}
+
+FileId openForReading(const std::string& name) {
+    // Without FILE_FLAG_BACKUP_SEMANTICS a directory cannot be opened at all.
+    const HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return noFile;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &info) &&
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        CloseHandle(file);
+        return noFile;
+    }
+    return idOf(file);
+}
+
+std::int64_t fileSize(FileId file) {
+    const HANDLE handle = handleOf(file);
+    if (file == noFile || GetFileType(handle) != FILE_TYPE_DISK) return -1;
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(handle, &size)) return -1;
+    return static_cast<std::int64_t>(size.QuadPart);
+}
+
+std::size_t readBytes(FileId file, void* target, std::size_t count) {
+    if (file == noFile || count == 0) return 0;
+    DWORD got = 0;
+    const auto piece = static_cast<DWORD>(std::min(count, largestTransfer));
+    if (!ReadFile(handleOf(file), target, piece, &got, nullptr)) return 0;
+    return got;
+}
+
+FileId createForWriting(const std::string& name) {
+    // Sharing only reading means that a second opening for writing, by this run or by another
+    // program, fails; Windows checks the sharing before CREATE_ALWAYS empties the file.
+    const HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return file == INVALID_HANDLE_VALUE ? noFile : idOf(file);
+}
+
+void writeBytes(FileId file, const void* data, std::size_t count) {
+    if (file == noFile) return;
+    writeAll(handleOf(file), static_cast<const char*>(data), count);
+}
+
+void closeFile(FileId file) {
+    if (file == noFile) return;
+    CloseHandle(handleOf(file));
+}
+
+// Console output is written straight through, so nothing is waiting to be flushed.
+[[noreturn]] void endProcess() {
+    ExitProcess(0);
+}
+
+}  // namespace mevrolxx::platform
