@@ -12,11 +12,6 @@ namespace mevrolxx {
 
 namespace {
 
-char pixelCharacter(std::uint8_t colour) {
-    static constexpr char characters[] = {'.', '1', '2', '3'};
-    return colour < 4 ? characters[colour] : '?';
-}
-
 using SpriteArea = std::array<std::array<std::uint8_t, spriteWidth>, spriteHeight>;
 
 // Reads the sprite's pixels; returns whether any of them has colour index 2 or 3.
@@ -27,7 +22,9 @@ bool readArea(const PixelBuffer& pixels, std::ptrdiff_t x, std::ptrdiff_t y, Spr
             (static_cast<std::int64_t>(y) + r) * pixels.width + static_cast<std::int64_t>(x);
         std::uint8_t* row = area[static_cast<std::size_t>(r)].data();
         copyPixels(pixels, start, spriteWidth, row);
-        for (int c = 0; c < spriteWidth; ++c) multicolour |= row[c] == 2 || row[c] == 3;
+        unsigned twoOrThree = 0;
+        for (int c = 0; c < spriteWidth; ++c) twoOrThree |= (row[c] & 0xFEu) == 2u ? 1u : 0u;
+        multicolour |= twoOrThree != 0;
     }
     return multicolour;
 }
@@ -104,17 +101,25 @@ void encodeSprite(RunState& run, std::ptrdiff_t n, std::ptrdiff_t x, std::ptrdif
     // The packing of the whole sprite is settled before its first byte.
     if (readArea(run.pixels, x, y, area)) run.multicolourMode = true;
     SpriteRecord& record = run.record;
+    const bool multicolour = run.multicolourMode;
     for (int r = 0; r < spriteHeight; ++r) {
         const std::uint8_t* row = area[static_cast<std::size_t>(r)].data();
+        char* picture = record.rowPictures[static_cast<std::size_t>(r)].data();
+        // Row picture: "." for 0, the digit for 1 to 3, "?" for anything else. Written as
+        // selects over the whole row so that the compiler can work on many pixels at once.
+        unsigned allBits = 0;
         for (int c = 0; c < spriteWidth; ++c) {
-            record.rowPictures[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] =
-                pixelCharacter(row[c]);
-            if (row[c] > 3) run.illegalColourSeen = true;
+            const unsigned colour = row[c];
+            allBits |= colour;
+            picture[c] = colour > 3u ? '?' : colour == 0u ? '.' : static_cast<char>('0' + colour);
         }
+        // A colour above 3 has a bit above the lowest two set, and so has the OR of the row.
+        const bool illegal = allBits > 3u;
+        std::uint8_t* bytes = record.bytes.data() + 3 * r;
         for (int b = 0; b < 3; ++b) {
-            record.bytes[static_cast<std::size_t>(3 * r + b)] =
-                run.multicolourMode ? packMulticolour(row + 8 * b) : packHires(row + 8 * b);
+            bytes[b] = multicolour ? packMulticolour(row + 8 * b) : packHires(row + 8 * b);
         }
+        if (illegal) run.illegalColourSeen = true;
         if (run.settings.verbose) printRowLine(run, record, r);
         if (run.illegalColourSeen) stopOnIllegalColour(run);
     }
