@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "bmp_builder.h"
+#include "support/golden.h"
 #include "support/process.h"
 #include "support/sheets.h"
 
@@ -16,9 +17,7 @@
 namespace mevrolxx::testing {
 namespace {
 
-std::string golden(const std::string& name) {
-    return readFile(std::filesystem::path(MEVROLXX_GOLDEN_DIR) / name);
-}
+std::string golden(const std::string& name) { return readGolden(name); }
 
 const std::string prompt = "Press RETURN to continue....\r\n";
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "bmp_builder.h"
+#include "support/golden.h"
 #include "support/process.h"
 
 namespace mevrolxx::testing {
@@ -12,9 +13,7 @@ namespace {
 
 constexpr std::int32_t maxInt = std::numeric_limits<std::int32_t>::max();
 
-std::string banner() {
-    return readFile(std::filesystem::path(MEVROLXX_GOLDEN_DIR) / "help.console").substr(0, 65);
-}
+std::string banner() { return readGolden("help.console").substr(0, 65); }
 
 // 28 × 24 pixels with one empty frame whose bottom-right corner is the last pixel.
 std::string frameSheet(const sheets::BmpOptions& options) {

@@ -6,15 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "bmp_builder.h"
+#include "support/golden.h"
 #include "support/process.h"
 #include "support/sheets.h"
 
 namespace mevrolxx::testing {
 namespace {
 
-std::string golden(const std::string& name) {
-    return readFile(std::filesystem::path(MEVROLXX_GOLDEN_DIR) / name);
-}
+std::string golden(const std::string& name) { return readGolden(name); }
 
 // Every file and folder below `folder`, as relative paths.
 std::set<std::string> listing(const TempFolder& folder) {
