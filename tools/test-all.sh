@@ -8,6 +8,11 @@ cmake --workflow --preset ci
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer; any finding fails.
 cmake --workflow --preset sanitize
 
+# The same suites on Linux i386 (-m32) and, under wine, on Windows x86-64 and i686.
+cmake --workflow --preset linux32
+cmake --workflow --preset mingw64
+cmake --workflow --preset mingw32
+
 # Two minutes of fuzzing whole runs; any crash, sanitizer report, leak or broken property fails.
 fuzz/run-fuzzer.sh 120
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -28,10 +29,11 @@ std::string lineOf(const std::string& text, std::size_t index) {
 }
 
 // Console golden files hold the 64-bit build's banner; the 32-bit build prints its own version
-// text there and is otherwise byte for byte the same.
-const std::string storedBanner =
+// text there and is otherwise byte for byte the same. Plain character constants, so that they
+// are set before any static object of a test file reads a golden file.
+constexpr const char* storedBanner =
     "mevrolxx V0.3.614 written 2013 by -zorbin of Orvask | Plumetide\r\n";
-const std::string buildBanner =
+constexpr const char* buildBanner =
     sizeof(void*) >= 8 ? storedBanner
                        : "mevrolxx V0.3.615 written 2013 by -zorbin of Orvask | Plumetide\r\n";
 
@@ -42,7 +44,7 @@ bool isConsoleFile(const std::string& name) {
 }
 
 // Replaces a leading `from` line of `text` by `to`.
-std::string swapBanner(std::string text, const std::string& from, const std::string& to) {
+std::string swapBanner(std::string text, std::string_view from, std::string_view to) {
     if (text.compare(0, from.size(), from) == 0) text.replace(0, from.size(), to);
     return text;
 }

@@ -12,7 +12,9 @@
 namespace mevrolxx::testing {
 namespace {
 
-const std::string banner = readGolden("help.console").substr(0, 65);
+std::string banner() {
+    return readGolden("help.console").substr(0, 65);
+}
 
 // Each line reaches the program as cmd.exe passes it on; the C runtime would split several of
 // them differently (one word "-ssheet.bmp", or a backslash escaping the quote after it).
@@ -35,10 +37,10 @@ TEST(WindowsCommandLine, IsSplitByTheToolItself) {
         {"the next argument starts right after a closing quote", R"("-s"sheet.bmp -d out.asm -hex)",
          readGolden("mixed-kick-dec.console"), "out.asm", "mixed-kick-hex.asm"},
         {"an empty argument where an option word is expected ends the scan",
-         R"(-v "" -s sheet.bmp -d out.asm)", banner + "Error: No source filename found.\r\n",
+         R"(-v "" -s sheet.bmp -d out.asm)", banner() + "Error: No source filename found.\r\n",
          nullptr, nullptr},
         {"an empty value does not end the scan", R"(-d "" -s sheet.bmp)",
-         banner + "Error: No destination file for sourcecode output.\r\n", nullptr, nullptr},
+         banner() + "Error: No destination file for sourcecode output.\r\n", nullptr, nullptr},
         {"a backslash does not escape the quote after it", R"(-s sheet.bmp -d "out\" -v)",
          readGolden("mixed-kick-dec-verbose.console"), nullptr, nullptr},
         {"runs of spaces separate like one", "   -s    sheet.bmp     -d   spaced.asm   ",
