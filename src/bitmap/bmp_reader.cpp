@@ -12,7 +12,7 @@ namespace mevrolxx {
 
 namespace {
 
-constexpr std::int64_t headerBytes = 54;       // file header and 40-byte info header
+constexpr std::int64_t headerBytes = 54;          // file header and 40-byte info header
 constexpr std::int64_t classicPixelStart = 1078;  // 54 + a full palette of 256 × 4 bytes
 constexpr std::size_t readBlock = 256 * 1024;
 
@@ -25,7 +25,8 @@ std::uint8_t* allocateBytes(std::uint64_t count) {
 class ByteReader {
 public:
     explicit ByteReader(platform::FileId file)
-        : file_(file), buffer_(new (std::nothrow) std::uint8_t[readBlock]),
+        : file_(file),
+          buffer_(new (std::nothrow) std::uint8_t[readBlock]),
           capacity_(buffer_ ? readBlock : 0) {}
 
     // Takes over `count` bytes already read; there is nothing to read after them.
@@ -99,8 +100,12 @@ private:
     std::int64_t consumed_ = 0;
 };
 
-std::int16_t readS16(ByteReader& reader) { return static_cast<std::int16_t>(reader.readU16()); }
-std::int32_t readS32(ByteReader& reader) { return static_cast<std::int32_t>(reader.readU32()); }
+std::int16_t readS16(ByteReader& reader) {
+    return static_cast<std::int16_t>(reader.readU16());
+}
+std::int32_t readS32(ByteReader& reader) {
+    return static_cast<std::int32_t>(reader.readU32());
+}
 
 void readHeaderFields(ByteReader& reader, BmpHeader& header) {
     header.bfSize = readS32(reader);
@@ -126,49 +131,139 @@ std::int32_t rowCount(std::int32_t biHeight) {
     return biHeight < 0 ? -biHeight : biHeight;
 }
 
-bool addRun(PixelBuffer& pixels, std::int64_t start, std::uint64_t length) {
-    if (length == 0) return true;
-    PixelRun run;
-    run.start = start;
-    run.length = static_cast<std::size_t>(length);
-    run.bytes.reset(allocateBytes(length));
-    if (!run.bytes) return false;
-    pixels.runs.push_back(std::move(run));
-    return true;
-}
-
 // Reads into `target`; whatever the input no longer holds stays 0.
 void readOrZero(ByteReader& reader, std::uint8_t* target, std::size_t count) {
     const std::size_t got = reader.read(target, count);
     if (got < count) std::memset(target + got, 0, count - got);
 }
 
-// Places the first `supplied` pixel bytes of the rows. A bottom-up file holds the bottom rows,
-// so its full rows form one run at the end of the picture and the row it ends inside, if any,
-// a shorter run of that row's first pixels.
-bool placeRows(ByteReader& reader, bool topDown, std::uint64_t supplied, PixelBuffer& pixels) {
-    const auto width = static_cast<std::uint64_t>(pixels.width);
-    const auto rows = static_cast<std::uint64_t>(pixels.height);
-    if (topDown) {
-        if (!addRun(pixels, 0, supplied)) return false;
-        if (supplied > 0) readOrZero(reader, pixels.runs[0].bytes.get(), pixels.runs[0].length);
-        return true;
+bool holdsFrameColour(const std::uint8_t* row, std::size_t count) {
+    return std::memchr(row, 255, count) != nullptr;
+}
+
+// Rows the file order visits, collected into ranges of consecutive kept rows. Row i here is the
+// i-th row in the file; `rowPosition` gives where it lies in the picture.
+class KeptRows {
+public:
+    // Marks rows from..to (file order, to >= any earlier mark) as kept; returns the first of
+    // them not kept before.
+    std::int64_t keep(std::int64_t from, std::int64_t to) {
+        if (!ranges_.empty() && from <= ranges_.back().second + 1) {
+            const std::int64_t fresh = ranges_.back().second + 1;
+            ranges_.back().second = std::max(ranges_.back().second, to);
+            return fresh;
+        }
+        ranges_.emplace_back(from, to);
+        return from;
     }
-    const std::uint64_t fullRows = supplied / width;
-    const std::uint64_t partial = supplied % width;
-    if (!addRun(pixels, static_cast<std::int64_t>((rows - fullRows - (partial > 0)) * width),
-                partial) ||
-        !addRun(pixels, static_cast<std::int64_t>((rows - fullRows) * width), fullRows * width)) {
+    bool kept(std::int64_t row) const { return !ranges_.empty() && row <= ranges_.back().second; }
+    const std::vector<std::pair<std::int64_t, std::int64_t>>& ranges() const { return ranges_; }
+
+private:
+    std::vector<std::pair<std::int64_t, std::int64_t>> ranges_;
+};
+
+// A top-down file: its rows are the picture's rows in order. A row is kept when a row at most
+// `reach` rows above it holds the frame colour, and that is known by the time it is read.
+bool placeTopDown(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixels) {
+    const auto width = static_cast<std::uint64_t>(pixels.width);
+    const std::int64_t reach = frameReachRows(pixels.width);
+    std::uint8_t* storage = allocateBytes(supplied);
+    std::unique_ptr<std::uint8_t[]> scratch(allocateBytes(std::min(width, supplied)));
+    if (storage == nullptr || !scratch) {
+        delete[] storage;
         return false;
     }
-    if (fullRows > 0) {
-        std::uint8_t* block = pixels.runs.back().bytes.get();
-        for (std::uint64_t i = 0; i < fullRows; ++i) {
-            readOrZero(reader, block + (fullRows - 1 - i) * width, static_cast<std::size_t>(width));
+    pixels.rowStorage.reset(storage);
+    KeptRows kept;
+    const auto rows = static_cast<std::int64_t>((supplied + width - 1) / width);
+    for (std::int64_t i = 0; i < rows; ++i) {
+        const std::uint64_t offset = static_cast<std::uint64_t>(i) * width;
+        const auto count = static_cast<std::size_t>(std::min(width, supplied - offset));
+        std::uint8_t* place = storage + offset;
+        const bool needed = kept.kept(i);
+        std::uint8_t* target = needed ? place : scratch.get();
+        readOrZero(reader, target, count);
+        if (holdsFrameColour(target, count)) {
+            if (!needed) std::memcpy(place, target, count);
+            kept.keep(i, i + reach);
         }
     }
-    if (partial > 0) readOrZero(reader, pixels.runs.front().bytes.get(), pixels.runs[0].length);
+    for (const auto& [first, last] : kept.ranges()) {
+        const std::uint64_t begin = static_cast<std::uint64_t>(first) * width;
+        const std::uint64_t end = std::min(supplied, static_cast<std::uint64_t>(last + 1) * width);
+        pixels.runs.push_back({static_cast<std::int64_t>(begin),
+                               static_cast<std::size_t>(end - begin), storage + begin});
+    }
     return true;
+}
+
+// A bottom-up file: its first row is the picture's bottom row. Whether a row is kept depends on
+// the rows above it, which come later, so the last rows read wait in a ring until that is known;
+// only kept rows are copied into the row storage, whose other pages are never touched.
+bool placeBottomUp(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixels) {
+    const auto width = static_cast<std::uint64_t>(pixels.width);
+    const auto pictureRows = static_cast<std::uint64_t>(pixels.height);
+    const std::int64_t reach = frameReachRows(pixels.width);
+    const std::uint64_t fullRows = supplied / width;
+    const std::uint64_t partial = supplied % width;
+    const std::uint64_t ringRows = std::min(static_cast<std::uint64_t>(reach) + 1, fullRows);
+    std::uint8_t* storage = allocateBytes(fullRows * width);
+    std::unique_ptr<std::uint8_t[]> ring(allocateBytes(ringRows * width));
+    std::unique_ptr<std::uint8_t[]> partialRow(allocateBytes(partial));
+    if (storage == nullptr || !ring || !partialRow) {
+        delete[] storage;
+        return false;
+    }
+    pixels.rowStorage.reset(storage);
+    // File row i is picture row pictureRows - 1 - i, at storage offset (fullRows - 1 - i) × width.
+    auto storageRow = [&](std::int64_t i) {
+        return storage + (fullRows - 1 - static_cast<std::uint64_t>(i)) * width;
+    };
+    auto ringRow = [&](std::int64_t i) {
+        return ring.get() + static_cast<std::uint64_t>(i) % ringRows * width;
+    };
+    KeptRows kept;
+    // A row holding the frame colour keeps itself and the `reach` rows read before it.
+    auto keepBelow = [&](std::int64_t i, std::int64_t lastInRing) {
+        const std::int64_t first = std::max<std::int64_t>(0, i - reach);
+        const std::int64_t last = std::min(i, lastInRing);
+        if (last < first) return;
+        for (std::int64_t k = kept.keep(first, last); k <= last; ++k) {
+            std::memcpy(storageRow(k), ringRow(k), static_cast<std::size_t>(width));
+        }
+    };
+    for (std::int64_t i = 0; i < static_cast<std::int64_t>(fullRows); ++i) {
+        readOrZero(reader, ringRow(i), static_cast<std::size_t>(width));
+        if (holdsFrameColour(ringRow(i), static_cast<std::size_t>(width))) keepBelow(i, i);
+    }
+    if (partial > 0) {
+        readOrZero(reader, partialRow.get(), static_cast<std::size_t>(partial));
+        if (holdsFrameColour(partialRow.get(), static_cast<std::size_t>(partial))) {
+            keepBelow(static_cast<std::int64_t>(fullRows), static_cast<std::int64_t>(fullRows) - 1);
+        }
+        const std::uint64_t row = pictureRows - fullRows - 1;
+        pixels.runs.push_back({static_cast<std::int64_t>(row * width),
+                               static_cast<std::size_t>(partial), partialRow.get()});
+        pixels.partialRow = std::move(partialRow);
+    }
+    const auto& ranges = kept.ranges();
+    for (auto range = ranges.rbegin(); range != ranges.rend(); ++range) {
+        const std::uint64_t topRow = pictureRows - 1 - static_cast<std::uint64_t>(range->second);
+        pixels.runs.push_back(
+            {static_cast<std::int64_t>(topRow * width),
+             static_cast<std::size_t>(static_cast<std::uint64_t>(range->second - range->first + 1) *
+                                      width),
+             storageRow(range->second)});
+    }
+    return true;
+}
+
+// Places the first `supplied` pixel bytes of the rows.
+bool placeRows(ByteReader& reader, bool topDown, std::uint64_t supplied, PixelBuffer& pixels) {
+    if (supplied == 0) return true;
+    return topDown ? placeTopDown(reader, supplied, pixels)
+                   : placeBottomUp(reader, supplied, pixels);
 }
 
 // For an input of unknown size: everything up to `limit` bytes, in memory.

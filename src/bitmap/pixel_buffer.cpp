@@ -1,28 +1,40 @@
 // The source picture in memory: one colour index per pixel, addressed by linear position.
 #include "bitmap/pixel_buffer.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace mevrolxx {
 
+std::int64_t frameReachRows(std::int32_t width) {
+    // The farthest pixel a frame at column c uses lies 22 rows and 25 columns on; for narrow
+    // pictures those 25 columns carry over into further rows.
+    const std::int64_t w = width > 0 ? width : 1;
+    return 22 + (w + 24) / w;
+}
+
+const PixelRun* runAt(const PixelBuffer& pixels, std::int64_t position) {
+    // The last run that starts at or before the position.
+    const auto after =
+        std::upper_bound(pixels.runs.begin(), pixels.runs.end(), position,
+                         [](std::int64_t p, const PixelRun& run) { return p < run.start; });
+    if (after == pixels.runs.begin()) return nullptr;
+    const PixelRun& run = *(after - 1);
+    return static_cast<std::uint64_t>(position - run.start) < run.length ? &run : nullptr;
+}
+
 std::uint8_t pixelAt(const PixelBuffer& pixels, std::int64_t position) {
-    for (const PixelRun& run : pixels.runs) {
-        if (position >= run.start &&
-            static_cast<std::uint64_t>(position - run.start) < run.length) {
-            return run.bytes[static_cast<std::size_t>(position - run.start)];
-        }
-    }
-    return 0;
+    const PixelRun* run = runAt(pixels, position);
+    return run != nullptr ? run->bytes[position - run->start] : 0;
 }
 
 void copyPixels(const PixelBuffer& pixels, std::int64_t position, std::size_t count,
                 std::uint8_t* target) {
-    for (const PixelRun& run : pixels.runs) {
-        if (position >= run.start &&
-            static_cast<std::uint64_t>(position - run.start) + count <= run.length) {
-            std::memcpy(target, run.bytes.get() + (position - run.start), count);
-            return;
-        }
+    const PixelRun* run = runAt(pixels, position);
+    if (run != nullptr &&
+        static_cast<std::uint64_t>(position - run->start) + count <= run->length) {
+        std::memcpy(target, run->bytes + (position - run->start), count);
+        return;
     }
     // The stretch touches the edge of a run: take it pixel by pixel.
     for (std::size_t i = 0; i < count; ++i) {

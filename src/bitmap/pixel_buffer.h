@@ -8,23 +8,34 @@
 
 namespace mevrolxx {
 
-// A stretch of consecutive positions whose pixels the file supplied.
+// A stretch of consecutive positions whose pixels are held in memory.
 struct PixelRun {
     std::int64_t start = 0;  // position of bytes[0]
     std::size_t length = 0;
-    std::unique_ptr<std::uint8_t[]> bytes;
+    const std::uint8_t* bytes = nullptr;
 };
 
 // The picture, `width` × `height`, row 0 the top row; the pixel in column c, row r lies at
-// position r × width + c. Only the pixels the file really held are stored, in at most two runs
-// kept in position order; every other position, inside or outside the picture, reads as 0.
+// position r × width + c. Only pixels that a frame can reach are held: the rows the file really
+// supplied that lie within frameReachRows(width) rows below a row holding the frame colour.
+// Every other position, inside or outside the picture, reads as 0; no frame can test it and no
+// sprite covers it, so the results are those of the whole picture.
 struct PixelBuffer {
     std::int32_t width = 0;
-    std::int32_t height = 0;  // rows of the picture; 0 when the file gives none
-    std::vector<PixelRun> runs;
+    std::int32_t height = 0;                     // rows of the picture; 0 when the file gives none
+    std::vector<PixelRun> runs;                  // in position order, not overlapping
+    std::unique_ptr<std::uint8_t[]> rowStorage;  // the runs of whole rows point in here
+    std::unique_ptr<std::uint8_t[]> partialRow;  // the row the file ends inside, if any
 };
 
-// The colour index at `position`; 0 for any position the file did not supply.
+// How many rows below a pixel a frame whose corner is that pixel reaches with its tested pixels
+// and its sprite area: 22 rows, plus the rows a position carries into past the right edge.
+std::int64_t frameReachRows(std::int32_t width);
+
+// The run holding `position`, or nullptr.
+const PixelRun* runAt(const PixelBuffer& pixels, std::int64_t position);
+
+// The colour index at `position`; 0 for any position not held.
 std::uint8_t pixelAt(const PixelBuffer& pixels, std::int64_t position);
 
 // Copies the `count` pixels from `position` on into `target`, missing ones as 0.

@@ -9,33 +9,31 @@ namespace mevrolxx {
 
 namespace {
 
-// The tested pixels after the corner itself, as (rows down, columns right), in test order.
+// The tested pixels after the corner itself, as (rows down, columns right). All must hold the
+// frame colour; the ones that rule out most candidates come first.
 struct Offset {
     int rows;
     int columns;
 };
-constexpr Offset frameTests[] = {{0, 1},  {0, 2},   {0, 10},  {0, 18},  {0, 25},  {1, 0},
-                                 {2, 0},  {22, 0},  {22, 25}, {18, 25}, {10, 25}};
+constexpr Offset frameTests[] = {{1, 0},  {0, 1},  {2, 0},   {0, 2},   {0, 10}, {0, 18},
+                                 {0, 25}, {22, 0}, {22, 25}, {18, 25}, {10, 25}};
 constexpr std::int64_t lastTestedRow = 22;
 constexpr std::int64_t lastTestedColumn = 25;
 
-}  // namespace
-
-bool isFrameCorner(const PixelBuffer& pixels, std::int64_t position) {
-    if (pixelAt(pixels, position) != frameColour) return false;
+// The corner test for a corner inside `run`, without looking the run up again.
+bool isCornerIn(const PixelBuffer& pixels, const PixelRun& run, std::int64_t position) {
     const std::int64_t width = pixels.width;
-    // Positions are linear: a column past the end of a row carries on into the next row.
-    for (const PixelRun& run : pixels.runs) {
-        const std::int64_t start = run.start;
-        const std::int64_t end = start + static_cast<std::int64_t>(run.length);
-        if (position >= start && position + lastTestedRow * width + lastTestedColumn < end) {
-            const std::uint8_t* corner = run.bytes.get() + (position - start);
-            for (const Offset& test : frameTests) {
-                if (corner[test.rows * width + test.columns] != frameColour) return false;
-            }
-            return true;
+    const std::int64_t offset = position - run.start;
+    if (offset + lastTestedRow * width + lastTestedColumn < static_cast<std::int64_t>(run.length)) {
+        const std::uint8_t* corner = run.bytes + offset;
+        if (*corner != frameColour) return false;
+        for (const Offset& test : frameTests) {
+            if (corner[test.rows * width + test.columns] != frameColour) return false;
         }
+        return true;
     }
+    if (pixelAt(pixels, position) != frameColour) return false;
+    // Positions are linear: a column past the end of a row carries on into the next row.
     for (const Offset& test : frameTests) {
         if (pixelAt(pixels, position + test.rows * width + test.columns) != frameColour) {
             return false;
@@ -44,19 +42,62 @@ bool isFrameCorner(const PixelBuffer& pixels, std::int64_t position) {
     return true;
 }
 
+std::uint64_t loadWord(const std::uint8_t* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// Nonzero when some byte of `word` is 0xFF; may also flag bytes next to one that is.
+std::uint64_t framePixelsIn(std::uint64_t word) {
+    const std::uint64_t inverted = ~word;
+    return (inverted - 0x0101010101010101u) & word & 0x8080808080808080u;
+}
+
+// The first position from `offset` on in `run` that can be a corner: it and the pixels right of
+// it, one row below and two rows below hold the frame colour. Looks at eight positions at a time
+// while all four lie inside the run; returns run.length when there is none.
+std::size_t nextCandidate(const PixelRun& run, std::int64_t width, std::size_t offset) {
+    const auto w = static_cast<std::size_t>(width);
+    const std::size_t reach = 2 * w + 8;  // the farthest byte a word test loads
+    while (run.length > reach && offset < run.length - reach) {
+        const std::uint8_t* p = run.bytes + offset;
+        const std::uint64_t all =
+            loadWord(p) & loadWord(p + 1) & loadWord(p + w) & loadWord(p + 2 * w);
+        if (framePixelsIn(all) != 0) {
+            for (std::size_t i = 0; i < 8; ++i) {
+                if (p[i] == frameColour && p[i + 1] == frameColour && p[i + w] == frameColour &&
+                    p[i + 2 * w] == frameColour) {
+                    return offset + i;
+                }
+            }
+        }
+        offset += 8;
+    }
+    // The end of the run: positions whose test pixels may lie in another run or outside.
+    if (offset >= run.length) return run.length;
+    const void* hit = std::memchr(run.bytes + offset, frameColour, run.length - offset);
+    return hit == nullptr
+               ? run.length
+               : static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - run.bytes);
+}
+
+}  // namespace
+
+bool isFrameCorner(const PixelBuffer& pixels, std::int64_t position) {
+    const PixelRun* run = runAt(pixels, position);
+    return run != nullptr && isCornerIn(pixels, *run, position);
+}
+
 bool nextSpriteOrigin(const PixelBuffer& pixels, FrameScan& scan, SpriteOrigin& origin) {
     for (; scan.run < pixels.runs.size(); ++scan.run, scan.offset = 0) {
         const PixelRun& run = pixels.runs[scan.run];
         while (scan.offset < run.length) {
-            // Only a pixel of the frame colour can be a corner: jump straight to the next one.
-            const void* hit = std::memchr(run.bytes.get() + scan.offset, frameColour,
-                                          run.length - scan.offset);
-            if (hit == nullptr) break;
-            const auto at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) -
-                                                     run.bytes.get());
+            const std::size_t at = nextCandidate(run, pixels.width, scan.offset);
+            if (at >= run.length) break;
             scan.offset = at + 1;
             const std::int64_t position = run.start + static_cast<std::int64_t>(at);
-            if (isFrameCorner(pixels, position)) {
+            if (isCornerIn(pixels, run, position)) {
                 origin.x = static_cast<std::ptrdiff_t>(position % pixels.width + 1);
                 origin.y = static_cast<std::ptrdiff_t>(position / pixels.width + 1);
                 return true;

@@ -59,8 +59,9 @@ std::size_t storedBytes(const PixelBuffer& pixels) {
 }
 
 TEST(BmpReader, RowsLandInPlace) {
-    const std::vector<std::string> art = {"1234", "5678", "9#01"};
-    const std::vector<std::string> missingBottom = {"1234", "5600", "0000"};
+    // The top row holds the frame colour, so that every row below it is within a frame's reach.
+    const std::vector<std::string> art = {"#234", "5678", "9#01"};
+    const std::vector<std::string> missingBottom = {"#234", "5600", "0000"};
     struct Row {
         const char* name;
         std::string file;
@@ -77,6 +78,8 @@ TEST(BmpReader, RowsLandInPlace) {
         // The file holds the bottom row, then half of the middle one.
         {"cut inside the rows", sheets::encodeBmp(pictureOf(art), {.truncateAt = 1078 + 4 + 2}),
          {"0000", "5600", "9#01"}},
+        {"cut inside the top row", sheets::encodeBmp(pictureOf(art), {.truncateAt = 1078 + 8 + 1}),
+         {"#000", "5678", "9#01"}},
         {"top-down cut inside the rows",
          sheets::encodeBmp(pictureOf(art), {.topDown = true, .truncateAt = 1078 + 4 + 2}), missingBottom},
         {"cut inside the palette", sheets::encodeBmp(pictureOf(art), {.truncateAt = 500}),
@@ -91,13 +94,13 @@ TEST(BmpReader, RowsLandInPlace) {
 }
 
 TEST(BmpReader, FourByTwoExample) {
-    // The file's rows are 1 2 3 4 then 5 6 7 8: the first row in the file is the bottom one.
+    // The file's rows are 1 2 3 4 then 5 6 7 255: the first row in the file is the bottom one.
     std::string file = sheets::bmpHeaderBytes(19778, 1078, 4, 2, 8, 0, 8);
     file.append(1024, '\0');
-    file.append({1, 2, 3, 4, 5, 6, 7, 8});
+    file.append({1, 2, 3, 4, 5, 6, 7, static_cast<char>(255)});
     const Loaded loaded = load(file);
     ASSERT_EQ(loaded.result, BitmapLoad::loaded);
-    EXPECT_EQ(grid(loaded.pixels), (std::vector<std::string>{"5678", "1234"}));
+    EXPECT_EQ(grid(loaded.pixels), (std::vector<std::string>{"567#", "1234"}));
 }
 
 TEST(BmpReader, DamagedOffsetFallsBackToFullPalette) {
@@ -105,8 +108,37 @@ TEST(BmpReader, DamagedOffsetFallsBackToFullPalette) {
     for (const std::int32_t offBits : {0, -1, 53, std::numeric_limits<std::int32_t>::min()}) {
         SCOPED_TRACE(offBits);
         const Loaded loaded =
-            load(sheets::encodeBmp(pictureOf({"1234", "5678"}), {.bfOffBits = offBits}));
-        EXPECT_EQ(grid(loaded.pixels), (std::vector<std::string>{"1234", "5678"}));
+            load(sheets::encodeBmp(pictureOf({"#234", "5678"}), {.bfOffBits = offBits}));
+        EXPECT_EQ(grid(loaded.pixels), (std::vector<std::string>{"#234", "5678"}));
+    }
+}
+
+TEST(BmpReader, HoldsOnlyRowsAFrameCanReach) {
+    // One pixel of the frame colour in row 40 of a picture painted with colour 1: a frame with
+    // its corner in row 40 reaches down to row 40 + frameReachRows; no frame reaches any other row,
+    // so those are not held and read 0, in either row order of the file.
+    struct Row {
+        std::int32_t width;
+        std::int64_t reach;
+    };
+    const Row rows[] = {{32, 23}, {28, 23}, {24, 24}, {12, 25}, {4, 29}};
+    for (const Row& row : rows) {
+        ASSERT_EQ(frameReachRows(row.width), row.reach);
+        sheets::Picture picture = sheets::blankPicture(row.width, 100, 1);
+        sheets::setPixel(picture, 2, 40, 255);
+        for (const bool topDown : {false, true}) {
+            SCOPED_TRACE(std::to_string(row.width) + (topDown ? " top-down" : " bottom-up"));
+            const Loaded loaded = load(sheets::encodeBmp(picture, {.topDown = topDown}));
+            const std::vector<std::string> held = grid(loaded.pixels);
+            for (std::int64_t r = 0; r < 100; ++r) {
+                const bool reached = r >= 40 && r <= 40 + row.reach;
+                std::string expected(static_cast<std::size_t>(row.width), reached ? '1' : '0');
+                if (r == 40) expected[2] = '#';
+                EXPECT_EQ(held[static_cast<std::size_t>(r)], expected) << "row " << r;
+            }
+            EXPECT_EQ(storedBytes(loaded.pixels),
+                      static_cast<std::size_t>((row.reach + 1) * row.width));
+        }
     }
 }
 

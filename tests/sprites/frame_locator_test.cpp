@@ -1,6 +1,9 @@
 // The frame locator: which pixels are frame corners, and the order of the origins.
 #include "sprites/frame_locator.h"
 
+#include <array>
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include "support/pictures.h"
@@ -112,6 +115,59 @@ TEST(FrameLocator, FileCutInsideTheFrame) {
         const PixelBuffer pixels =
             loadPixels(sheets::encodeBmp(picture, {.truncateAt = rowsBelow + row.topPixels}));
         EXPECT_EQ(originsOf(pixels), row.origins);
+    }
+}
+
+TEST(FrameLocator, ReaderHoldsEveryPixelAFrameUses) {
+    // Random sheets, drawn whole in memory, then written as a file in both row orders: the
+    // reader keeps only the rows a frame can reach, and must give the same origins and the same
+    // sprite pixels as the whole picture. Frames wrap past the right edge in narrow pictures.
+    std::mt19937 random(1234);
+    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    for (int round = 0; round < 60; ++round) {
+        const std::int32_t width = std::array<std::int32_t, 7>{4, 8, 12, 24, 28, 32, 60}[static_cast<std::size_t>(round % 7)];
+        const std::int32_t height = 40 + below(120);
+        sheets::Picture picture = sheets::blankPicture(width, height, 0);
+        for (auto& pixel : picture.pixels) pixel = static_cast<std::uint8_t>(below(4));
+        for (int frames = below(4); frames >= 0; --frames) {
+            // Set the frame on linear positions, as the locator reads them: a whole border, or
+            // only the twelve pixels the locator tests, which leaves rows of the sprite without
+            // any pixel of the frame colour.
+            const std::int64_t corner = below(width * height);
+            const bool whole = below(2) == 0;
+            for (int j = 0; j < 23; ++j) {
+                for (int i = 0; i < 26; ++i) {
+                    const std::int64_t p = corner + j * width + i;
+                    const bool border = j == 0 || j == 22 || i == 0 || i == 25;
+                    const bool tested = (j == 0 && (i == 0 || i == 1 || i == 2 || i == 10 || i == 18 || i == 25)) ||
+                                        (i == 0 && (j == 1 || j == 2 || j == 22)) ||
+                                        (i == 25 && (j == 10 || j == 18 || j == 22));
+                    if ((whole ? border : tested) && p < width * height) {
+                        picture.pixels[static_cast<std::size_t>(p)] = 255;
+                    }
+                }
+            }
+        }
+        for (int stray = below(3); stray > 0; --stray) {
+            picture.pixels[static_cast<std::size_t>(below(width * height))] = 255;
+        }
+        const PixelBuffer whole = bufferOf(picture);
+        const Origins expected = originsOf(whole);
+        for (const bool topDown : {false, true}) {
+            SCOPED_TRACE("round " + std::to_string(round) + (topDown ? " top-down" : " bottom-up"));
+            const PixelBuffer read = loadPixels(sheets::encodeBmp(picture, {.topDown = topDown}));
+            ASSERT_EQ(originsOf(read), expected);
+            for (const auto& [x, y] : expected) {
+                for (int r = 0; r < 21; ++r) {
+                    std::uint8_t fromWhole[24];
+                    std::uint8_t fromRead[24];
+                    const std::int64_t start = (y + r) * static_cast<std::int64_t>(width) + x;
+                    copyPixels(whole, start, 24, fromWhole);
+                    copyPixels(read, start, 24, fromRead);
+                    ASSERT_EQ(0, std::memcmp(fromWhole, fromRead, 24)) << "sprite at " << x << "," << y;
+                }
+            }
+        }
     }
 }
 

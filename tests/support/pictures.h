@@ -16,11 +16,9 @@ inline PixelBuffer bufferOf(const sheets::Picture& picture) {
     PixelBuffer pixels;
     pixels.width = picture.width;
     pixels.height = picture.height;
-    PixelRun run;
-    run.length = picture.pixels.size();
-    run.bytes.reset(new std::uint8_t[run.length]);
-    std::memcpy(run.bytes.get(), picture.pixels.data(), run.length);
-    pixels.runs.push_back(std::move(run));
+    pixels.rowStorage.reset(new std::uint8_t[picture.pixels.size()]);
+    std::memcpy(pixels.rowStorage.get(), picture.pixels.data(), picture.pixels.size());
+    pixels.runs.push_back({0, picture.pixels.size(), pixels.rowStorage.get()});
     return pixels;
 }
 
