@@ -14,7 +14,8 @@ namespace {
 
 constexpr std::int64_t headerBytes = 54;          // file header and 40-byte info header
 constexpr std::int64_t classicPixelStart = 1078;  // 54 + a full palette of 256 × 4 bytes
-constexpr std::size_t readBlock = 256 * 1024;
+// Small enough that the block, the row ring and the rows being scanned stay in the L2 cache.
+constexpr std::size_t readBlock = 64 * 1024;
 
 std::uint8_t* allocateBytes(std::uint64_t count) {
     if (count > std::numeric_limits<std::size_t>::max() / 2) return nullptr;
