@@ -1,8 +1,8 @@
 // Packs one framed sprite into its 63 VIC-II bytes and row pictures, with its console lines.
 #include "sprites/sprite_encoder.h"
 
+#include <bit>
 #include <cstring>
-#include <string>
 #include <string_view>
 
 #include "app/run_state.h"
@@ -10,23 +10,82 @@
 
 namespace mevrolxx {
 
+// The pixels are worked on eight at a time as one 64-bit word, the leftmost pixel in its
+// lowest byte: that is the byte order of the machines the tool is built for.
+static_assert(std::endian::native == std::endian::little);
+
 namespace {
 
 using SpriteArea = std::array<std::array<std::uint8_t, spriteWidth>, spriteHeight>;
 
-// Reads the sprite's pixels; returns whether any of them has colour index 2 or 3.
-bool readArea(const PixelBuffer& pixels, std::ptrdiff_t x, std::ptrdiff_t y, SpriteArea& area) {
-    bool multicolour = false;
+constexpr std::uint64_t everyByte(std::uint8_t value) {
+    return 0x0101010101010101u * value;
+}
+
+constexpr std::uint64_t highBits = everyByte(0x80);
+constexpr std::uint64_t lowSevenBits = everyByte(0x7F);
+constexpr std::uint64_t aboveThree = everyByte(0xFC);
+
+std::uint64_t loadPixels(const std::uint8_t* pixels) {
+    std::uint64_t word;
+    std::memcpy(&word, pixels, sizeof word);
+    return word;
+}
+
+// 1 in every byte of `word` that is not zero, 0 in the others. (b & 0x7F) + 0x7F carries into
+// bit 7 of its own byte and never beyond it, so no byte disturbs its neighbour.
+std::uint64_t nonZeroBytes(std::uint64_t word) {
+    return ((((word & lowSevenBits) + lowSevenBits) | word) & highBits) >> 7;
+}
+
+// Whether any of the eight pixels has colour index 2 or 3.
+bool hasTwoOrThree(std::uint64_t word) {
+    // Clearing bit 0 turns 2 and 3 into 2; those bytes become 0 after the XOR.
+    const std::uint64_t notTwo = (word & everyByte(0xFE)) ^ everyByte(2);
+    return nonZeroBytes(notTwo) != everyByte(1);
+}
+
+// The row-picture characters of eight pixels, in pixel order.
+std::uint64_t pictureOf(std::uint64_t word) {
+    const std::uint64_t nonZero = nonZeroBytes(word);
+    const std::uint64_t illegal = nonZeroBytes(word & aboveThree);
+    const std::uint64_t digit = nonZero & ~illegal;
+    // Each flag byte is 0 or 1, so times 0xFF gives a whole-byte mask with no carry.
+    const std::uint64_t digits = (word & everyByte(3)) | everyByte('0');
+    return (((nonZero ^ everyByte(1)) * 0xFF) & everyByte('.')) | ((digit * 0xFF) & digits) |
+           ((illegal * 0xFF) & everyByte('?'));
+}
+
+// Reads the sprite's pixels, a row at a time.
+void readArea(const PixelBuffer& pixels, std::ptrdiff_t x, std::ptrdiff_t y, SpriteArea& area) {
     for (int r = 0; r < spriteHeight; ++r) {
         const std::int64_t start =
             (static_cast<std::int64_t>(y) + r) * pixels.width + static_cast<std::int64_t>(x);
-        std::uint8_t* row = area[static_cast<std::size_t>(r)].data();
-        copyPixels(pixels, start, spriteWidth, row);
-        unsigned twoOrThree = 0;
-        for (int c = 0; c < spriteWidth; ++c) twoOrThree |= (row[c] & 0xFEu) == 2u ? 1u : 0u;
-        multicolour |= twoOrThree != 0;
+        copyPixels(pixels, start, spriteWidth, area[static_cast<std::size_t>(r)].data());
     }
-    return multicolour;
+}
+
+// What drawing the row pictures learnt about the sprite's colours.
+struct AreaColours {
+    bool twoOrThree = false;
+    int firstIllegalRow = spriteHeight;  // spriteHeight when every pixel is 0 to 3
+};
+
+AreaColours drawRowPictures(const SpriteArea& area, SpriteRecord& record) {
+    AreaColours colours;
+    for (int r = spriteHeight - 1; r >= 0; --r) {
+        const std::uint8_t* row = area[static_cast<std::size_t>(r)].data();
+        const std::uint64_t words[3] = {loadPixels(row), loadPixels(row + 8), loadPixels(row + 16)};
+        char* picture = record.rowPictures[static_cast<std::size_t>(r)].data();
+        for (int b = 0; b < 3; ++b) {
+            const std::uint64_t characters = pictureOf(words[b]);
+            std::memcpy(picture + 8 * b, &characters, sizeof characters);
+            colours.twoOrThree |= hasTwoOrThree(words[b]);
+        }
+        // Going up from the bottom row leaves the topmost row with a colour above 3.
+        if (((words[0] | words[1] | words[2]) & aboveThree) != 0) colours.firstIllegalRow = r;
+    }
+    return colours;
 }
 
 char* putText(char* out, std::string_view text) {
@@ -81,47 +140,51 @@ void printRowLine(RunState& run, const SpriteRecord& record, int r) {
 }  // namespace
 
 std::uint8_t packHires(const std::uint8_t* pixels) {
-    unsigned value = 0;
-    for (int j = 0; j < 8; ++j) value = value << 1u | (pixels[j] != 0 ? 1u : 0u);
-    return static_cast<std::uint8_t>(value);
+    // Pixel j's flag sits at bit 8j; the multiplier moves it to bit 63 - j, and no two of its
+    // partial products meet in the top byte or carry into it.
+    const std::uint64_t flags = nonZeroBytes(loadPixels(pixels));
+    return static_cast<std::uint8_t>((flags * 0x8040201008040201u) >> 56);
 }
 
 std::uint8_t packMulticolour(const std::uint8_t* pixels) {
-    unsigned value = 0;
-    for (int q = 0; q < 4; ++q) {
-        const std::uint8_t colour = pixels[2 * q];
-        value = value << 2u | (colour < 4 ? colour : 0u);
-    }
-    return static_cast<std::uint8_t>(value);
+    // The even pixels alone, each kept only when it is 0 to 3.
+    const std::uint64_t even = loadPixels(pixels) & 0x00FF00FF00FF00FFu;
+    const std::uint64_t legal = nonZeroBytes(even & aboveThree) ^ everyByte(1);
+    const std::uint64_t pairs = even & (legal * 3);
+    // Pair q lies at bit 16q and belongs at bit 6 - 2q.
+    return static_cast<std::uint8_t>(pairs << 6 | pairs >> 12 | pairs >> 30 | pairs >> 48);
+}
+
+void drawPixels(const std::uint8_t* pixels, char* characters) {
+    const std::uint64_t word = pictureOf(loadPixels(pixels));
+    std::memcpy(characters, &word, sizeof word);
 }
 
 void encodeSprite(RunState& run, std::ptrdiff_t n, std::ptrdiff_t x, std::ptrdiff_t y) {
     printProgressLine(run, n, x, y);
     SpriteArea area;
-    // The packing of the whole sprite is settled before its first byte.
-    if (readArea(run.pixels, x, y, area)) run.multicolourMode = true;
+    readArea(run.pixels, x, y, area);
     SpriteRecord& record = run.record;
+    const AreaColours colours = drawRowPictures(area, record);
+    // The packing of the whole sprite is settled before its first byte.
+    if (colours.twoOrThree) run.multicolourMode = true;
     const bool multicolour = run.multicolourMode;
+    // Bytes after an illegal row are packed too; the run ends before anything reads them.
     for (int r = 0; r < spriteHeight; ++r) {
         const std::uint8_t* row = area[static_cast<std::size_t>(r)].data();
-        char* picture = record.rowPictures[static_cast<std::size_t>(r)].data();
-        // Row picture: "." for 0, the digit for 1 to 3, "?" for anything else. Written as
-        // selects over the whole row so that the compiler can work on many pixels at once.
-        unsigned allBits = 0;
-        for (int c = 0; c < spriteWidth; ++c) {
-            const unsigned colour = row[c];
-            allBits |= colour;
-            picture[c] = colour > 3u ? '?' : colour == 0u ? '.' : static_cast<char>('0' + colour);
-        }
-        // A colour above 3 has a bit above the lowest two set, and so has the OR of the row.
-        const bool illegal = allBits > 3u;
         std::uint8_t* bytes = record.bytes.data() + 3 * r;
         for (int b = 0; b < 3; ++b) {
             bytes[b] = multicolour ? packMulticolour(row + 8 * b) : packHires(row + 8 * b);
         }
-        if (illegal) run.illegalColourSeen = true;
-        if (run.settings.verbose) printRowLine(run, record, r);
-        if (run.illegalColourSeen) stopOnIllegalColour(run);
+    }
+    if (run.settings.verbose) {
+        const int lastShown =
+            colours.firstIllegalRow < spriteHeight ? colours.firstIllegalRow : spriteHeight - 1;
+        for (int r = 0; r <= lastShown; ++r) printRowLine(run, record, r);
+    }
+    if (colours.firstIllegalRow < spriteHeight) {
+        run.illegalColourSeen = true;
+        stopOnIllegalColour(run);
     }
 }
 

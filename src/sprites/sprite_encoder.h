@@ -33,6 +33,9 @@ std::uint8_t packHires(const std::uint8_t* pixels);
 // (index 1 -> 01, 2 -> 10, 3 -> 11, anything else -> 00), leftmost pair in bits 7 and 6.
 std::uint8_t packMulticolour(const std::uint8_t* pixels);
 
+// The row-picture characters of eight pixels into `characters[0 ... 7]`.
+void drawPixels(const std::uint8_t* pixels, char* characters);
+
 // Encodes sprite n whose 24 × 21 area starts at column x, row y into run.record, printing its
 // progress line (and its row lines under "-v"). Sets run.multicolourMode once a sprite uses
 // index 2 or 3. A colour index above 3 in the area reports and ends the run after its row.
