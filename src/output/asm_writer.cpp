@@ -11,7 +11,7 @@
 
 namespace mevrolxx {
 
-const AsmDialect kickAssembler = {
+constexpr AsmDialect kickAssembler = {
     "    // ",
     "//  sprite: ",
     "    .byte ",
@@ -20,7 +20,7 @@ const AsmDialect kickAssembler = {
     "    .byte $00  // align byte",
 };
 
-const AsmDialect acme = {
+constexpr AsmDialect acme = {
     "    ; ",
     ";   sprite: ",
     "    !byte ",
@@ -31,57 +31,95 @@ const AsmDialect acme = {
 
 namespace {
 
-constexpr const char* headerText = "Generated using mevrolxx.exe by -zorbin! / Orvask...";
+constexpr std::string_view headerText = "Generated using mevrolxx.exe by -zorbin! / Orvask...";
+
+// Room for any line of a block with its CR LF; each line is copied into the buffer as a whole
+// block of this size, and only its own length counts.
+constexpr std::size_t lineRoom = outputSlack;
+
+// A data line of one dialect with its CR LF, the numbers and the picture still to be filled in.
+struct DataLineTemplate {
+    char text[lineRoom]{};
+    std::size_t length = 0;
+    std::size_t numberOffsets[3]{};
+    std::size_t pictureOffset = 0;
+};
+
+constexpr char* putText(char* out, std::string_view text) {
+    for (const char c : text) *out++ = c;
+    return out;
+}
+
+constexpr DataLineTemplate makeDataLine(const AsmDialect& dialect) {
+    DataLineTemplate line;
+    char* end = putText(line.text, dialect.dataDirective);
+    for (std::size_t b = 0; b < 3; ++b) {
+        if (b > 0) end = putText(end, ", ");
+        line.numberOffsets[b] = static_cast<std::size_t>(end - line.text);
+        end = putText(end, "???");  // every byte text is three characters long
+    }
+    end = putText(end, dialect.dataCommentOpener);
+    end = putText(end, " ");
+    line.pictureOffset = static_cast<std::size_t>(end - line.text);
+    end += spriteWidth;
+    end = putText(end, "\r\n");
+    line.length = static_cast<std::size_t>(end - line.text);
+    return line;
+}
+
+constexpr DataLineTemplate kickAssemblerDataLine = makeDataLine(kickAssembler);
+constexpr DataLineTemplate acmeDataLine = makeDataLine(acme);
 
 const AsmDialect& dialectOf(const RunSettings& settings) {
     return settings.acmeSyntax ? acme : kickAssembler;
 }
 
-}  // namespace
-
-namespace {
-
-char* putText(char* out, std::string_view text) {
+// Hands `text` and CR LF to the file as one piece.
+void writeShortLine(OutputFile& file, std::string_view text) {
+    char* out = appendSpace(file, text.size() + 2);
+    if (out == nullptr) return;
     std::memcpy(out, text.data(), text.size());
-    return out + text.size();
+    std::memcpy(out + text.size(), "\r\n", 2);
+}
+
+void writeLabelLine(OutputFile& source, std::string_view opener, std::ptrdiff_t n,
+                    bool multicolour) {
+    char line[lineRoom];
+    char* end = putText(line, opener);
+    end = putDecimal(end, n);
+    end = putText(end, multicolour ? " - MULTICOLOR\r\n" : " - HIRES\r\n");
+    const std::size_t length = static_cast<std::size_t>(end - line);
+    char* out = appendSpace(source, length);
+    if (out != nullptr) std::memcpy(out, line, lineRoom);
+}
+
+void writeDataLines(OutputFile& source, const DataLineTemplate& line, const SpriteRecord& record,
+                    bool hex) {
+    const char* texts = byteTextCharacters(0, hex);
+    for (std::size_t r = 0; r < spriteHeight; ++r) {
+        char* out = appendSpace(source, line.length);
+        if (out == nullptr) return;
+        // Fixed sizes throughout, so that every copy is a few plain moves.
+        std::memcpy(out, line.text, lineRoom);
+        for (std::size_t b = 0; b < 3; ++b) {
+            std::memcpy(out + line.numberOffsets[b], texts + 3 * record.bytes[3 * r + b], 3);
+        }
+        std::memcpy(out + line.pictureOffset, record.rowPictures[r].data(), spriteWidth);
+    }
 }
 
 }  // namespace
 
 void writeSpriteBlock(RunState& run, std::ptrdiff_t n, const SpriteRecord& record) {
-    const AsmDialect& dialect = dialectOf(run.settings);
-    const bool hex = run.settings.hexNumbers;
-    const bool raw = run.settings.rawOutput;
+    const RunSettings& settings = run.settings;
+    const AsmDialect& dialect = dialectOf(settings);
     OutputFile& source = run.sourceOutput;
-    const std::string_view directive = dialect.dataDirective;
-    const std::string_view commentOpener = dialect.dataCommentOpener;
-
-    // Each line is built whole in this array and handed over with its CR LF.
-    char line[128];
-    char* end = putText(line, dialect.labelOpener);
-    end = putDecimal(end, n);
-    end = putText(end, run.multicolourMode ? " - MULTICOLOR" : " - HIRES");
-    writeLine(source, std::string_view(line, static_cast<std::size_t>(end - line)));
-
-    for (int r = 0; r < spriteHeight; ++r) {
-        const std::uint8_t* bytes = record.bytes.data() + 3 * r;
-        end = putText(line, directive);
-        std::memcpy(end, byteTextCharacters(bytes[0], hex), 3);
-        std::memcpy(end + 3, ", ", 2);
-        std::memcpy(end + 5, byteTextCharacters(bytes[1], hex), 3);
-        std::memcpy(end + 8, ", ", 2);
-        std::memcpy(end + 10, byteTextCharacters(bytes[2], hex), 3);
-        end = putText(end + 13, commentOpener);
-        *end++ = ' ';
-        end = putText(end, rowPicture(record, r));
-        writeLine(source, std::string_view(line, static_cast<std::size_t>(end - line)));
-        if (raw) {
-            for (int b = 0; b < 3; ++b) writeRawByte(run.rawOutput, bytes[b]);
-        }
-    }
-    writeLine(source, hex ? dialect.alignHex : dialect.alignDecimal);
-    writeLine(source, "");
-    if (raw) endRawBlock(run.rawOutput);
+    writeLabelLine(source, dialect.labelOpener, n, run.multicolourMode);
+    writeDataLines(source, settings.acmeSyntax ? acmeDataLine : kickAssemblerDataLine, record,
+                   settings.hexNumbers);
+    writeShortLine(source, settings.hexNumbers ? dialect.alignHex : dialect.alignDecimal);
+    writeShortLine(source, "");
+    if (settings.rawOutput) writeRawBlock(run.rawOutput, record.bytes.data());
 }
 
 void writeOutputs(RunState& run) {
@@ -95,7 +133,8 @@ void writeOutputs(RunState& run) {
             failRun(run, "Error: No destination file for raw output.");
         createOutputFile(run.openOutputFiles, run.rawOutput, settings.rawFileName);
     }
-    writeLine(run.sourceOutput, std::string(dialectOf(settings).headerOpener) + headerText);
+    writeLine(run.sourceOutput,
+              std::string(dialectOf(settings).headerOpener) + std::string(headerText));
     writeLine(run.sourceOutput, "");
 
     // The origins come straight from the scan, in scan order; the first was found by the

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 namespace mevrolxx {
 
@@ -10,12 +11,12 @@ struct SpriteRecord;
 
 // The literals of one assembler syntax.
 struct AsmDialect {
-    const char* headerOpener;
-    const char* labelOpener;
-    const char* dataDirective;
-    const char* dataCommentOpener;
-    const char* alignDecimal;
-    const char* alignHex;
+    std::string_view headerOpener;
+    std::string_view labelOpener;
+    std::string_view dataDirective;
+    std::string_view dataCommentOpener;
+    std::string_view alignDecimal;
+    std::string_view alignHex;
 };
 
 extern const AsmDialect kickAssembler;

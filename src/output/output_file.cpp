@@ -33,7 +33,7 @@ void put(OutputFile& file, const char* data, std::size_t count) {
 
 void createOutputFile(OutputFileList& open, OutputFile& file, const std::string& name) {
     file = OutputFile{};
-    std::unique_ptr<char[]> buffer(new (std::nothrow) char[outputBufferSize]);
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[outputBufferSize + outputSlack]);
     if (!buffer) return;
     file.id = platform::createForWriting(name);
     if (file.id == platform::noFile) return;
@@ -53,6 +53,14 @@ void writeLine(OutputFile& file, std::string_view text) {
     }
     put(file, text.data(), text.size());
     put(file, "\r\n", 2);
+}
+
+char* appendSpace(OutputFile& file, std::size_t count) {
+    if (file.id == platform::noFile) return nullptr;
+    if (file.used + count > outputBufferSize) flush(file);
+    char* piece = file.buffer.get() + file.used;
+    file.used += count;
+    return piece;
 }
 
 void writeByte(OutputFile& file, std::uint8_t value) {

@@ -15,6 +15,10 @@ namespace mevrolxx {
 
 constexpr std::size_t outputBufferSize = 64 * 1024;
 
+// Bytes past the end of a piece from appendSpace that its writer may fill with anything: the
+// buffer has them spare, and the next piece overwrites them.
+constexpr std::size_t outputSlack = 64;
+
 struct OutputFile {
     platform::FileId id = platform::noFile;
     std::unique_ptr<char[]> buffer;
@@ -30,6 +34,11 @@ void createOutputFile(OutputFileList& open, OutputFile& file, const std::string&
 
 // Hands over the text and then CR LF.
 void writeLine(OutputFile& file, std::string_view text);
+
+// Takes a piece of exactly `count` bytes (at most outputBufferSize) behind the waiting ones,
+// writing those out first when the piece does not fit, and returns where the caller puts it;
+// the piece counts as waiting from then on. Returns nullptr for no file.
+char* appendSpace(OutputFile& file, std::size_t count);
 
 // Hands over one byte.
 void writeByte(OutputFile& file, std::uint8_t value);

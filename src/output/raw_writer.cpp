@@ -1,12 +1,20 @@
 // The raw sprite file: each sprite as one 64-byte block, its 63 bytes and a zero.
 #include "output/raw_writer.h"
 
+#include <cstring>
+
 #include "output/output_file.h"
 
 namespace mevrolxx {
 
-void writeRawByte(OutputFile& raw, std::uint8_t value) { writeByte(raw, value); }
-
-void endRawBlock(OutputFile& raw) { writeByte(raw, blockPadding); }
+void writeRawBlock(OutputFile& raw, const std::uint8_t* spriteBytes) {
+    // The buffer holds a whole number of blocks, so whole blocks reach the file at the same
+    // points as single bytes would.
+    static_assert(outputBufferSize % 64 == 0);
+    char* block = appendSpace(raw, 64);
+    if (block == nullptr) return;
+    std::memcpy(block, spriteBytes, 63);
+    block[63] = static_cast<char>(blockPadding);
+}
 
 }  // namespace mevrolxx

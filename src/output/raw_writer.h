@@ -10,10 +10,7 @@ struct OutputFile;
 // The byte that closes each sprite's 64-byte block.
 constexpr std::uint8_t blockPadding = 0;
 
-// Writes one packed byte of a sprite to the raw file.
-void writeRawByte(OutputFile& raw, std::uint8_t value);
-
-// Writes the padding byte that ends a sprite's block.
-void endRawBlock(OutputFile& raw);
+// Writes a sprite's 63 packed bytes, from `spriteBytes`, and the padding byte to the raw file.
+void writeRawBlock(OutputFile& raw, const std::uint8_t* spriteBytes);
 
 }  // namespace mevrolxx

@@ -3,32 +3,6 @@
 
 namespace mevrolxx {
 
-namespace {
-
-// The texts of all 256 byte values, three characters each, decimal and hexadecimal.
-struct ByteTexts {
-    char decimal[256 * 3];
-    char hex[256 * 3];
-};
-
-constexpr ByteTexts makeByteTexts() {
-    constexpr char digits[] = "0123456789ABCDEF";
-    ByteTexts texts{};
-    for (int v = 0; v < 256; ++v) {
-        texts.decimal[3 * v] = static_cast<char>('0' + v / 100);
-        texts.decimal[3 * v + 1] = static_cast<char>('0' + v / 10 % 10);
-        texts.decimal[3 * v + 2] = static_cast<char>('0' + v % 10);
-        texts.hex[3 * v] = '$';
-        texts.hex[3 * v + 1] = digits[v >> 4];
-        texts.hex[3 * v + 2] = digits[v & 15];
-    }
-    return texts;
-}
-
-constexpr ByteTexts byteTexts = makeByteTexts();
-
-}  // namespace
-
 char* putDecimal(char* out, std::int64_t n) {
     // Work on the magnitude as unsigned so that the most negative value needs no special case.
     std::uint64_t magnitude =
@@ -67,10 +41,6 @@ std::string padLeft(std::string_view text, std::int64_t width, char fill) {
 
 std::string byteText(std::uint8_t v, bool hex) {
     return std::string(byteTextCharacters(v, hex), 3);
-}
-
-const char* byteTextCharacters(std::uint8_t v, bool hex) {
-    return (hex ? byteTexts.hex : byteTexts.decimal) + 3 * v;
 }
 
 }  // namespace mevrolxx

@@ -20,8 +20,32 @@ std::string padLeft(std::string_view text, std::int64_t width, char fill);
 // A byte as it appears on data lines: "000" ... "255", or "$00" ... "$FF" when `hex` is set.
 std::string byteText(std::uint8_t v, bool hex);
 
-// The three characters of byteText(v, hex), from a table: for the hot loops that build lines.
-const char* byteTextCharacters(std::uint8_t v, bool hex);
+// The texts of all 256 byte values as byteText gives them, three characters each.
+struct ByteTexts {
+    char decimal[256 * 3];
+    char hex[256 * 3];
+};
+
+constexpr ByteTexts makeByteTexts() {
+    constexpr char digits[] = "0123456789ABCDEF";
+    ByteTexts texts{};
+    for (int v = 0; v < 256; ++v) {
+        texts.decimal[3 * v] = static_cast<char>('0' + v / 100);
+        texts.decimal[3 * v + 1] = static_cast<char>('0' + v / 10 % 10);
+        texts.decimal[3 * v + 2] = static_cast<char>('0' + v % 10);
+        texts.hex[3 * v] = '$';
+        texts.hex[3 * v + 1] = digits[v >> 4];
+        texts.hex[3 * v + 2] = digits[v & 15];
+    }
+    return texts;
+}
+
+inline constexpr ByteTexts byteTexts = makeByteTexts();
+
+// The three characters of byteText(v, hex), from the table: for the hot loops that build lines.
+inline const char* byteTextCharacters(std::uint8_t v, bool hex) {
+    return (hex ? byteTexts.hex : byteTexts.decimal) + 3 * v;
+}
 
 // Room enough for decimalText of any 64-bit value.
 constexpr std::size_t maxDecimalLength = 20;
