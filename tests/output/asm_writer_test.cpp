@@ -1,10 +1,13 @@
 // Whole runs of the main job: console, assembler source and raw file, compared byte for byte.
 #include "output/asm_writer.h"
 
+#include <cstring>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
+#include "output/output_file.h"
+#include "platform/platform_memory.h"
 #include "support/golden.h"
 #include "support/runs.h"
 #include "support/sheets.h"
@@ -165,6 +168,55 @@ TEST(MainJob, PauseAfterACompleteRun) {
     const memory::World world = convert(mixedSheet(), {"-p"});
     EXPECT_EQ(world.console, readGolden("mixed-kick-dec.console") + "Press RETURN to continue....\r\n");
     EXPECT_EQ(world.files.at("out.asm"), readGolden("mixed-kick-dec.asm"));
+}
+
+// Pieces of every length up to the spare room, single bytes and whole lines, over several buffer
+// fills: the file holds exactly them in order, whatever a writer left in the spare bytes behind
+// its piece.
+TEST(OutputFile, PiecesBytesAndLinesOverManyBufferFills) {
+    memory::World world;
+    memory::enterWorld(world);
+    OutputFileList open;
+    OutputFile file;
+    createOutputFile(open, file, "out.asm");
+    std::string expected;
+    for (std::size_t step = 0; expected.size() < 4 * outputBufferSize + 100; ++step) {
+        const std::size_t length = step * 7 % (outputSlack + 1);
+        const std::string text(length, static_cast<char>('a' + step % 26));
+        if (step % 3 == 0) {
+            char* piece = appendSpace(file, length);
+            ASSERT_NE(piece, nullptr);
+            std::memcpy(piece, text.data(), length);
+            std::memset(piece + length, '#', outputSlack);
+            expected += text;
+        } else if (step % 3 == 1) {
+            writeByte(file, static_cast<std::uint8_t>(step));
+            expected += static_cast<char>(static_cast<std::uint8_t>(step));
+        } else {
+            writeLine(file, text);
+            expected += text + "\r\n";
+        }
+    }
+    closeOutputFile(open, file);
+    memory::leaveWorld();
+    EXPECT_TRUE(open.empty());
+    EXPECT_EQ(world.files.at("out.asm"), expected);
+}
+
+TEST(OutputFile, NoFileTakesNothing) {
+    memory::World world;
+    world.uncreatable = {"dir"};
+    memory::enterWorld(world);
+    OutputFileList open;
+    OutputFile file;
+    createOutputFile(open, file, "dir");
+    EXPECT_EQ(appendSpace(file, 10), nullptr);
+    writeLine(file, "text");
+    writeByte(file, 1);
+    closeOutputFile(open, file);
+    memory::leaveWorld();
+    EXPECT_TRUE(open.empty());
+    EXPECT_TRUE(world.files.empty());
 }
 
 }  // namespace
