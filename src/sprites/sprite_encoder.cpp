@@ -38,11 +38,26 @@ std::uint64_t nonZeroBytes(std::uint64_t word) {
     return ((((word & lowSevenBits) + lowSevenBits) | word) & highBits) >> 7;
 }
 
+constexpr std::uint64_t evenPixels = 0x00FF00FF00FF00FFu;
+
 // Whether any of the eight pixels has colour index 2 or 3.
 bool hasTwoOrThree(std::uint64_t word) {
     // Clearing bit 0 turns 2 and 3 into 2; those bytes become 0 after the XOR.
     const std::uint64_t notTwo = (word & everyByte(0xFE)) ^ everyByte(2);
     return nonZeroBytes(notTwo) != everyByte(1);
+}
+
+// The hires byte from the flags of nonZeroBytes. Pixel j's flag sits at bit 8j; the multiplier
+// moves it to bit 63 - j, and no two of its partial products meet in the top byte or carry
+// into it.
+std::uint8_t hiresOf(std::uint64_t nonZero) {
+    return static_cast<std::uint8_t>((nonZero * 0x8040201008040201u) >> 56);
+}
+
+// The multicolour byte from the bit pairs of the even pixels, pair q at bit 16q.
+std::uint8_t multicolourOf(std::uint64_t pairs) {
+    // Pair q belongs at bit 6 - 2q; the other pairs move out of the low byte.
+    return static_cast<std::uint8_t>(pairs << 6 | pairs >> 12 | pairs >> 30 | pairs >> 48);
 }
 
 // The row-picture characters of eight pixels, in pixel order.
@@ -56,6 +71,20 @@ std::uint64_t pictureOf(std::uint64_t word) {
            ((illegal * 0xFF) & everyByte('?'));
 }
 
+// encodeRow for a row whose pixels are all 0 to 3: no pixel needs a mask of its own.
+void encodeLegalRow(const std::uint64_t (&words)[3], RowCode& code) {
+    code.twoOrThree = ((words[0] | words[1] | words[2]) & everyByte(2)) != 0;
+    for (std::size_t b = 0; b < 3; ++b) {
+        const std::uint64_t nonZero = nonZeroBytes(words[b]);
+        // '0' + index, less 2 for index 0, which makes it '.'.
+        const std::uint64_t characters =
+            (words[b] | everyByte('0')) - ((nonZero ^ everyByte(1)) << 1);
+        std::memcpy(code.picture.data() + 8 * b, &characters, sizeof characters);
+        code.hires[b] = hiresOf(nonZero);
+        code.multicolour[b] = multicolourOf(words[b] & evenPixels);
+    }
+}
+
 // Reads the sprite's pixels, a row at a time.
 void readArea(const PixelBuffer& pixels, std::ptrdiff_t x, std::ptrdiff_t y, SpriteArea& area) {
     for (int r = 0; r < spriteHeight; ++r) {
@@ -65,25 +94,26 @@ void readArea(const PixelBuffer& pixels, std::ptrdiff_t x, std::ptrdiff_t y, Spr
     }
 }
 
-// What drawing the row pictures learnt about the sprite's colours.
+// What the rows of the sprite tell about its colours.
 struct AreaColours {
     bool twoOrThree = false;
     int firstIllegalRow = spriteHeight;  // spriteHeight when every pixel is 0 to 3
 };
 
-AreaColours drawRowPictures(const SpriteArea& area, SpriteRecord& record) {
+// Fills the row pictures and both packings of every row.
+AreaColours encodeRows(const SpriteArea& area, SpriteRecord& record,
+                       std::uint8_t (&hires)[spriteDataBytes],
+                       std::uint8_t (&multicolour)[spriteDataBytes]) {
     AreaColours colours;
-    for (int r = spriteHeight - 1; r >= 0; --r) {
-        const std::uint8_t* row = area[static_cast<std::size_t>(r)].data();
-        const std::uint64_t words[3] = {loadPixels(row), loadPixels(row + 8), loadPixels(row + 16)};
-        char* picture = record.rowPictures[static_cast<std::size_t>(r)].data();
-        for (int b = 0; b < 3; ++b) {
-            const std::uint64_t characters = pictureOf(words[b]);
-            std::memcpy(picture + 8 * b, &characters, sizeof characters);
-            colours.twoOrThree |= hasTwoOrThree(words[b]);
+    for (std::size_t r = 0; r < spriteHeight; ++r) {
+        const RowCode code = encodeRow(area[r].data());
+        std::memcpy(record.rowPictures[r].data(), code.picture.data(), spriteWidth);
+        std::memcpy(hires + 3 * r, code.hires.data(), 3);
+        std::memcpy(multicolour + 3 * r, code.multicolour.data(), 3);
+        colours.twoOrThree |= code.twoOrThree;
+        if (code.illegal && colours.firstIllegalRow == spriteHeight) {
+            colours.firstIllegalRow = static_cast<int>(r);
         }
-        // Going up from the bottom row leaves the topmost row with a colour above 3.
-        if (((words[0] | words[1] | words[2]) & aboveThree) != 0) colours.firstIllegalRow = r;
     }
     return colours;
 }
@@ -140,24 +170,33 @@ void printRowLine(RunState& run, const SpriteRecord& record, int r) {
 }  // namespace
 
 std::uint8_t packHires(const std::uint8_t* pixels) {
-    // Pixel j's flag sits at bit 8j; the multiplier moves it to bit 63 - j, and no two of its
-    // partial products meet in the top byte or carry into it.
-    const std::uint64_t flags = nonZeroBytes(loadPixels(pixels));
-    return static_cast<std::uint8_t>((flags * 0x8040201008040201u) >> 56);
+    return hiresOf(nonZeroBytes(loadPixels(pixels)));
 }
 
 std::uint8_t packMulticolour(const std::uint8_t* pixels) {
     // The even pixels alone, each kept only when it is 0 to 3.
-    const std::uint64_t even = loadPixels(pixels) & 0x00FF00FF00FF00FFu;
+    const std::uint64_t even = loadPixels(pixels) & evenPixels;
     const std::uint64_t legal = nonZeroBytes(even & aboveThree) ^ everyByte(1);
-    const std::uint64_t pairs = even & (legal * 3);
-    // Pair q lies at bit 16q and belongs at bit 6 - 2q.
-    return static_cast<std::uint8_t>(pairs << 6 | pairs >> 12 | pairs >> 30 | pairs >> 48);
+    return multicolourOf(even & (legal * 3));
 }
 
-void drawPixels(const std::uint8_t* pixels, char* characters) {
-    const std::uint64_t word = pictureOf(loadPixels(pixels));
-    std::memcpy(characters, &word, sizeof word);
+RowCode encodeRow(const std::uint8_t* pixels) {
+    RowCode code;
+    const std::uint64_t words[3] = {loadPixels(pixels), loadPixels(pixels + 8),
+                                    loadPixels(pixels + 16)};
+    if (((words[0] | words[1] | words[2]) & aboveThree) == 0) {
+        encodeLegalRow(words, code);
+        return code;
+    }
+    code.illegal = true;
+    for (std::size_t b = 0; b < 3; ++b) {
+        const std::uint64_t characters = pictureOf(words[b]);
+        std::memcpy(code.picture.data() + 8 * b, &characters, sizeof characters);
+        code.hires[b] = packHires(pixels + 8 * b);
+        code.multicolour[b] = packMulticolour(pixels + 8 * b);
+        code.twoOrThree |= hasTwoOrThree(words[b]);
+    }
+    return code;
 }
 
 void encodeSprite(RunState& run, std::ptrdiff_t n, std::ptrdiff_t x, std::ptrdiff_t y) {
@@ -165,18 +204,13 @@ void encodeSprite(RunState& run, std::ptrdiff_t n, std::ptrdiff_t x, std::ptrdif
     SpriteArea area;
     readArea(run.pixels, x, y, area);
     SpriteRecord& record = run.record;
-    const AreaColours colours = drawRowPictures(area, record);
-    // The packing of the whole sprite is settled before its first byte.
+    std::uint8_t hires[spriteDataBytes];
+    std::uint8_t multicolour[spriteDataBytes];
+    const AreaColours colours = encodeRows(area, record, hires, multicolour);
+    // The packing of the whole sprite is settled before its bytes are taken.
     if (colours.twoOrThree) run.multicolourMode = true;
-    const bool multicolour = run.multicolourMode;
-    // Bytes after an illegal row are packed too; the run ends before anything reads them.
-    for (int r = 0; r < spriteHeight; ++r) {
-        const std::uint8_t* row = area[static_cast<std::size_t>(r)].data();
-        std::uint8_t* bytes = record.bytes.data() + 3 * r;
-        for (int b = 0; b < 3; ++b) {
-            bytes[b] = multicolour ? packMulticolour(row + 8 * b) : packHires(row + 8 * b);
-        }
-    }
+    // Bytes after an illegal row are taken too; the run ends before anything reads them.
+    std::memcpy(record.bytes.data(), run.multicolourMode ? multicolour : hires, spriteDataBytes);
     if (run.settings.verbose) {
         const int lastShown =
             colours.firstIllegalRow < spriteHeight ? colours.firstIllegalRow : spriteHeight - 1;

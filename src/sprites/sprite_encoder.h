@@ -33,8 +33,17 @@ std::uint8_t packHires(const std::uint8_t* pixels);
 // (index 1 -> 01, 2 -> 10, 3 -> 11, anything else -> 00), leftmost pair in bits 7 and 6.
 std::uint8_t packMulticolour(const std::uint8_t* pixels);
 
-// The row-picture characters of eight pixels into `characters[0 ... 7]`.
-void drawPixels(const std::uint8_t* pixels, char* characters);
+// One sprite row in both packings, with what its colours tell.
+struct RowCode {
+    std::array<char, spriteWidth> picture{};
+    std::array<std::uint8_t, 3> hires{};
+    std::array<std::uint8_t, 3> multicolour{};
+    bool twoOrThree = false;  // a pixel has colour index 2 or 3
+    bool illegal = false;     // a pixel has a colour index above 3
+};
+
+// Works out the 24 pixels from `pixels` on as one row.
+RowCode encodeRow(const std::uint8_t* pixels);
 
 // Encodes sprite n whose 24 × 21 area starts at column x, row y into run.record, printing its
 // progress line (and its row lines under "-v"). Sets run.multicolourMode once a sprite uses

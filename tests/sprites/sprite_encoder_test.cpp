@@ -46,48 +46,45 @@ TEST(SpriteEncoder, RowPacking) {
     }
 }
 
-// The packing and picture rules applied one pixel at a time.
-std::uint8_t referenceHires(const std::array<std::uint8_t, 8>& pixels) {
-    unsigned value = 0;
-    for (const std::uint8_t p : pixels) value = value << 1u | (p != 0 ? 1u : 0u);
-    return static_cast<std::uint8_t>(value);
-}
-
-std::uint8_t referenceMulticolour(const std::array<std::uint8_t, 8>& pixels) {
-    unsigned value = 0;
-    for (std::size_t q = 0; q < 4; ++q) {
-        const std::uint8_t p = pixels[2 * q];
-        value = value << 2u | (p < 4 ? p : 0u);
+// The packing and picture rules applied one pixel at a time, to a 24-pixel row.
+RowCode referenceRow(const std::array<std::uint8_t, spriteWidth>& pixels) {
+    RowCode code;
+    for (std::size_t c = 0; c < spriteWidth; ++c) {
+        const std::uint8_t p = pixels[c];
+        code.picture[c] = p == 0 ? '.' : p > 3 ? '?' : static_cast<char>('0' + p);
+        code.twoOrThree |= p == 2 || p == 3;
+        code.illegal |= p > 3;
+        std::uint8_t& hires = code.hires[c / 8];
+        hires = static_cast<std::uint8_t>(hires << 1 | (p != 0 ? 1 : 0));
+        if (c % 2 == 0) {
+            std::uint8_t& multicolour = code.multicolour[c / 8];
+            multicolour = static_cast<std::uint8_t>(multicolour << 2 | (p < 4 ? p : 0));
+        }
     }
-    return static_cast<std::uint8_t>(value);
-}
-
-std::string referencePicture(const std::array<std::uint8_t, 8>& pixels) {
-    std::string picture;
-    for (const std::uint8_t p : pixels) {
-        picture += p == 0 ? '.' : p > 3 ? '?' : static_cast<char>('0' + p);
-    }
-    return picture;
+    return code;
 }
 
 // Every colour index in every column, among neighbours chosen to provoke carries and borrows
-// between the pixels of one word, and then a long stream of pseudo-random words.
-TEST(SpriteEncoder, EightPixelsAgreeWithThePixelByPixelRules) {
+// between the pixels of one word, and then pseudo-random rows, mostly of colours 0 to 3 as real
+// sprites have them: rows with and without an illegal pixel take different paths.
+TEST(SpriteEncoder, RowsAgreeWithThePixelByPixelRules) {
     const std::uint8_t neighbours[] = {0, 1, 2, 3, 4, 0x7F, 0x80, 0xFC, 0xFE, 0xFF};
-    std::array<std::uint8_t, 8> pixels{};
+    std::array<std::uint8_t, spriteWidth> pixels{};
     int mismatches = 0;
     const auto check = [&] {
-        char picture[8];
-        drawPixels(pixels.data(), picture);
-        const bool same = packHires(pixels.data()) == referenceHires(pixels) &&
-                          packMulticolour(pixels.data()) == referenceMulticolour(pixels) &&
-                          std::string(picture, 8) == referencePicture(pixels);
+        const RowCode code = encodeRow(pixels.data());
+        const RowCode expected = referenceRow(pixels);
+        const bool same = code.picture == expected.picture && code.hires == expected.hires &&
+                          code.multicolour == expected.multicolour &&
+                          code.twoOrThree == expected.twoOrThree &&
+                          code.illegal == expected.illegal;
         if (!same && ++mismatches <= 5) {
-            ADD_FAILURE() << "pixels " << testing::PrintToString(pixels);
+            ADD_FAILURE() << "row " << std::string(expected.picture.data(), spriteWidth) << " "
+                          << ::testing::PrintToString(pixels);
         }
     };
     for (const std::uint8_t neighbour : neighbours) {
-        for (std::size_t column = 0; column < 8; ++column) {
+        for (std::size_t column = 0; column < spriteWidth; ++column) {
             for (int value = 0; value < 256; ++value) {
                 pixels.fill(neighbour);
                 pixels[column] = static_cast<std::uint8_t>(value);
@@ -96,12 +93,12 @@ TEST(SpriteEncoder, EightPixelsAgreeWithThePixelByPixelRules) {
         }
     }
     std::uint32_t state = 12345;
-    for (int i = 0; i < 100000; ++i) {
+    for (unsigned i = 0; i < 50000; ++i) {
+        const unsigned kind = i % 8u;  // 0 to 5: colours 0 to 3, 6: 0 to 5, 7: any
         for (std::uint8_t& p : pixels) {
             state = state * 1103515245u + 12345u;
-            // Mostly colours 0 to 5, so that legal and illegal pixels sit side by side.
-            const std::uint8_t random = static_cast<std::uint8_t>(state >> 24);
-            p = (state & 0x10000u) != 0 ? random : static_cast<std::uint8_t>(random % 6u);
+            const auto random = static_cast<std::uint8_t>(state >> 24);
+            p = kind < 6 ? random % 4u : kind == 6 ? random % 6u : random;
         }
         check();
     }
