@@ -132,6 +132,13 @@ std::int32_t rowCount(std::int32_t biHeight) {
     return biHeight < 0 ? -biHeight : biHeight;
 }
 
+// Storage for many rows: untouched until rows are copied in, so rows never kept cost nothing.
+PixelBlock allocateBlock(std::uint64_t count) {
+    if (count > std::numeric_limits<std::size_t>::max() / 2) return PixelBlock();
+    const auto size = static_cast<std::size_t>(count);
+    return PixelBlock(platform::allocateBlock(size), size);
+}
+
 // Reads into `target`; whatever the input no longer holds stays 0.
 void readOrZero(ByteReader& reader, std::uint8_t* target, std::size_t count) {
     const std::size_t got = reader.read(target, count);
@@ -169,13 +176,11 @@ private:
 bool placeTopDown(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixels) {
     const auto width = static_cast<std::uint64_t>(pixels.width);
     const std::int64_t reach = frameReachRows(pixels.width);
-    std::uint8_t* storage = allocateBytes(supplied);
+    PixelBlock block = allocateBlock(supplied);
     std::unique_ptr<std::uint8_t[]> scratch(allocateBytes(std::min(width, supplied)));
-    if (storage == nullptr || !scratch) {
-        delete[] storage;
-        return false;
-    }
-    pixels.rowStorage.reset(storage);
+    if (!block || !scratch) return false;
+    std::uint8_t* storage = block.get();
+    pixels.rowStorage = std::move(block);
     KeptRows kept;
     const auto rows = static_cast<std::int64_t>((supplied + width - 1) / width);
     for (std::int64_t i = 0; i < rows; ++i) {
@@ -209,14 +214,12 @@ bool placeBottomUp(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixe
     const std::uint64_t fullRows = supplied / width;
     const std::uint64_t partial = supplied % width;
     const std::uint64_t ringRows = std::min(static_cast<std::uint64_t>(reach) + 1, fullRows);
-    std::uint8_t* storage = allocateBytes(fullRows * width);
+    PixelBlock block = allocateBlock(fullRows * width);
     std::unique_ptr<std::uint8_t[]> ring(allocateBytes(ringRows * width));
     std::unique_ptr<std::uint8_t[]> partialRow(allocateBytes(partial));
-    if (storage == nullptr || !ring || !partialRow) {
-        delete[] storage;
-        return false;
-    }
-    pixels.rowStorage.reset(storage);
+    if (!block || !ring || !partialRow) return false;
+    std::uint8_t* storage = block.get();
+    pixels.rowStorage = std::move(block);
     // File row i is picture row pictureRows - 1 - i, at storage offset (fullRows - 1 - i) × width.
     auto storageRow = [&](std::int64_t i) {
         return storage + (fullRows - 1 - static_cast<std::uint64_t>(i)) * width;

@@ -4,7 +4,21 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/platform.h"
+
 namespace mevrolxx {
+
+PixelBlock::~PixelBlock() { platform::releaseBlock(bytes_, size_); }
+
+PixelBlock& PixelBlock::operator=(PixelBlock&& other) noexcept {
+    if (this != &other) {
+        platform::releaseBlock(bytes_, size_);
+        bytes_ = other.bytes_;
+        size_ = other.size_;
+        other.bytes_ = nullptr;
+    }
+    return *this;
+}
 
 std::int64_t frameReachRows(std::int32_t width) {
     // The farthest pixel a frame at column c uses lies 22 rows and 25 columns on; for narrow

@@ -15,6 +15,27 @@ struct PixelRun {
     const std::uint8_t* bytes = nullptr;
 };
 
+// Memory from platform::allocateBlock, given back when its owner goes.
+class PixelBlock {
+public:
+    PixelBlock() = default;
+    PixelBlock(std::uint8_t* bytes, std::size_t size) : bytes_(bytes), size_(size) {}
+    ~PixelBlock();
+    PixelBlock(PixelBlock&& other) noexcept : bytes_(other.bytes_), size_(other.size_) {
+        other.bytes_ = nullptr;
+    }
+    PixelBlock& operator=(PixelBlock&& other) noexcept;
+    PixelBlock(const PixelBlock&) = delete;
+    PixelBlock& operator=(const PixelBlock&) = delete;
+
+    std::uint8_t* get() const { return bytes_; }
+    explicit operator bool() const { return bytes_ != nullptr; }
+
+private:
+    std::uint8_t* bytes_ = nullptr;
+    std::size_t size_ = 0;
+};
+
 // The picture, `width` × `height`, row 0 the top row; the pixel in column c, row r lies at
 // position r × width + c. Only pixels that a frame can reach are held: the rows the file really
 // supplied that lie within frameReachRows(width) rows below a row holding the frame colour.
@@ -24,7 +45,7 @@ struct PixelBuffer {
     std::int32_t width = 0;
     std::int32_t height = 0;                     // rows of the picture; 0 when the file gives none
     std::vector<PixelRun> runs;                  // in position order, not overlapping
-    std::unique_ptr<std::uint8_t[]> rowStorage;  // the runs of whole rows point in here
+    PixelBlock rowStorage;                        // the runs of whole rows point in here
     std::unique_ptr<std::uint8_t[]> partialRow;  // the row the file ends inside, if any
 };
 

@@ -47,6 +47,14 @@ void writeBytes(FileId file, const void* data, std::size_t count);
 // Closes a file opened by openForReading or createForWriting. noFile is ignored.
 void closeFile(FileId file);
 
+// Memory for the picture's pixels, not yet touched: pages cost nothing until written. Returns
+// nullptr when the block cannot be had. Large blocks are backed by large pages where the system
+// offers them, which makes filling them much cheaper.
+std::uint8_t* allocateBlock(std::size_t size);
+
+// Gives back a block from allocateBlock with the same size; nullptr is ignored.
+void releaseBlock(std::uint8_t* block, std::size_t size);
+
 // Ends the process with exit status 0. Console output written so far is complete.
 [[noreturn]] void endProcess();
 

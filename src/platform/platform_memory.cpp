@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "app/run.h"
 #include "platform/platform.h"
@@ -123,6 +124,10 @@ void closeFile(FileId id) {
     OpenFile* file = fileOf(id);
     if (file != nullptr) file->open = false;
 }
+
+std::uint8_t* allocateBlock(std::size_t size) { return new (std::nothrow) std::uint8_t[size]; }
+
+void releaseBlock(std::uint8_t* block, std::size_t) { delete[] block; }
 
 [[noreturn]] void endProcess() { throw RunEnded{}; }
 

@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -179,6 +180,21 @@ void closeFile(FileId file) {
         }
     }
     ::close(static_cast<int>(file));
+}
+
+std::uint8_t* allocateBlock(std::size_t size) {
+    if (size == 0) size = 1;
+    void* block = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) return nullptr;
+#ifdef MADV_HUGEPAGE
+    // Huge pages turn thousands of page faults into a few; ignored where unsupported.
+    if (size >= 4u * 1024u * 1024u) ::madvise(block, size, MADV_HUGEPAGE);
+#endif
+    return static_cast<std::uint8_t*>(block);
+}
+
+void releaseBlock(std::uint8_t* block, std::size_t size) {
+    if (block != nullptr) ::munmap(block, size == 0 ? 1 : size);
 }
 
 [[noreturn]] void endProcess() {

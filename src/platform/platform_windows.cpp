@@ -142,6 +142,16 @@ void closeFile(FileId file) {
 }
 
 // Console output is written straight through, so nothing is waiting to be flushed.
+std::uint8_t* allocateBlock(std::size_t size) {
+    // Committed pages are zero and take no memory until first written.
+    return static_cast<std::uint8_t*>(
+        VirtualAlloc(nullptr, size == 0 ? 1 : size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+}
+
+void releaseBlock(std::uint8_t* block, std::size_t) {
+    if (block != nullptr) VirtualFree(block, 0, MEM_RELEASE);
+}
+
 [[noreturn]] void endProcess() {
     ExitProcess(0);
 }

@@ -16,7 +16,7 @@ inline PixelBuffer bufferOf(const sheets::Picture& picture) {
     PixelBuffer pixels;
     pixels.width = picture.width;
     pixels.height = picture.height;
-    pixels.rowStorage.reset(new std::uint8_t[picture.pixels.size()]);
+    pixels.rowStorage = PixelBlock(platform::allocateBlock(picture.pixels.size()), picture.pixels.size());
     std::memcpy(pixels.rowStorage.get(), picture.pixels.data(), picture.pixels.size());
     pixels.runs.push_back({0, picture.pixels.size(), pixels.rowStorage.get()});
     return pixels;
