@@ -59,7 +59,9 @@ std::uint64_t framePixelsIn(std::uint64_t word) {
 // while all four lie inside the run; returns run.length when there is none.
 std::size_t nextCandidate(const PixelRun& run, std::int64_t width, std::size_t offset) {
     const auto w = static_cast<std::size_t>(width);
-    const std::size_t reach = 2 * w + 8;  // the farthest byte a word test loads
+    // The farthest byte a word test loads, in 64 bits: on a 32-bit target 2 × width + 8 can
+    // exceed size_t. Inside the loop it is below run.length, so p + 2 * w cannot wrap.
+    const std::uint64_t reach = 2 * static_cast<std::uint64_t>(width) + 8;
     while (run.length > reach && offset < run.length - reach) {
         const std::uint8_t* p = run.bytes + offset;
         const std::uint64_t all =
