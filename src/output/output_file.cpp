@@ -55,12 +55,8 @@ void writeLine(OutputFile& file, std::string_view text) {
     put(file, "\r\n", 2);
 }
 
-char* appendSpace(OutputFile& file, std::size_t count) {
-    if (file.id == platform::noFile) return nullptr;
-    if (file.used + count > outputBufferSize) flush(file);
-    char* piece = file.buffer.get() + file.used;
-    file.used += count;
-    return piece;
+void writeOutWaiting(OutputFile& file) {
+    if (file.id != platform::noFile) flush(file);
 }
 
 void writeByte(OutputFile& file, std::uint8_t value) {

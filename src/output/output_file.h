@@ -35,10 +35,19 @@ void createOutputFile(OutputFileList& open, OutputFile& file, const std::string&
 // Hands over the text and then CR LF.
 void writeLine(OutputFile& file, std::string_view text);
 
+// Writes out the waiting bytes at once; the file stays open. Does nothing for no file.
+void writeOutWaiting(OutputFile& file);
+
 // Takes a piece of exactly `count` bytes (at most outputBufferSize) behind the waiting ones,
 // writing those out first when the piece does not fit, and returns where the caller puts it;
 // the piece counts as waiting from then on. Returns nullptr for no file.
-char* appendSpace(OutputFile& file, std::size_t count);
+inline char* appendSpace(OutputFile& file, std::size_t count) {
+    if (file.id == platform::noFile) return nullptr;
+    if (file.used + count > outputBufferSize) writeOutWaiting(file);
+    char* piece = file.buffer.get() + file.used;
+    file.used += count;
+    return piece;
+}
 
 // Hands over one byte.
 void writeByte(OutputFile& file, std::uint8_t value);

@@ -71,18 +71,11 @@ std::uint64_t pictureOf(std::uint64_t word) {
            ((illegal * 0xFF) & everyByte('?'));
 }
 
-// encodeRow for a row whose pixels are all 0 to 3: no pixel needs a mask of its own.
-void encodeLegalRow(const std::uint64_t (&words)[3], RowCode& code) {
-    code.twoOrThree = ((words[0] | words[1] | words[2]) & everyByte(2)) != 0;
-    for (std::size_t b = 0; b < 3; ++b) {
-        const std::uint64_t nonZero = nonZeroBytes(words[b]);
-        // '0' + index, less 2 for index 0, which makes it '.'.
-        const std::uint64_t characters =
-            (words[b] | everyByte('0')) - ((nonZero ^ everyByte(1)) << 1);
-        std::memcpy(code.picture.data() + 8 * b, &characters, sizeof characters);
-        code.hires[b] = hiresOf(nonZero);
-        code.multicolour[b] = multicolourOf(words[b] & evenPixels);
-    }
+// The multicolour byte of eight pixels, the even ones kept only when they are 0 to 3.
+std::uint8_t multicolourWithIllegalOf(std::uint64_t word) {
+    const std::uint64_t even = word & evenPixels;
+    const std::uint64_t legal = nonZeroBytes(even & aboveThree) ^ everyByte(1);
+    return multicolourOf(even & (legal * 3));
 }
 
 // Reads the sprite's pixels, a row at a time.
@@ -92,6 +85,45 @@ void readArea(const PixelBuffer& pixels, std::ptrdiff_t x, std::ptrdiff_t y, Spr
             (static_cast<std::int64_t>(y) + r) * pixels.width + static_cast<std::int64_t>(x);
         copyPixels(pixels, start, spriteWidth, area[static_cast<std::size_t>(r)].data());
     }
+}
+
+// Where one row's results go.
+struct RowTargets {
+    char* picture;              // 24 characters
+    std::uint8_t* hires;        // 3 bytes
+    std::uint8_t* multicolour;  // 3 bytes
+};
+
+void putPicture(char* picture, std::uint64_t characters) {
+    std::memcpy(picture, &characters, sizeof characters);
+}
+
+// The work of encodeRow, written straight to `to`; returns whether a pixel is above 3 and adds
+// to `twoOrThree`.
+bool encodeRowTo(const std::uint8_t* pixels, const RowTargets& to, bool& twoOrThree) {
+    const std::uint64_t words[3] = {loadPixels(pixels), loadPixels(pixels + 8),
+                                    loadPixels(pixels + 16)};
+    const std::uint64_t all = words[0] | words[1] | words[2];
+    if ((all & aboveThree) == 0) {
+        // Every pixel is 0 to 3, the usual case: no pixel needs a mask of its own.
+        twoOrThree |= (all & everyByte(2)) != 0;
+        for (std::size_t b = 0; b < 3; ++b) {
+            const std::uint64_t nonZero = nonZeroBytes(words[b]);
+            // '0' + index, less 2 for index 0, which makes it '.'.
+            putPicture(to.picture + 8 * b,
+                       (words[b] | everyByte('0')) - ((nonZero ^ everyByte(1)) << 1));
+            to.hires[b] = hiresOf(nonZero);
+            to.multicolour[b] = multicolourOf(words[b] & evenPixels);
+        }
+        return false;
+    }
+    for (std::size_t b = 0; b < 3; ++b) {
+        putPicture(to.picture + 8 * b, pictureOf(words[b]));
+        to.hires[b] = hiresOf(nonZeroBytes(words[b]));
+        to.multicolour[b] = multicolourWithIllegalOf(words[b]);
+        twoOrThree |= hasTwoOrThree(words[b]);
+    }
+    return true;
 }
 
 // What the rows of the sprite tell about its colours.
@@ -106,12 +138,9 @@ AreaColours encodeRows(const SpriteArea& area, SpriteRecord& record,
                        std::uint8_t (&multicolour)[spriteDataBytes]) {
     AreaColours colours;
     for (std::size_t r = 0; r < spriteHeight; ++r) {
-        const RowCode code = encodeRow(area[r].data());
-        std::memcpy(record.rowPictures[r].data(), code.picture.data(), spriteWidth);
-        std::memcpy(hires + 3 * r, code.hires.data(), 3);
-        std::memcpy(multicolour + 3 * r, code.multicolour.data(), 3);
-        colours.twoOrThree |= code.twoOrThree;
-        if (code.illegal && colours.firstIllegalRow == spriteHeight) {
+        const RowTargets to = {record.rowPictures[r].data(), hires + 3 * r, multicolour + 3 * r};
+        const bool illegal = encodeRowTo(area[r].data(), to, colours.twoOrThree);
+        if (illegal && colours.firstIllegalRow == spriteHeight) {
             colours.firstIllegalRow = static_cast<int>(r);
         }
     }
@@ -174,28 +203,13 @@ std::uint8_t packHires(const std::uint8_t* pixels) {
 }
 
 std::uint8_t packMulticolour(const std::uint8_t* pixels) {
-    // The even pixels alone, each kept only when it is 0 to 3.
-    const std::uint64_t even = loadPixels(pixels) & evenPixels;
-    const std::uint64_t legal = nonZeroBytes(even & aboveThree) ^ everyByte(1);
-    return multicolourOf(even & (legal * 3));
+    return multicolourWithIllegalOf(loadPixels(pixels));
 }
 
 RowCode encodeRow(const std::uint8_t* pixels) {
     RowCode code;
-    const std::uint64_t words[3] = {loadPixels(pixels), loadPixels(pixels + 8),
-                                    loadPixels(pixels + 16)};
-    if (((words[0] | words[1] | words[2]) & aboveThree) == 0) {
-        encodeLegalRow(words, code);
-        return code;
-    }
-    code.illegal = true;
-    for (std::size_t b = 0; b < 3; ++b) {
-        const std::uint64_t characters = pictureOf(words[b]);
-        std::memcpy(code.picture.data() + 8 * b, &characters, sizeof characters);
-        code.hires[b] = packHires(pixels + 8 * b);
-        code.multicolour[b] = packMulticolour(pixels + 8 * b);
-        code.twoOrThree |= hasTwoOrThree(words[b]);
-    }
+    const RowTargets to = {code.picture.data(), code.hires.data(), code.multicolour.data()};
+    code.illegal = encodeRowTo(pixels, to, code.twoOrThree);
     return code;
 }
 
