@@ -141,7 +141,6 @@ void closeFile(FileId file) {
     CloseHandle(handleOf(file));
 }
 
-// Console output is written straight through, so nothing is waiting to be flushed.
 std::uint8_t* allocateBlock(std::size_t size) {
     // Committed pages are zero and take no memory until first written.
     return static_cast<std::uint8_t*>(
@@ -152,6 +151,7 @@ void releaseBlock(std::uint8_t* block, std::size_t) {
     if (block != nullptr) VirtualFree(block, 0, MEM_RELEASE);
 }
 
+// Console output is written straight through, so nothing is waiting to be flushed.
 [[noreturn]] void endProcess() {
     ExitProcess(0);
 }
