@@ -87,6 +87,27 @@ void readArea(const PixelBuffer& pixels, std::ptrdiff_t x, std::ptrdiff_t y, Spr
     }
 }
 
+// The sprite's rows: row r starts at first + r * stride.
+struct AreaRows {
+    const std::uint8_t* first;
+    std::ptrdiff_t stride;
+};
+
+// The rows straight in the picture when one run holds the whole area, the usual case; else
+// copied into `copy` pixel row by pixel row.
+AreaRows findArea(const PixelBuffer& pixels, std::ptrdiff_t x, std::ptrdiff_t y, SpriteArea& copy) {
+    const std::int64_t start =
+        static_cast<std::int64_t>(y) * pixels.width + static_cast<std::int64_t>(x);
+    const std::int64_t length =
+        static_cast<std::int64_t>(spriteHeight - 1) * pixels.width + spriteWidth;
+    const PixelRun* run = runAt(pixels, start);
+    if (run != nullptr && start - run->start + length <= static_cast<std::int64_t>(run->length)) {
+        return {run->bytes + (start - run->start), static_cast<std::ptrdiff_t>(pixels.width)};
+    }
+    readArea(pixels, x, y, copy);
+    return {copy[0].data(), spriteWidth};
+}
+
 // Where one row's results go.
 struct RowTargets {
     char* picture;              // 24 characters
@@ -132,19 +153,46 @@ struct AreaColours {
     int firstIllegalRow = spriteHeight;  // spriteHeight when every pixel is 0 to 3
 };
 
-// Fills the row pictures and both packings of every row.
-AreaColours encodeRows(const SpriteArea& area, SpriteRecord& record,
-                       std::uint8_t (&hires)[spriteDataBytes],
+// Fills the row pictures and both packings of every row: for areas with a pixel above 3.
+AreaColours encodeRows(AreaRows area, SpriteRecord& record, std::uint8_t (&hires)[spriteDataBytes],
                        std::uint8_t (&multicolour)[spriteDataBytes]) {
     AreaColours colours;
     for (std::size_t r = 0; r < spriteHeight; ++r) {
         const RowTargets to = {record.rowPictures[r].data(), hires + 3 * r, multicolour + 3 * r};
-        const bool illegal = encodeRowTo(area[r].data(), to, colours.twoOrThree);
+        const std::uint8_t* row = area.first + static_cast<std::ptrdiff_t>(r) * area.stride;
+        const bool illegal = encodeRowTo(row, to, colours.twoOrThree);
         if (illegal && colours.firstIllegalRow == spriteHeight) {
             colours.firstIllegalRow = static_cast<int>(r);
         }
     }
     return colours;
+}
+
+// Every pixel of the area ORed together, eight columns per byte.
+std::uint64_t allPixels(AreaRows area) {
+    std::uint64_t all = 0;
+    const std::uint8_t* row = area.first;
+    for (int r = 0; r < spriteHeight; ++r, row += area.stride) {
+        all |= loadPixels(row) | loadPixels(row + 8) | loadPixels(row + 16);
+    }
+    return all;
+}
+
+// The row pictures and the one packing the sprite takes, for an area of colours 0 to 3 only.
+template <bool multicolour>
+void encodeLegalRows(AreaRows area, SpriteRecord& record) {
+    const std::uint8_t* row = area.first;
+    for (std::size_t r = 0; r < spriteHeight; ++r, row += area.stride) {
+        for (std::size_t b = 0; b < 3; ++b) {
+            const std::uint64_t word = loadPixels(row + 8 * b);
+            const std::uint64_t nonZero = nonZeroBytes(word);
+            // '0' + index, less 2 for index 0, which makes it '.'.
+            putPicture(record.rowPictures[r].data() + 8 * b,
+                       (word | everyByte('0')) - ((nonZero ^ everyByte(1)) << 1));
+            record.bytes[3 * r + b] =
+                multicolour ? multicolourOf(word & evenPixels) : hiresOf(nonZero);
+        }
+    }
 }
 
 char* putText(char* out, std::string_view text) {
@@ -215,16 +263,30 @@ RowCode encodeRow(const std::uint8_t* pixels) {
 
 void encodeSprite(RunState& run, std::ptrdiff_t n, std::ptrdiff_t x, std::ptrdiff_t y) {
     printProgressLine(run, n, x, y);
-    SpriteArea area;
-    readArea(run.pixels, x, y, area);
+    SpriteArea copy;
+    const AreaRows area = findArea(run.pixels, x, y, copy);
     SpriteRecord& record = run.record;
-    std::uint8_t hires[spriteDataBytes];
-    std::uint8_t multicolour[spriteDataBytes];
-    const AreaColours colours = encodeRows(area, record, hires, multicolour);
-    // The packing of the whole sprite is settled before its bytes are taken.
-    if (colours.twoOrThree) run.multicolourMode = true;
-    // Bytes after an illegal row are taken too; the run ends before anything reads them.
-    std::memcpy(record.bytes.data(), run.multicolourMode ? multicolour : hires, spriteDataBytes);
+    AreaColours colours;
+    const std::uint64_t all = allPixels(area);
+    if ((all & aboveThree) == 0) {
+        // Colours 0 to 3 only, the usual case: the packing is settled before the rows are
+        // worked out, so each row takes only the one packing the sprite uses.
+        if ((all & everyByte(2)) != 0) run.multicolourMode = true;
+        if (run.multicolourMode) {
+            encodeLegalRows<true>(area, record);
+        } else {
+            encodeLegalRows<false>(area, record);
+        }
+    } else {
+        std::uint8_t hires[spriteDataBytes];
+        std::uint8_t multicolour[spriteDataBytes];
+        colours = encodeRows(area, record, hires, multicolour);
+        // The packing of the whole sprite is settled before its bytes are taken.
+        if (colours.twoOrThree) run.multicolourMode = true;
+        // Bytes after an illegal row are taken too; the run ends before anything reads them.
+        std::memcpy(record.bytes.data(), run.multicolourMode ? multicolour : hires,
+                    spriteDataBytes);
+    }
     if (run.settings.verbose) {
         const int lastShown =
             colours.firstIllegalRow < spriteHeight ? colours.firstIllegalRow : spriteHeight - 1;

@@ -4,8 +4,12 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+
+#include "app/run_state.h"
+#include "platform/platform_memory.h"
 
 namespace mevrolxx {
 namespace {
@@ -39,8 +43,10 @@ TEST(SpriteEncoder, RowPacking) {
         SCOPED_TRACE(row.pixels);
         const std::vector<std::uint8_t> pixels = pixelsOf(row.pixels);
         for (int b = 0; b < 3; ++b) {
-            EXPECT_EQ(packHires(pixels.data() + 8 * b), row.hires[static_cast<std::size_t>(b)]) << "byte " << b;
-            EXPECT_EQ(packMulticolour(pixels.data() + 8 * b), row.multicolour[static_cast<std::size_t>(b)])
+            EXPECT_EQ(packHires(pixels.data() + 8 * b), row.hires[static_cast<std::size_t>(b)])
+                << "byte " << b;
+            EXPECT_EQ(packMulticolour(pixels.data() + 8 * b),
+                      row.multicolour[static_cast<std::size_t>(b)])
                 << "byte " << b;
         }
     }
@@ -103,6 +109,75 @@ TEST(SpriteEncoder, RowsAgreeWithThePixelByPixelRules) {
         check();
     }
     EXPECT_EQ(mismatches, 0);
+}
+
+// A sprite whose area the picture holds in two runs gets the same bytes, pictures, packing
+// and console lines as from one run, and those agree with the row rules. Split anywhere:
+// inside the first row, at a row start, inside a middle row, in the last row's pixels.
+TEST(SpriteEncoder, AreaSplitOverTwoRunsEncodesLikeOneRun) {
+    constexpr std::int32_t width = 30;
+    constexpr std::int32_t height = 25;
+    constexpr std::ptrdiff_t x = 3;
+    constexpr std::ptrdiff_t y = 2;
+    const std::int64_t areaStart = y * width + x;
+    const std::int64_t splits[] = {areaStart + 5, areaStart + 4 * width,
+                                   areaStart + 10 * width + 17, areaStart + 20 * width + 23};
+    struct Case {
+        unsigned colours;        // pixels are 0 to colours - 1
+        bool multicolourBefore;  // an earlier sprite already set multicolour
+    };
+    const Case cases[] = {{2, false}, {2, true}, {4, false}};
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> picture(static_cast<std::size_t>(width * height));
+        std::uint32_t state = 777u + c.colours;
+        for (std::uint8_t& p : picture) {
+            state = state * 1103515245u + 12345u;
+            p = static_cast<std::uint8_t>((state >> 24) % c.colours);
+        }
+        const auto encode = [&](std::int64_t split, SpriteRecord& record, std::string& console) {
+            memory::World world;
+            memory::enterWorld(world);
+            RunState run;
+            run.settings.verbose = true;
+            run.multicolourMode = c.multicolourBefore;
+            run.pixels.width = width;
+            run.pixels.height = height;
+            const std::size_t first = static_cast<std::size_t>(split);
+            run.pixels.runs.push_back({0, first, picture.data()});
+            if (first < picture.size()) {
+                run.pixels.runs.push_back({split, picture.size() - first, picture.data() + first});
+            }
+            encodeSprite(run, 0, x, y);
+            memory::leaveWorld();
+            record = run.record;
+            console = world.console;
+            return run.multicolourMode;
+        };
+        SCOPED_TRACE(::testing::Message()
+                     << c.colours << " colours, multicolour before " << c.multicolourBefore);
+        SpriteRecord whole;
+        std::string wholeConsole;
+        const bool multicolour =
+            encode(static_cast<std::int64_t>(picture.size()), whole, wholeConsole);
+        EXPECT_EQ(multicolour, c.multicolourBefore || c.colours > 2);
+        for (int r = 0; r < spriteHeight; ++r) {
+            const RowCode code = encodeRow(picture.data() + (y + r) * width + x);
+            const auto& bytes = multicolour ? code.multicolour : code.hires;
+            for (std::size_t b = 0; b < 3; ++b) {
+                EXPECT_EQ(whole.bytes[3 * static_cast<std::size_t>(r) + b], bytes[b]);
+            }
+            EXPECT_EQ(whole.rowPictures[static_cast<std::size_t>(r)], code.picture);
+        }
+        for (const std::int64_t split : splits) {
+            SCOPED_TRACE(split);
+            SpriteRecord parted;
+            std::string partedConsole;
+            EXPECT_EQ(encode(split, parted, partedConsole), multicolour);
+            EXPECT_EQ(parted.bytes, whole.bytes);
+            EXPECT_EQ(parted.rowPictures, whole.rowPictures);
+            EXPECT_EQ(partedConsole, wholeConsole);
+        }
+    }
 }
 
 }  // namespace
