@@ -47,6 +47,33 @@ inline const char* byteTextCharacters(std::uint8_t v, bool hex) {
     return (hex ? byteTexts.hex : byteTexts.decimal) + 3 * v;
 }
 
+// Each text of byteText followed by a comma, four characters per value: line builders store a
+// whole entry at once and let the next piece overwrite the comma where none belongs.
+struct ByteTextsWithComma {
+    char decimal[256 * 4];
+    char hex[256 * 4];
+};
+
+constexpr ByteTextsWithComma makeByteTextsWithComma() {
+    ByteTextsWithComma texts{};
+    for (int v = 0; v < 256; ++v) {
+        for (int i = 0; i < 3; ++i) {
+            texts.decimal[4 * v + i] = byteTexts.decimal[3 * v + i];
+            texts.hex[4 * v + i] = byteTexts.hex[3 * v + i];
+        }
+        texts.decimal[4 * v + 3] = ',';
+        texts.hex[4 * v + 3] = ',';
+    }
+    return texts;
+}
+
+inline constexpr ByteTextsWithComma byteTextsWithComma = makeByteTextsWithComma();
+
+// The four characters of byteText(v, hex) and ",", from the table.
+inline const char* byteTextWithComma(std::uint8_t v, bool hex) {
+    return (hex ? byteTextsWithComma.hex : byteTextsWithComma.decimal) + 4 * v;
+}
+
 // Room enough for decimalText of any 64-bit value.
 constexpr std::size_t maxDecimalLength = 20;
 

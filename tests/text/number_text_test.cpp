@@ -17,9 +17,18 @@ TEST(NumberText, DecimalText) {
     const Row rows[] = {
         {0, "0"},
         {7, "7"},
+        {9, "9"},
+        {10, "10"},
+        {99, "99"},
+        {100, "100"},
+        {109, "109"},
         {255, "255"},
+        {1009, "1009"},
+        {98765, "98765"},
         {1000000, "1000000"},
         {-1, "-1"},
+        {-10, "-10"},
+        {-105, "-105"},
         {std::numeric_limits<std::int64_t>::max(), "9223372036854775807"},
         {std::numeric_limits<std::int64_t>::min(), "-9223372036854775808"},
     };
@@ -71,6 +80,8 @@ TEST(NumberText, ByteTextInBothBases) {
                   padLeft(decimalText(byte), 3, '0'));
         EXPECT_EQ(std::string(byteTextCharacters(byte, true), 3),
                   "$" + padLeft(hexText(byte), 2, '0'));
+        EXPECT_EQ(std::string(byteTextWithComma(byte, false), 4), byteText(byte, false) + ",");
+        EXPECT_EQ(std::string(byteTextWithComma(byte, true), 4), byteText(byte, true) + ",");
     }
 }
 
