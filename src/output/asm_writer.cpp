@@ -70,6 +70,14 @@ constexpr DataLineTemplate makeDataLine(const AsmDialect& dialect) {
 constexpr DataLineTemplate kickAssemblerDataLine = makeDataLine(kickAssembler);
 constexpr DataLineTemplate acmeDataLine = makeDataLine(acme);
 
+// writeDataLines stores each of the first two byte texts with the comma that follows it.
+constexpr bool commasFollowTheFirstTwoNumbers(const DataLineTemplate& line) {
+    return line.text[line.numberOffsets[0] + 3] == ',' &&
+           line.text[line.numberOffsets[1] + 3] == ',';
+}
+static_assert(commasFollowTheFirstTwoNumbers(kickAssemblerDataLine));
+static_assert(commasFollowTheFirstTwoNumbers(acmeDataLine));
+
 const AsmDialect& dialectOf(const RunSettings& settings) {
     return settings.acmeSyntax ? acme : kickAssembler;
 }
@@ -95,15 +103,18 @@ void writeLabelLine(OutputFile& source, std::string_view opener, std::ptrdiff_t 
 
 void writeDataLines(OutputFile& source, const DataLineTemplate& line, const SpriteRecord& record,
                     bool hex) {
-    const char* texts = byteTextCharacters(0, hex);
     for (std::size_t r = 0; r < spriteHeight; ++r) {
         char* out = appendSpace(source, line.length);
         if (out == nullptr) return;
         // Fixed sizes throughout, so that every copy is a few plain moves.
         std::memcpy(out, line.text, lineRoom);
+        // Each byte text goes in with the comma behind it; the third one's comma is put back
+        // to the template's character.
         for (std::size_t b = 0; b < 3; ++b) {
-            std::memcpy(out + line.numberOffsets[b], texts + 3 * record.bytes[3 * r + b], 3);
+            std::memcpy(out + line.numberOffsets[b],
+                        byteTextWithComma(record.bytes[3 * r + b], hex), 4);
         }
+        out[line.numberOffsets[2] + 3] = line.text[line.numberOffsets[2] + 3];
         std::memcpy(out + line.pictureOffset, record.rowPictures[r].data(), spriteWidth);
     }
 }

@@ -222,13 +222,14 @@ void printRowLine(RunState& run, const SpriteRecord& record, int r) {
     char line[128];
     char* end = putText(line, rowPicture(record, r));
     end = putText(end, " - ");
+    // Each byte text is stored with a comma behind it; the last comma is dropped.
+    const std::uint8_t* bytes = record.bytes.data() + 3 * r;
     for (int b = 0; b < 3; ++b) {
-        if (b > 0) *end++ = ',';
         if (hex) *end++ = ' ';
-        std::memcpy(end, byteTextCharacters(record.bytes[static_cast<std::size_t>(3 * r + b)], hex),
-                    3);
-        end += 3;
+        std::memcpy(end, byteTextWithComma(bytes[b], hex), 4);
+        end += 4;
     }
+    --end;
     if (r == 0)
         end = putText(end, run.multicolourMode ? "    Multicolor Sprite" : "    HIRES Sprite");
     printLine(std::string_view(line, static_cast<std::size_t>(end - line)));
