@@ -75,16 +75,34 @@ void start(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) argumentList.emplace_back(argv[i]);
 }
 
-std::vector<std::string> arguments() { return argumentList; }
+std::vector<std::string> arguments() {
+    return argumentList;
+}
 
 void writeConsoleLine(std::string_view text) {
+    const std::size_t size = text.size() + 2;
     if (consoleIsFile) {
+        if (consoleUsed + size <= consoleBlockSize) {
+            // The usual case: the line and its CR LF fit behind what is waiting.
+            std::memcpy(consoleBlock + consoleUsed, text.data(), text.size());
+            std::memcpy(consoleBlock + consoleUsed + text.size(), "\r\n", 2);
+            consoleUsed += size;
+            return;
+        }
         appendConsole(text.data(), text.size());
         appendConsole("\r\n", 2);
         return;
     }
+    // One write for the whole line; the tool's own lines are short and need no allocation.
+    char shortLine[256];
+    if (size <= sizeof shortLine) {
+        std::memcpy(shortLine, text.data(), text.size());
+        std::memcpy(shortLine + text.size(), "\r\n", 2);
+        writeAll(STDOUT_FILENO, shortLine, size);
+        return;
+    }
     std::string line;
-    line.reserve(text.size() + 2);
+    line.reserve(size);
     line.append(text);
     line.append("\r\n");
     writeAll(STDOUT_FILENO, line.data(), line.size());
