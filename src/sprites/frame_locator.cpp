@@ -64,9 +64,11 @@ std::size_t nextCandidate(const PixelRun& run, std::int64_t width, std::size_t o
     const std::uint64_t reach = 2 * static_cast<std::uint64_t>(width) + 8;
     while (run.length > reach && offset < run.length - reach) {
         const std::uint8_t* p = run.bytes + offset;
-        const std::uint64_t all =
-            loadWord(p) & loadWord(p + 1) & loadWord(p + w) & loadWord(p + 2 * w);
-        if (framePixelsIn(all) != 0) {
+        // Most words fail on their own row already (a corner and its right neighbour); the
+        // rows below are loaded only for the rest.
+        const std::uint64_t top = loadWord(p) & loadWord(p + 1);
+        if (framePixelsIn(top) != 0 &&
+            framePixelsIn(top & loadWord(p + w) & loadWord(p + 2 * w)) != 0) {
             for (std::size_t i = 0; i < 8; ++i) {
                 if (p[i] == frameColour && p[i + 1] == frameColour && p[i + w] == frameColour &&
                     p[i + 2 * w] == frameColour) {
