@@ -6,6 +6,8 @@ function(mevrolxx_set_warnings target)
         target_compile_options(${target} PRIVATE
             -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
             -Wno-missing-field-initializers
+            # GCC 12 reports impossible overlaps inside its own std::string concatenation at -O2.
+            $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>
             $<$<BOOL:${MEVROLXX_WERROR}>:-Werror>)
     endif()
 endfunction()

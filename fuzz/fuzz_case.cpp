@@ -120,7 +120,7 @@ memory::World worldOf(std::string_view bytes) {
     }
     if (options & pauseBit) {
         world.arguments.push_back("-p");
-        world.input = "\n";
+        world.input.assign(1, '\n');
     }
     world.unknownSizes = (options & unknownSizeBit) != 0;
     if (options & sourceUncreatableBit) world.uncreatable.insert(sourceName);

@@ -98,7 +98,10 @@ inline ProgramRun runProgramLine(const TempFolder& folder, const std::string& co
 inline ProgramRun runProgram(const TempFolder& folder, const std::vector<std::string>& arguments,
                              const std::string& input = {}) {
     std::string line;
-    for (const std::string& argument : arguments) line += " " + quoted(argument);
+    for (const std::string& argument : arguments) {
+        line += ' ';
+        line += quoted(argument);
+    }
     return runProgramLine(folder, line, input);
 }
 
