@@ -54,28 +54,51 @@ std::uint64_t framePixelsIn(std::uint64_t word) {
     return (inverted - 0x0101010101010101u) & word & 0x8080808080808080u;
 }
 
-// The first position from `offset` on in `run` that can be a corner: it and the pixels right of
-// it, one row below and two rows below hold the frame colour. Looks at eight positions at a time
-// while all four lie inside the run; returns run.length when there is none.
+// The first of the eight positions from `p` on that can be a corner (it and the pixels right of
+// it, one row below and two rows below hold the frame colour), or 8 when none can.
+std::size_t candidateInWord(const std::uint8_t* p, std::size_t w) {
+    const std::uint64_t top = loadWord(p) & loadWord(p + 1);
+    if (framePixelsIn(top) == 0 ||
+        framePixelsIn(top & loadWord(p + w) & loadWord(p + 2 * w)) == 0) {
+        return 8;
+    }
+    for (std::size_t i = 0; i < 8; ++i) {
+        if (p[i] == frameColour && p[i + 1] == frameColour && p[i + w] == frameColour &&
+            p[i + 2 * w] == frameColour) {
+            return i;
+        }
+    }
+    return 8;
+}
+
+// The first position from `offset` on in `run` that can be a corner. Looks at 32 and then eight
+// positions at a time while all the pixels it loads lie inside the run; returns run.length when
+// there is none.
 std::size_t nextCandidate(const PixelRun& run, std::int64_t width, std::size_t offset) {
     const auto w = static_cast<std::size_t>(width);
     // The farthest byte a word test loads, in 64 bits: on a 32-bit target 2 × width + 8 can
-    // exceed size_t. Inside the loop it is below run.length, so p + 2 * w cannot wrap.
+    // exceed size_t. Inside the loops it is below run.length, so p + 2 * w cannot wrap.
     const std::uint64_t reach = 2 * static_cast<std::uint64_t>(width) + 8;
-    while (run.length > reach && offset < run.length - reach) {
+    const std::uint64_t blockReach = reach + 24;
+    while (run.length > blockReach && offset < run.length - blockReach) {
         const std::uint8_t* p = run.bytes + offset;
-        // Most words fail on their own row already (a corner and its right neighbour); the
-        // rows below are loaded only for the rest.
-        const std::uint64_t top = loadWord(p) & loadWord(p + 1);
-        if (framePixelsIn(top) != 0 &&
-            framePixelsIn(top & loadWord(p + w) & loadWord(p + 2 * w)) != 0) {
-            for (std::size_t i = 0; i < 8; ++i) {
-                if (p[i] == frameColour && p[i + 1] == frameColour && p[i + w] == frameColour &&
-                    p[i + 2 * w] == frameColour) {
-                    return offset + i;
-                }
+        // Nearly every block of 32 fails on its own row already (no corner with a right neighbour
+        // of the frame colour), which one combined test tells.
+        const std::uint64_t tops = framePixelsIn(loadWord(p) & loadWord(p + 1)) |
+                                   framePixelsIn(loadWord(p + 8) & loadWord(p + 9)) |
+                                   framePixelsIn(loadWord(p + 16) & loadWord(p + 17)) |
+                                   framePixelsIn(loadWord(p + 24) & loadWord(p + 25));
+        if (tops != 0) {
+            for (std::size_t k = 0; k < 32; k += 8) {
+                const std::size_t i = candidateInWord(p + k, w);
+                if (i < 8) return offset + k + i;
             }
         }
+        offset += 32;
+    }
+    while (run.length > reach && offset < run.length - reach) {
+        const std::size_t i = candidateInWord(run.bytes + offset, w);
+        if (i < 8) return offset + i;
         offset += 8;
     }
     // The end of the run: positions whose test pixels may lie in another run or outside.
