@@ -56,8 +56,9 @@ std::uint8_t hiresOf(std::uint64_t nonZero) {
 
 // The multicolour byte from the bit pairs of the even pixels, pair q at bit 16q.
 std::uint8_t multicolourOf(std::uint64_t pairs) {
-    // Pair q belongs at bit 6 - 2q; the other pairs move out of the low byte.
-    return static_cast<std::uint8_t>(pairs << 6 | pairs >> 12 | pairs >> 30 | pairs >> 48);
+    // The pairs stand at bits 0, 16, 32 and 48. One multiply moves pair q to bit 62 - 2q of the
+    // top byte; every other product lands at bit 45 or lower, or above bit 63, without overlapping.
+    return static_cast<std::uint8_t>((pairs * 0x4000100004000100u) >> 56);
 }
 
 // The row-picture characters of eight pixels, in pixel order.
