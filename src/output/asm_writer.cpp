@@ -82,14 +82,6 @@ const AsmDialect& dialectOf(const RunSettings& settings) {
     return settings.acmeSyntax ? acme : kickAssembler;
 }
 
-// Hands `text` and CR LF to the file as one piece.
-void writeShortLine(OutputFile& file, std::string_view text) {
-    char* out = appendSpace(file, text.size() + 2);
-    if (out == nullptr) return;
-    std::memcpy(out, text.data(), text.size());
-    std::memcpy(out + text.size(), "\r\n", 2);
-}
-
 void writeLabelLine(OutputFile& source, std::string_view opener, std::ptrdiff_t n,
                     bool multicolour) {
     char line[lineRoom];
@@ -128,8 +120,8 @@ void writeSpriteBlock(RunState& run, std::ptrdiff_t n, const SpriteRecord& recor
     writeLabelLine(source, dialect.labelOpener, n, run.multicolourMode);
     writeDataLines(source, settings.acmeSyntax ? acmeDataLine : kickAssemblerDataLine, record,
                    settings.hexNumbers);
-    writeShortLine(source, settings.hexNumbers ? dialect.alignHex : dialect.alignDecimal);
-    writeShortLine(source, "");
+    writeLine(source, settings.hexNumbers ? dialect.alignHex : dialect.alignDecimal);
+    writeLine(source, "");
     if (settings.rawOutput) writeRawBlock(run.rawOutput, record.bytes.data());
 }
 

@@ -42,13 +42,12 @@ void createOutputFile(OutputFileList& open, OutputFile& file, const std::string&
 }
 
 void writeLine(OutputFile& file, std::string_view text) {
-    if (file.id == platform::noFile) return;
-    if (file.used + text.size() + 2 <= outputBufferSize) {
-        // The usual case: the whole line fits behind what is waiting.
-        std::memcpy(file.buffer.get() + file.used, text.data(), text.size());
-        file.used += text.size();
-        file.buffer[file.used++] = '\r';
-        file.buffer[file.used++] = '\n';
+    if (text.size() + 2 <= outputBufferSize) {
+        // The usual case: the line and its CR LF go in as one piece.
+        char* out = appendSpace(file, text.size() + 2);
+        if (out == nullptr) return;
+        std::memcpy(out, text.data(), text.size());
+        std::memcpy(out + text.size(), "\r\n", 2);
         return;
     }
     put(file, text.data(), text.size());

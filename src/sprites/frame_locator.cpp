@@ -111,11 +111,6 @@ std::size_t nextCandidate(const PixelRun& run, std::int64_t width, std::size_t o
 
 }  // namespace
 
-bool isFrameCorner(const PixelBuffer& pixels, std::int64_t position) {
-    const PixelRun* run = runAt(pixels, position);
-    return run != nullptr && isCornerIn(pixels, *run, position);
-}
-
 bool nextSpriteOrigin(const PixelBuffer& pixels, FrameScan& scan, SpriteOrigin& origin) {
     for (; scan.run < pixels.runs.size(); ++scan.run, scan.offset = 0) {
         const PixelRun& run = pixels.runs[scan.run];

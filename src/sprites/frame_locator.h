@@ -25,10 +25,6 @@ struct FrameScan {
     std::size_t offset = 0;
 };
 
-// True when the pixel at `position` is the top-left corner of a frame (the twelve tested pixels
-// all hold the frame colour).
-bool isFrameCorner(const PixelBuffer& pixels, std::int64_t position);
-
 // Moves `scan` to the next frame corner and gives its sprite origin; false when none is left.
 bool nextSpriteOrigin(const PixelBuffer& pixels, FrameScan& scan, SpriteOrigin& origin);
 
