@@ -33,12 +33,13 @@ namespace {
 
 constexpr std::string_view headerText = "Generated using mevrolxx.exe by -zorbin! / Orvask...";
 
-// Room for any line of a block with its CR LF; each line is copied into the buffer as a whole
-// block of this size, and only its own length counts.
+// Every line of a block is copied into the buffer as a whole chunk of this size, of which only
+// the line's own length counts: fixed-size copies are a few plain moves.
 constexpr std::size_t lineRoom = outputSlack;
 
-// A data line of one dialect with its CR LF, the numbers and the picture still to be filled in.
-struct DataLineTemplate {
+// A line of one dialect with its CR LF; in a data line the numbers and the picture are still to
+// be filled in.
+struct LineTemplate {
     char text[lineRoom]{};
     std::size_t length = 0;
     std::size_t numberOffsets[3]{};
@@ -50,8 +51,8 @@ constexpr char* putText(char* out, std::string_view text) {
     return out;
 }
 
-constexpr DataLineTemplate makeDataLine(const AsmDialect& dialect) {
-    DataLineTemplate line;
+constexpr LineTemplate makeDataLine(const AsmDialect& dialect) {
+    LineTemplate line;
     char* end = putText(line.text, dialect.dataDirective);
     for (std::size_t b = 0; b < 3; ++b) {
         if (b > 0) end = putText(end, ", ");
@@ -67,61 +68,97 @@ constexpr DataLineTemplate makeDataLine(const AsmDialect& dialect) {
     return line;
 }
 
-constexpr DataLineTemplate kickAssemblerDataLine = makeDataLine(kickAssembler);
-constexpr DataLineTemplate acmeDataLine = makeDataLine(acme);
+// The align line and the empty line that close a block, as one piece.
+constexpr LineTemplate makeBlockEnd(std::string_view alignLine) {
+    LineTemplate line;
+    char* end = putText(line.text, alignLine);
+    end = putText(end, "\r\n\r\n");
+    line.length = static_cast<std::size_t>(end - line.text);
+    return line;
+}
+
+// The fixed lines of one dialect.
+struct DialectLines {
+    LineTemplate data;
+    LineTemplate endDecimal;
+    LineTemplate endHex;
+};
+
+constexpr DialectLines makeDialectLines(const AsmDialect& dialect) {
+    return {makeDataLine(dialect), makeBlockEnd(dialect.alignDecimal),
+            makeBlockEnd(dialect.alignHex)};
+}
+
+constexpr DialectLines kickAssemblerLines = makeDialectLines(kickAssembler);
+constexpr DialectLines acmeLines = makeDialectLines(acme);
 
 // writeDataLines stores each of the first two byte texts with the comma that follows it.
-constexpr bool commasFollowTheFirstTwoNumbers(const DataLineTemplate& line) {
+constexpr bool commasFollowTheFirstTwoNumbers(const LineTemplate& line) {
     return line.text[line.numberOffsets[0] + 3] == ',' &&
            line.text[line.numberOffsets[1] + 3] == ',';
 }
-static_assert(commasFollowTheFirstTwoNumbers(kickAssemblerDataLine));
-static_assert(commasFollowTheFirstTwoNumbers(acmeDataLine));
+static_assert(commasFollowTheFirstTwoNumbers(kickAssemblerLines.data));
+static_assert(commasFollowTheFirstTwoNumbers(acmeLines.data));
+
+// The label line with its CR LF; the longest (a 20-character number) fits in lineRoom.
+constexpr std::size_t longestLabelLine =
+    12 + maxDecimalLength + std::string_view(" - MULTICOLOR\r\n").size();
+static_assert(longestLabelLine <= lineRoom);
+
+// A whole block takes one piece of the buffer, however its lines fall.
+constexpr std::size_t longestBlock = longestLabelLine + spriteHeight * lineRoom + lineRoom;
+static_assert(longestBlock <= outputBufferSize);
 
 const AsmDialect& dialectOf(const RunSettings& settings) {
     return settings.acmeSyntax ? acme : kickAssembler;
 }
 
-void writeLabelLine(OutputFile& source, std::string_view opener, std::ptrdiff_t n,
-                    bool multicolour) {
-    char line[lineRoom];
-    char* end = putText(line, opener);
-    end = putDecimal(end, n);
-    end = putText(end, multicolour ? " - MULTICOLOR\r\n" : " - HIRES\r\n");
-    const std::size_t length = static_cast<std::size_t>(end - line);
-    char* out = appendSpace(source, length);
-    if (out != nullptr) std::memcpy(out, line, lineRoom);
-}
-
-void writeDataLines(OutputFile& source, const DataLineTemplate& line, const SpriteRecord& record,
-                    bool hex) {
-    for (std::size_t r = 0; r < spriteHeight; ++r) {
-        char* out = appendSpace(source, line.length);
-        if (out == nullptr) return;
-        // Fixed sizes throughout, so that every copy is a few plain moves.
+// The 21 data lines from `out` on. The layout is a compile-time constant, so every offset is.
+template <const LineTemplate& line>
+char* putDataLines(char* out, const SpriteRecord& record, const char* texts) {
+    for (std::size_t r = 0; r < spriteHeight; ++r, out += line.length) {
         std::memcpy(out, line.text, lineRoom);
         // Each byte text goes in with the comma behind it; the third one's comma is put back
         // to the template's character.
         for (std::size_t b = 0; b < 3; ++b) {
             std::memcpy(out + line.numberOffsets[b],
-                        byteTextWithComma(record.bytes[3 * r + b], hex), 4);
+                        texts + 4 * std::size_t{record.bytes[3 * r + b]}, 4);
         }
         out[line.numberOffsets[2] + 3] = line.text[line.numberOffsets[2] + 3];
         std::memcpy(out + line.pictureOffset, record.rowPictures[r].data(), spriteWidth);
     }
+    return out;
+}
+
+template <const DialectLines& lines>
+void putBlock(OutputFile& source, std::string_view opener, std::ptrdiff_t n, bool multicolour,
+              const SpriteRecord& record, bool hex) {
+    char label[lineRoom];
+    char* labelEnd = putText(label, opener);
+    labelEnd = putDecimal(labelEnd, n);
+    labelEnd = putText(labelEnd, multicolour ? " - MULTICOLOR\r\n" : " - HIRES\r\n");
+    const auto labelLength = static_cast<std::size_t>(labelEnd - label);
+    const LineTemplate& end = hex ? lines.endHex : lines.endDecimal;
+    char* out =
+        appendSpace(source, labelLength + spriteHeight * lines.data.length + end.length);
+    if (out == nullptr) return;
+    std::memcpy(out, label, lineRoom);
+    out = putDataLines<lines.data>(out + labelLength, record,
+                                   hex ? byteTextsWithComma.hex : byteTextsWithComma.decimal);
+    std::memcpy(out, end.text, lineRoom);
 }
 
 }  // namespace
 
 void writeSpriteBlock(RunState& run, std::ptrdiff_t n, const SpriteRecord& record) {
     const RunSettings& settings = run.settings;
-    const AsmDialect& dialect = dialectOf(settings);
-    OutputFile& source = run.sourceOutput;
-    writeLabelLine(source, dialect.labelOpener, n, run.multicolourMode);
-    writeDataLines(source, settings.acmeSyntax ? acmeDataLine : kickAssemblerDataLine, record,
-                   settings.hexNumbers);
-    writeLine(source, settings.hexNumbers ? dialect.alignHex : dialect.alignDecimal);
-    writeLine(source, "");
+    if (settings.acmeSyntax) {
+        putBlock<acmeLines>(run.sourceOutput, acme.labelOpener, n, run.multicolourMode, record,
+                            settings.hexNumbers);
+    } else {
+        putBlock<kickAssemblerLines>(run.sourceOutput, kickAssembler.labelOpener, n,
+                                     run.multicolourMode, record, settings.hexNumbers);
+    }
     if (settings.rawOutput) writeRawBlock(run.rawOutput, record.bytes.data());
 }
 

@@ -186,12 +186,14 @@ void encodeLegalRows(AreaRows area, SpriteRecord& record) {
     for (std::size_t r = 0; r < spriteHeight; ++r, row += area.stride) {
         for (std::size_t b = 0; b < 3; ++b) {
             const std::uint64_t word = loadPixels(row + 8 * b);
-            const std::uint64_t nonZero = nonZeroBytes(word);
-            // '0' + index, less 2 for index 0, which makes it '.'.
+            // With every byte 0 to 3, adding 0x7F sets bit 7 exactly in the non-zero bytes, and
+            // no byte carries into its neighbour.
+            const std::uint64_t nonZeroBits = (word + lowSevenBits) & highBits;
+            // '.' + index, plus 2 for the non-zero ones: '.', '1', '2', '3'.
             putPicture(record.rowPictures[r].data() + 8 * b,
-                       (word | everyByte('0')) - ((nonZero ^ everyByte(1)) << 1));
+                       word + everyByte('.') + (nonZeroBits >> 6));
             record.bytes[3 * r + b] =
-                multicolour ? multicolourOf(word & evenPixels) : hiresOf(nonZero);
+                multicolour ? multicolourOf(word & evenPixels) : hiresOf(nonZeroBits >> 7);
         }
     }
 }

@@ -1,6 +1,7 @@
 // Number texts used for every number the tool prints or writes into a source file.
 #include "text/number_text.h"
 
+#include <bit>
 #include <cstring>
 
 namespace mevrolxx {
@@ -23,6 +24,34 @@ constexpr DigitPairs makeDigitPairs() {
 
 constexpr DigitPairs digitPairs = makeDigitPairs();
 
+// The number of decimal digits of m (1 for zero). With b = bit_width(m), b × 1233 / 4096 is
+// log10(2^b) rounded down, which is the digit count or one less.
+int decimalLength(std::uint64_t m) {
+    // Entry k is the lowest value written with k + 1 digits.
+    static constexpr std::uint64_t lowestOfLength[] = {0u,
+                                                       10u,
+                                                       100u,
+                                                       1000u,
+                                                       10000u,
+                                                       100000u,
+                                                       1000000u,
+                                                       10000000u,
+                                                       100000000u,
+                                                       1000000000u,
+                                                       10000000000u,
+                                                       100000000000u,
+                                                       1000000000000u,
+                                                       10000000000000u,
+                                                       100000000000000u,
+                                                       1000000000000000u,
+                                                       10000000000000000u,
+                                                       100000000000000000u,
+                                                       1000000000000000000u,
+                                                       10000000000000000000u};
+    const int guess = static_cast<int>(std::bit_width(m)) * 1233 >> 12;
+    return guess + (m >= lowestOfLength[guess] ? 1 : 0);
+}
+
 }  // namespace
 
 char* putDecimal(char* out, std::int64_t n) {
@@ -30,23 +59,20 @@ char* putDecimal(char* out, std::int64_t n) {
     std::uint64_t magnitude =
         n < 0 ? ~static_cast<std::uint64_t>(n) + 1u : static_cast<std::uint64_t>(n);
     if (n < 0) *out++ = '-';
-    // The digits go in from the back of a scratch area, then move to `out` in one copy.
-    char digits[maxDecimalLength];
-    char* start = digits + maxDecimalLength;
+    // The length is known first, so the digits go straight into place from the back.
+    char* const end = out + decimalLength(magnitude);
+    char* digits = end;
     while (magnitude >= 100u) {
-        start -= 2;
-        std::memcpy(start, digitPairs.text + 2 * (magnitude % 100u), 2);
+        digits -= 2;
+        std::memcpy(digits, digitPairs.text + 2 * (magnitude % 100u), 2);
         magnitude /= 100u;
     }
     if (magnitude >= 10u) {
-        start -= 2;
-        std::memcpy(start, digitPairs.text + 2 * magnitude, 2);
+        std::memcpy(digits - 2, digitPairs.text + 2 * magnitude, 2);
     } else {
-        *--start = static_cast<char>('0' + magnitude);
+        digits[-1] = static_cast<char>('0' + magnitude);
     }
-    const std::size_t count = static_cast<std::size_t>(digits + maxDecimalLength - start);
-    std::memcpy(out, start, count);
-    return out + count;
+    return end;
 }
 
 std::string decimalText(std::int64_t n) {

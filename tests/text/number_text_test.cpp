@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +35,24 @@ TEST(NumberText, DecimalText) {
         {std::numeric_limits<std::int64_t>::min(), "-9223372036854775808"},
     };
     for (const Row& row : rows) EXPECT_EQ(decimalText(row.n), row.text) << row.n;
+}
+
+// The digit count is worked out before the digits: every place where it changes, and every
+// power of two (where its estimate changes), on both sides.
+TEST(NumberText, DecimalTextWhereTheLengthChanges) {
+    std::vector<std::int64_t> values;
+    for (std::int64_t power = 1; power <= std::numeric_limits<std::int64_t>::max() / 10;
+         power *= 10) {
+        values.insert(values.end(), {power - 1, power, power + 1});
+    }
+    for (int bit = 0; bit < 63; ++bit) {
+        const std::int64_t power = std::int64_t{1} << bit;
+        values.insert(values.end(), {power - 1, power, power + 1});
+    }
+    for (const std::int64_t v : values) {
+        EXPECT_EQ(decimalText(v), std::to_string(v));
+        EXPECT_EQ(decimalText(-v), std::to_string(-v));
+    }
 }
 
 TEST(NumberText, HexText) {
