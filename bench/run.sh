@@ -21,7 +21,7 @@ runs=5
 build=build/bench
 data=build/bench-data
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DMEVROLXX_TESTS=OFF >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DMEVROLXX_STATIC=ON -DMEVROLXX_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target mevrolxx mevrolxx_benchgen mevrolxx_benchrun \
     >/dev/null
 tool=$build/mevrolxx

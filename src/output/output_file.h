@@ -13,7 +13,9 @@
 
 namespace mevrolxx {
 
-constexpr std::size_t outputBufferSize = 64 * 1024;
+// Large writes: the kernel's page-cache path costs less per byte in big steps, and the block of
+// a huge sheet's source file reaches it in a few dozen writes instead of hundreds.
+constexpr std::size_t outputBufferSize = 1024 * 1024;
 
 // Bytes past the end of a piece from appendSpace that its writer may fill with anything: the
 // buffer has them spare, and the next piece overwrites them.

@@ -39,8 +39,9 @@ void writeAll(int fd, const char* data, std::size_t count) {
 // Console lines going into a regular file are collected and written a block at a time: nobody
 // watches a file line by line, and a verbose run prints hundreds of thousands of lines. The
 // block is written when it is full, before the pause reads its line, and when the process ends.
-// A terminal, a pipe or anything else gets every line at once.
-constexpr std::size_t consoleBlockSize = 64 * 1024;
+// A terminal, a pipe or anything else gets every line at once. The block is as large as an
+// output file's buffer, for the same reason.
+constexpr std::size_t consoleBlockSize = 1024 * 1024;
 bool consoleIsFile = false;
 char consoleBlock[consoleBlockSize];
 std::size_t consoleUsed = 0;
