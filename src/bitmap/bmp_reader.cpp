@@ -206,14 +206,19 @@ bool placeTopDown(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixel
 
 // A bottom-up file: its first row is the picture's bottom row. Whether a row is kept depends on
 // the rows above it, which come later, so the last rows read wait in a ring until that is known;
-// only kept rows are copied into the row storage, whose other pages are never touched.
+// only kept rows are copied into the row storage, whose other pages are never touched. Rows are
+// read a block at a time straight into the ring, which holds them and the `reach` rows before
+// them: a frame colour in the block keeps some of those.
 bool placeBottomUp(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixels) {
     const auto width = static_cast<std::uint64_t>(pixels.width);
     const auto pictureRows = static_cast<std::uint64_t>(pixels.height);
     const std::int64_t reach = frameReachRows(pixels.width);
     const std::uint64_t fullRows = supplied / width;
     const std::uint64_t partial = supplied % width;
-    const std::uint64_t ringRows = std::min(static_cast<std::uint64_t>(reach) + 1, fullRows);
+    // Enough rows per read that the reader hands the request straight to the file.
+    const std::uint64_t blockRows = std::max<std::uint64_t>(1, (readBlock + width - 1) / width);
+    const std::uint64_t ringRows =
+        std::min(static_cast<std::uint64_t>(reach) + blockRows, fullRows);
     PixelBlock block = allocateBlock(fullRows * width);
     std::unique_ptr<std::uint8_t[]> ring(allocateBytes(ringRows * width));
     std::unique_ptr<std::uint8_t[]> partialRow(allocateBytes(partial));
@@ -237,9 +242,16 @@ bool placeBottomUp(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixe
             std::memcpy(storageRow(k), ringRow(k), static_cast<std::size_t>(width));
         }
     };
-    for (std::int64_t i = 0; i < static_cast<std::int64_t>(fullRows); ++i) {
-        readOrZero(reader, ringRow(i), static_cast<std::size_t>(width));
-        if (holdsFrameColour(ringRow(i), static_cast<std::size_t>(width))) keepBelow(i, i);
+    for (std::uint64_t first = 0; first < fullRows;) {
+        // As many rows as fit before the ring wraps, at most one block.
+        const std::uint64_t count =
+            std::min({blockRows, fullRows - first, ringRows - first % ringRows});
+        const auto i = static_cast<std::int64_t>(first);
+        readOrZero(reader, ringRow(i), static_cast<std::size_t>(count * width));
+        for (std::int64_t k = i; k < i + static_cast<std::int64_t>(count); ++k) {
+            if (holdsFrameColour(ringRow(k), static_cast<std::size_t>(width))) keepBelow(k, k);
+        }
+        first += count;
     }
     if (partial > 0) {
         readOrZero(reader, partialRow.get(), static_cast<std::size_t>(partial));

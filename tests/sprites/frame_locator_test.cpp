@@ -121,11 +121,13 @@ TEST(FrameLocator, FileCutInsideTheFrame) {
 TEST(FrameLocator, ReaderHoldsEveryPixelAFrameUses) {
     // Random sheets, drawn whole in memory, then written as a file in both row orders: the
     // reader keeps only the rows a frame can reach, and must give the same origins and the same
-    // sprite pixels as the whole picture. Frames wrap past the right edge in narrow pictures.
+    // sprite pixels as the whole picture. Frames wrap past the right edge in narrow pictures; in
+    // the wide ones a bottom-up file passes through the reader's row ring several times over.
     std::mt19937 random(1234);
     auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-    for (int round = 0; round < 60; ++round) {
-        const std::int32_t width = std::array<std::int32_t, 7>{4, 8, 12, 24, 28, 32, 60}[static_cast<std::size_t>(round % 7)];
+    constexpr std::array<std::int32_t, 9> widths = {4, 8, 12, 24, 28, 32, 60, 1000, 3000};
+    for (int round = 0; round < 72; ++round) {
+        const std::int32_t width = widths[static_cast<std::size_t>(round) % widths.size()];
         const std::int32_t height = 40 + below(120);
         sheets::Picture picture = sheets::blankPicture(width, height, 0);
         for (auto& pixel : picture.pixels) pixel = static_cast<std::uint8_t>(below(4));
