@@ -47,10 +47,14 @@ workload() {
     local bytes
     bytes=$(($(stat -c %s "$out.asm") + $(stat -c %s "$out.bin") + $(stat -c %s "$out.console")))
     local tools=() floors=() rss=0
+    # Every timed run starts after sync, with no writeback of the runs before it in flight:
+    # otherwise one run's disk work lands in the next one's time.
     for ((i = 0; i < runs; i++)); do
+        sync
         read -r seconds kib < <("$measure" tool "$out.console" "${command[@]}")
         tools+=("$seconds")
         ((kib > rss)) && rss=$kib
+        sync
         floors+=("$("$measure" floor "$picture" "$bytes" "$data/floor.out")")
     done
     local t f
