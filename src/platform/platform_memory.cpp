@@ -68,7 +68,9 @@ namespace platform {
 
 void start(int, char**) {}
 
-std::vector<std::string> arguments() { return current->arguments; }
+std::vector<std::string> arguments() {
+    return current->arguments;
+}
 
 void writeConsoleLine(std::string_view text) {
     current->console.append(text);
@@ -105,6 +107,17 @@ std::size_t readBytes(FileId id, void* target, std::size_t count) {
     return got;
 }
 
+std::size_t readPieces(FileId id, std::uint8_t* const* targets, std::size_t count,
+                       std::size_t pieceSize) {
+    std::size_t total = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t got = readBytes(id, targets[k], pieceSize);
+        total += got;
+        if (got < pieceSize) break;
+    }
+    return total;
+}
+
 FileId createForWriting(const std::string& name) {
     if (current->uncreatable.count(name) != 0) return noFile;
     for (const OpenFile& file : openFiles) {
@@ -125,11 +138,17 @@ void closeFile(FileId id) {
     if (file != nullptr) file->open = false;
 }
 
-std::uint8_t* allocateBlock(std::size_t size) { return new (std::nothrow) std::uint8_t[size]; }
+std::uint8_t* allocateBlock(std::size_t size) {
+    return new (std::nothrow) std::uint8_t[size];
+}
 
-void releaseBlock(std::uint8_t* block, std::size_t) { delete[] block; }
+void releaseBlock(std::uint8_t* block, std::size_t) {
+    delete[] block;
+}
 
-[[noreturn]] void endProcess() { throw RunEnded{}; }
+[[noreturn]] void endProcess() {
+    throw RunEnded{};
+}
 
 }  // namespace platform
 

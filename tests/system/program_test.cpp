@@ -1,4 +1,6 @@
 // The real program: exit status, standard streams, files on disk, and a real assembler.
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include "bmp_builder.h"
@@ -98,6 +100,39 @@ TEST(Program, PauseTakesOneLineOfASharedInput) {
               golden("help.console") + "Press RETURN to continue....\r\nsecond\n");
 }
 #endif
+
+// A sheet wide enough that the reader takes a bottom-up file in blocks of many rows and reads
+// the blocks inside dense bands straight into place: stored either way up, the picture must give
+// the same outputs, byte for byte.
+TEST(Program, WideSheetGivesTheSameOutputsInEitherRowOrder) {
+    constexpr std::int32_t width = 1040;
+    constexpr std::int32_t height = 330;
+    sheets::Picture picture = sheets::blankPicture(width, height, 0);
+    std::mt19937 random(77);
+    // Bands of frames sharing their borders, blank rows between them.
+    for (const std::int32_t top : {0, 60, 82, 104, 126, 200, 280}) {
+        for (std::int32_t left = 3; left + 26 <= width; left += 25) {
+            sheets::drawFrame(picture, left, top);
+            for (std::int32_t r = 1; r <= 21; ++r) {
+                for (std::int32_t c = 1; c <= 24; ++c) {
+                    sheets::setPixel(picture, left + c, top + r,
+                                     static_cast<std::uint8_t>(random() % 4));
+                }
+            }
+        }
+    }
+    TempFolder folder;
+    writeFile(folder / "up.bmp", sheets::encodeBmp(picture));
+    writeFile(folder / "down.bmp", sheets::encodeBmp(picture, {.topDown = true}));
+    const ProgramRun up = runProgram(folder, {"-s", "up.bmp", "-d", "up.asm", "-b", "up.bin"});
+    const ProgramRun down =
+        runProgram(folder, {"-s", "down.bmp", "-d", "down.asm", "-b", "down.bin"});
+    // 41 frames in each of the seven bands.
+    EXPECT_EQ(readFile(folder / "up.bin").size(), 7u * 41u * 64u);
+    EXPECT_EQ(up.out, down.out);
+    EXPECT_EQ(readFile(folder / "up.asm"), readFile(folder / "down.asm"));
+    EXPECT_EQ(readFile(folder / "up.bin"), readFile(folder / "down.bin"));
+}
 
 // The acme assembler, when installed: the generated ACME source must assemble to the raw file.
 TEST(Program, AcmeAssemblesTheSource) {
