@@ -1,7 +1,10 @@
 // The run sequence and the services every stage uses: console lines and the end of the run.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
+
+#include "platform/platform.h"
 
 namespace mevrolxx {
 
@@ -9,6 +12,21 @@ struct RunState;
 
 // Writes one line plus CR LF to standard output, visible at once. Every console line goes here.
 void printLine(std::string_view text);
+
+// Prints the line that `build` writes from the pointer it is given (returning the line's end),
+// at most `longest` characters: built in place in the console's block where there is one,
+// else in a buffer of its own and through printLine. For the lines printed once per sprite or
+// per sprite row.
+template <std::size_t longest, class Build>
+void printBuiltLine(Build&& build) {
+    static_assert(longest <= platform::consoleRoomLimit);
+    if (char* room = platform::consoleRoom(longest)) {
+        platform::writeConsoleRoom(static_cast<std::size_t>(build(room) - room));
+        return;
+    }
+    char line[longest];
+    printLine(std::string_view(line, static_cast<std::size_t>(build(line) - line)));
+}
 
 // The banner line with the tool's name, version and credits.
 void printBanner();

@@ -23,6 +23,16 @@ std::vector<std::string> arguments();
 // Writes `text` and CR LF to standard output and makes the line visible. Failures are ignored.
 void writeConsoleLine(std::string_view text);
 
+// Where console lines are collected into a block (standard output is a regular file): room in
+// the block for a line of at most `count` characters and its CR LF, to be built in place and
+// handed over with writeConsoleRoom. nullptr where lines go out one by one through
+// writeConsoleLine. `count` is at most consoleRoomLimit.
+constexpr std::size_t consoleRoomLimit = 256;
+char* consoleRoom(std::size_t count);
+
+// Hands over the line of `length` characters built in the room consoleRoom gave, adding CR LF.
+void writeConsoleRoom(std::size_t length);
+
 // Reads one line from standard input and discards it. Returns at the first CR or LF, at the end
 // of the input or on a read error; never reads past the line end.
 void readConsoleLine();

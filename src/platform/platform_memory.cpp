@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "app/run.h"
@@ -75,6 +76,20 @@ std::vector<std::string> arguments() {
 void writeConsoleLine(std::string_view text) {
     current->console.append(text);
     current->console.append("\r\n");
+}
+
+// Lines built in place land in the console text like any other, so that the whole-run tests
+// and the fuzzer go through the builders' in-place path. The room is exactly as large as asked
+// for, so that the address sanitizer sees a line that outgrows it.
+std::unique_ptr<char[]> consoleScratch;
+
+char* consoleRoom(std::size_t count) {
+    consoleScratch.reset(new char[count + 2]);
+    return consoleScratch.get();
+}
+
+void writeConsoleRoom(std::size_t length) {
+    writeConsoleLine(std::string_view(consoleScratch.get(), length));
 }
 
 void readConsoleLine() {

@@ -110,6 +110,17 @@ void writeConsoleLine(std::string_view text) {
     writeAll(STDOUT_FILENO, line.data(), line.size());
 }
 
+char* consoleRoom(std::size_t count) {
+    if (!consoleIsFile) return nullptr;
+    if (consoleUsed + count + 2 > consoleBlockSize) flushConsole();
+    return consoleBlock + consoleUsed;
+}
+
+void writeConsoleRoom(std::size_t length) {
+    std::memcpy(consoleBlock + consoleUsed + length, "\r\n", 2);
+    consoleUsed += length + 2;
+}
+
 void readConsoleLine() {
     flushConsole();
     // One byte per read so that nothing after the line end is taken from a shared input. A

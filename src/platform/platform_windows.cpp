@@ -68,6 +68,12 @@ void writeConsoleLine(std::string_view text) {
     }
 }
 
+char* consoleRoom(std::size_t) {
+    return nullptr;
+}
+
+void writeConsoleRoom(std::size_t) {}
+
 void readConsoleLine() {
     const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
     if (in == INVALID_HANDLE_VALUE || in == nullptr) return;

@@ -203,39 +203,50 @@ char* putText(char* out, std::string_view text) {
     return out + text.size();
 }
 
+constexpr std::string_view progressStart = " >> processing sprite: ";
+constexpr std::string_view progressPosition = " at position ";
+constexpr std::string_view progressOffset = " | offset: ";
+constexpr std::size_t longestProgressLine = progressStart.size() + progressPosition.size() + 2 +
+                                            progressOffset.size() + 4 * maxDecimalLength;
+
 void printProgressLine(RunState& run, std::ptrdiff_t n, std::ptrdiff_t x, std::ptrdiff_t y) {
     const bool verbose = run.settings.verbose;
     if (verbose) printLine("");
     const std::int64_t offset = static_cast<std::int64_t>(y) * run.pixels.width + x;
-    char line[128];
-    char* end = putText(line, " >> processing sprite: ");
-    end = putDecimal(end, n);
-    end = putText(end, " at position ");
-    end = putDecimal(end, x);
-    end = putText(end, ", ");
-    end = putDecimal(end, y);
-    end = putText(end, " | offset: ");
-    end = putDecimal(end, offset);
-    printLine(std::string_view(line, static_cast<std::size_t>(end - line)));
+    printBuiltLine<longestProgressLine>([&](char* out) {
+        out = putText(out, progressStart);
+        out = putDecimal(out, n);
+        out = putText(out, progressPosition);
+        out = putDecimal(out, x);
+        out = putText(out, ", ");
+        out = putDecimal(out, y);
+        out = putText(out, progressOffset);
+        return putDecimal(out, offset);
+    });
     if (verbose) printLine("");
 }
 
+constexpr std::string_view multicolourLabel = "    Multicolor Sprite";
+// The picture, " - ", three byte texts of up to five characters (" $FF,") of which the last
+// loses its comma, and the longer label.
+constexpr std::size_t longestRowLine = spriteWidth + 3 + 3 * 5 - 1 + multicolourLabel.size();
+
 void printRowLine(RunState& run, const SpriteRecord& record, int r) {
     const bool hex = run.settings.hexNumbers;
-    char line[128];
-    char* end = putText(line, rowPicture(record, r));
-    end = putText(end, " - ");
-    // Each byte text is stored with a comma behind it; the last comma is dropped.
-    const std::uint8_t* bytes = record.bytes.data() + 3 * r;
-    for (int b = 0; b < 3; ++b) {
-        if (hex) *end++ = ' ';
-        std::memcpy(end, byteTextWithComma(bytes[b], hex), 4);
-        end += 4;
-    }
-    --end;
-    if (r == 0)
-        end = putText(end, run.multicolourMode ? "    Multicolor Sprite" : "    HIRES Sprite");
-    printLine(std::string_view(line, static_cast<std::size_t>(end - line)));
+    printBuiltLine<longestRowLine>([&](char* out) {
+        out = putText(out, rowPicture(record, r));
+        out = putText(out, " - ");
+        // Each byte text is stored with a comma behind it; the last comma is dropped.
+        const std::uint8_t* bytes = record.bytes.data() + 3 * r;
+        for (int b = 0; b < 3; ++b) {
+            if (hex) *out++ = ' ';
+            std::memcpy(out, byteTextWithComma(bytes[b], hex), 4);
+            out += 4;
+        }
+        --out;
+        if (r == 0) out = putText(out, run.multicolourMode ? multicolourLabel : "    HIRES Sprite");
+        return out;
+    });
 }
 
 [[noreturn]] void stopOnIllegalColour(RunState& run) {

@@ -33,11 +33,12 @@ std::string runThroughPipe(const TempFolder& folder, const std::vector<std::stri
     return readFile(folder / "piped.txt");
 }
 
-// 200 sprites in frames sharing their borders: a verbose run prints far more than one block.
+// 1600 sprites in frames sharing their borders: a verbose run prints more than the 1 MiB that
+// the console collects before it writes.
 std::string manySpritesSheet() {
-    sheets::Picture picture = sheets::blankPicture(252, 441);
-    for (int row = 0; row < 20; ++row) {
-        for (int column = 0; column < 10; ++column) {
+    sheets::Picture picture = sheets::blankPicture(1004, 881);
+    for (int row = 0; row < 40; ++row) {
+        for (int column = 0; column < 40; ++column) {
             sheets::drawFramedSprite(picture, column * 25, row * 22,
                                      (row + column) % 2 == 0 ? checkerArt() : hiresArt());
         }
@@ -91,10 +92,11 @@ TEST(Console, FileAndPipeGetTheSameBytesOnEveryEnd) {
             EXPECT_EQ(toFile.out, row.expected);
         }
     }
-    // The large runs really printed more than one block: 200 progress lines and 21 row lines each.
+    // The large runs really printed more than one block: 1600 progress lines and 21 row lines
+    // each.
     const std::string many = runProgram(folder, {"-s", "many.bmp", "-d", "many.asm", "-v"}).out;
-    EXPECT_GT(many.size(), 150'000u);
-    EXPECT_NE(many.find(" >> processing sprite: 199 at position 226, 419 | offset: 105814"),
+    EXPECT_GT(many.size(), 1024u * 1024u);
+    EXPECT_NE(many.find(" >> processing sprite: 1599 at position 976, 859 | offset: 863412"),
               std::string::npos);
 }
 
