@@ -5,6 +5,10 @@ cd "$(dirname "$0")/.."
 
 cmake --workflow --preset ci
 
+# The optimised, statically linked build that ships: the same suite on the code as the optimiser
+# leaves it.
+cmake --workflow --preset ci-release
+
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer; any finding fails.
 cmake --workflow --preset sanitize
 
