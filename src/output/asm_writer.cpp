@@ -114,8 +114,9 @@ const AsmDialect& dialectOf(const RunSettings& settings) {
 }
 
 // The 21 data lines from `out` on. The layout is a compile-time constant, so every offset is.
-template <const LineTemplate& line>
+template <const DialectLines& lines>
 char* putDataLines(char* out, const SpriteRecord& record, const char* texts) {
+    constexpr const LineTemplate& line = lines.data;
     for (std::size_t r = 0; r < spriteHeight; ++r, out += line.length) {
         std::memcpy(out, line.text, lineRoom);
         // Each byte text goes in with the comma behind it; the third one's comma is put back
@@ -142,8 +143,8 @@ void putBlock(OutputFile& source, std::string_view opener, std::ptrdiff_t n, boo
     char* out = appendSpace(source, labelLength + spriteHeight * lines.data.length + end.length);
     if (out == nullptr) return;
     std::memcpy(out, label, lineRoom);
-    out = putDataLines<lines.data>(out + labelLength, record,
-                                   hex ? byteTextsWithComma.hex : byteTextsWithComma.decimal);
+    out = putDataLines<lines>(out + labelLength, record,
+                              hex ? byteTextsWithComma.hex : byteTextsWithComma.decimal);
     std::memcpy(out, end.text, lineRoom);
 }
 
