@@ -169,33 +169,31 @@ AreaColours encodeRows(AreaRows area, SpriteRecord& record, std::uint8_t (&hires
     return colours;
 }
 
-// Every pixel of the area ORed together, eight columns per byte.
-std::uint64_t allPixels(AreaRows area) {
+// The row pictures and the packed bytes of an area, in one pass that reads each row once: in a
+// sheet whose width is a multiple of 4096 the 21 rows of a sprite share one set of the cache, and
+// a second pass would fetch them all again. The results hold only for colours 0 to 3; the
+// returned OR of every pixel tells whether that is so. The multicolour bytes go to
+// record.bytes; the hires ones to `hires`, unless the packing is known to be multicolour.
+template <bool knownMulticolour>
+std::uint64_t encodeLegalRows(AreaRows area, SpriteRecord& record,
+                              std::uint8_t (&hires)[spriteDataBytes]) {
     std::uint64_t all = 0;
-    const std::uint8_t* row = area.first;
-    for (int r = 0; r < spriteHeight; ++r, row += area.stride) {
-        all |= loadPixels(row) | loadPixels(row + 8) | loadPixels(row + 16);
-    }
-    return all;
-}
-
-// The row pictures and the one packing the sprite takes, for an area of colours 0 to 3 only.
-template <bool multicolour>
-void encodeLegalRows(AreaRows area, SpriteRecord& record) {
     const std::uint8_t* row = area.first;
     for (std::size_t r = 0; r < spriteHeight; ++r, row += area.stride) {
         for (std::size_t b = 0; b < 3; ++b) {
             const std::uint64_t word = loadPixels(row + 8 * b);
+            all |= word;
             // With every byte 0 to 3, adding 0x7F sets bit 7 exactly in the non-zero bytes, and
             // no byte carries into its neighbour.
             const std::uint64_t nonZeroBits = (word + lowSevenBits) & highBits;
             // '.' + index, plus 2 for the non-zero ones: '.', '1', '2', '3'.
             putPicture(record.rowPictures[r].data() + 8 * b,
                        word + everyByte('.') + (nonZeroBits >> 6));
-            record.bytes[3 * r + b] =
-                multicolour ? multicolourOf(word & evenPixels) : hiresOf(nonZeroBits >> 7);
+            record.bytes[3 * r + b] = multicolourOf(word & evenPixels);
+            if (!knownMulticolour) hires[3 * r + b] = hiresOf(nonZeroBits >> 7);
         }
     }
+    return all;
 }
 
 char* putText(char* out, std::string_view text) {
@@ -282,21 +280,18 @@ void encodeSprite(RunState& run, std::ptrdiff_t n, std::ptrdiff_t x, std::ptrdif
     const AreaRows area = findArea(run.pixels, x, y, copy);
     SpriteRecord& record = run.record;
     AreaColours colours;
-    const std::uint64_t all = allPixels(area);
+    std::uint8_t hires[spriteDataBytes];
+    // Colours 0 to 3 only, the usual case, in one pass; the packing of the whole sprite is
+    // settled by all of its pixels before its bytes are taken.
+    const std::uint64_t all = run.multicolourMode ? encodeLegalRows<true>(area, record, hires)
+                                                  : encodeLegalRows<false>(area, record, hires);
     if ((all & aboveThree) == 0) {
-        // Colours 0 to 3 only, the usual case: the packing is settled before the rows are
-        // worked out, so each row takes only the one packing the sprite uses.
         if ((all & everyByte(2)) != 0) run.multicolourMode = true;
-        if (run.multicolourMode) {
-            encodeLegalRows<true>(area, record);
-        } else {
-            encodeLegalRows<false>(area, record);
-        }
+        if (!run.multicolourMode) std::memcpy(record.bytes.data(), hires, spriteDataBytes);
     } else {
-        std::uint8_t hires[spriteDataBytes];
+        // A pixel above 3: every row again, each pixel on its own.
         std::uint8_t multicolour[spriteDataBytes];
         colours = encodeRows(area, record, hires, multicolour);
-        // The packing of the whole sprite is settled before its bytes are taken.
         if (colours.twoOrThree) run.multicolourMode = true;
         // Bytes after an illegal row are taken too; the run ends before anything reads them.
         std::memcpy(record.bytes.data(), run.multicolourMode ? multicolour : hires,
