@@ -62,15 +62,22 @@ char* putDecimal(char* out, std::int64_t n) {
     // The length is known first, so the digits go straight into place from the back.
     char* const end = out + decimalLength(magnitude);
     char* digits = end;
-    while (magnitude >= 100u) {
+    // Pairs of digits from the back; the last 32 bits of the value take cheaper arithmetic.
+    while (magnitude > 0xFFFFFFFFu) {
         digits -= 2;
         std::memcpy(digits, digitPairs.text + 2 * (magnitude % 100u), 2);
         magnitude /= 100u;
     }
-    if (magnitude >= 10u) {
-        std::memcpy(digits - 2, digitPairs.text + 2 * magnitude, 2);
+    auto small = static_cast<std::uint32_t>(magnitude);
+    while (small >= 100u) {
+        digits -= 2;
+        std::memcpy(digits, digitPairs.text + 2 * (small % 100u), 2);
+        small /= 100u;
+    }
+    if (small >= 10u) {
+        std::memcpy(digits - 2, digitPairs.text + 2 * small, 2);
     } else {
-        digits[-1] = static_cast<char>('0' + magnitude);
+        digits[-1] = static_cast<char>('0' + small);
     }
     return end;
 }
