@@ -169,6 +169,18 @@ AreaColours encodeRows(AreaRows area, SpriteRecord& record, std::uint8_t (&hires
     return colours;
 }
 
+// Asks the cache early for the row a few sprites further right: in a sheet the next sprites
+// of a band usually stand there, and the picture is far larger than the cache.
+void prefetchAhead(const std::uint8_t* row) {
+#if defined(__GNUC__)
+    // Integer arithmetic, as the address may lie past the end of the pixels; a prefetch never
+    // faults.
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(row) + 256));
+#else
+    (void)row;
+#endif
+}
+
 // The row pictures and the packed bytes of an area, in one pass that reads each row once: in a
 // sheet whose width is a multiple of 4096 the 21 rows of a sprite share one set of the cache, and
 // a second pass would fetch them all again. The results hold only for colours 0 to 3; the
@@ -182,6 +194,7 @@ std::uint64_t encodeLegalRows(AreaRows area, SpriteRecord& record,
     for (std::size_t r = 0; r < spriteHeight; ++r, row += area.stride) {
         for (std::size_t b = 0; b < 3; ++b) {
             const std::uint64_t word = loadPixels(row + 8 * b);
+            if (b == 0) prefetchAhead(row);
             all |= word;
             // With every byte 0 to 3, adding 0x7F sets bit 7 exactly in the non-zero bytes, and
             // no byte carries into its neighbour.
