@@ -113,19 +113,34 @@ const AsmDialect& dialectOf(const RunSettings& settings) {
     return settings.acmeSyntax ? acme : kickAssembler;
 }
 
+// Piece k (16 bytes) of the data-line template, unless the picture covers it whole.
+template <const DialectLines& lines, std::size_t k>
+void putTemplatePiece(char* out) {
+    constexpr const LineTemplate& line = lines.data;
+    constexpr bool underPicture =
+        16 * k >= line.pictureOffset && 16 * k + 16 <= line.pictureOffset + spriteWidth;
+    if constexpr (!underPicture) std::memcpy(out + 16 * k, line.text + 16 * k, 16);
+}
+
 // The 21 data lines from `out` on. The layout is a compile-time constant, so every offset is.
 template <const DialectLines& lines>
-char* putDataLines(char* out, const SpriteRecord& record, const char* texts) {
+char* putDataLines(char* out, const SpriteRecord& record, bool hex) {
     constexpr const LineTemplate& line = lines.data;
+    static_assert(lineRoom == 64);
+    // The third number's table entry brings the space that follows it on the line.
+    static_assert(line.text[line.numberOffsets[2] + 3] == ' ');
+    const char* withComma = hex ? byteTextsWithComma.hex : byteTextsWithComma.decimal;
+    const char* withSpace = hex ? byteTextsWithSpace.hex : byteTextsWithSpace.decimal;
     for (std::size_t r = 0; r < spriteHeight; ++r, out += line.length) {
-        std::memcpy(out, line.text, lineRoom);
-        // Each byte text goes in with the comma behind it; the third one's comma is put back
-        // to the template's character.
-        for (std::size_t b = 0; b < 3; ++b) {
-            std::memcpy(out + line.numberOffsets[b],
-                        texts + 4 * std::size_t{record.bytes[3 * r + b]}, 4);
-        }
-        out[line.numberOffsets[2] + 3] = line.text[line.numberOffsets[2] + 3];
+        // The template first; the numbers and the picture then go over it.
+        putTemplatePiece<lines, 0>(out);
+        putTemplatePiece<lines, 1>(out);
+        putTemplatePiece<lines, 2>(out);
+        putTemplatePiece<lines, 3>(out);
+        const std::uint8_t* bytes = record.bytes.data() + 3 * r;
+        std::memcpy(out + line.numberOffsets[0], withComma + 4 * std::size_t{bytes[0]}, 4);
+        std::memcpy(out + line.numberOffsets[1], withComma + 4 * std::size_t{bytes[1]}, 4);
+        std::memcpy(out + line.numberOffsets[2], withSpace + 4 * std::size_t{bytes[2]}, 4);
         std::memcpy(out + line.pictureOffset, record.rowPictures[r].data(), spriteWidth);
     }
     return out;
@@ -143,8 +158,7 @@ void putBlock(OutputFile& source, std::string_view opener, std::ptrdiff_t n, boo
     char* out = appendSpace(source, labelLength + spriteHeight * lines.data.length + end.length);
     if (out == nullptr) return;
     std::memcpy(out, label, lineRoom);
-    out = putDataLines<lines>(out + labelLength, record,
-                              hex ? byteTextsWithComma.hex : byteTextsWithComma.decimal);
+    out = putDataLines<lines>(out + labelLength, record, hex);
     std::memcpy(out, end.text, lineRoom);
 }
 

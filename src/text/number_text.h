@@ -47,27 +47,30 @@ inline const char* byteTextCharacters(std::uint8_t v, bool hex) {
     return (hex ? byteTexts.hex : byteTexts.decimal) + 3 * v;
 }
 
-// Each text of byteText followed by a comma, four characters per value: line builders store a
-// whole entry at once and let the next piece overwrite the comma where none belongs.
-struct ByteTextsWithComma {
+// Each text of byteText followed by one more character, four characters per value: line
+// builders store a whole entry at once.
+struct FollowedByteTexts {
     char decimal[256 * 4];
     char hex[256 * 4];
 };
 
-constexpr ByteTextsWithComma makeByteTextsWithComma() {
-    ByteTextsWithComma texts{};
+constexpr FollowedByteTexts makeFollowedByteTexts(char follower) {
+    FollowedByteTexts texts{};
     for (int v = 0; v < 256; ++v) {
         for (int i = 0; i < 3; ++i) {
             texts.decimal[4 * v + i] = byteTexts.decimal[3 * v + i];
             texts.hex[4 * v + i] = byteTexts.hex[3 * v + i];
         }
-        texts.decimal[4 * v + 3] = ',';
-        texts.hex[4 * v + 3] = ',';
+        texts.decimal[4 * v + 3] = follower;
+        texts.hex[4 * v + 3] = follower;
     }
     return texts;
 }
 
-inline constexpr ByteTextsWithComma byteTextsWithComma = makeByteTextsWithComma();
+// With a comma behind: a line builder lets the next piece overwrite the comma where none belongs.
+inline constexpr FollowedByteTexts byteTextsWithComma = makeFollowedByteTexts(',');
+// With a space behind, for the last number of a data line.
+inline constexpr FollowedByteTexts byteTextsWithSpace = makeFollowedByteTexts(' ');
 
 // The four characters of byteText(v, hex) and ",", from the table.
 inline const char* byteTextWithComma(std::uint8_t v, bool hex) {
