@@ -113,26 +113,46 @@ const AsmDialect& dialectOf(const RunSettings& settings) {
     return settings.acmeSyntax ? acme : kickAssembler;
 }
 
-// Piece k (16 bytes) of the data-line template, unless the picture covers it whole.
+// Whether the data line's byte i is stored by something other than the template: a number with
+// the character after it, the picture, or the CR LF (stored as eight bytes; the next line
+// overwrites what lies past the end).
+constexpr bool filledOver(const LineTemplate& line, std::size_t i) {
+    for (const std::size_t offset : line.numberOffsets) {
+        if (i >= offset && i < offset + 4) return true;
+    }
+    if (i >= line.pictureOffset && i < line.pictureOffset + spriteWidth) return true;
+    return i + 2 >= line.length;
+}
+
+// Whether piece k (16 bytes) of the data-line template holds a byte of the line that nothing
+// else stores.
+constexpr bool pieceNeeded(const LineTemplate& line, std::size_t k) {
+    for (std::size_t i = 16 * k; i < 16 * k + 16 && i < line.length; ++i) {
+        if (!filledOver(line, i)) return true;
+    }
+    return false;
+}
+
+// Piece k of the data-line template, where it is needed.
 template <const DialectLines& lines, std::size_t k>
 void putTemplatePiece(char* out) {
-    constexpr const LineTemplate& line = lines.data;
-    constexpr bool underPicture =
-        16 * k >= line.pictureOffset && 16 * k + 16 <= line.pictureOffset + spriteWidth;
-    if constexpr (!underPicture) std::memcpy(out + 16 * k, line.text + 16 * k, 16);
+    if constexpr (pieceNeeded(lines.data, k))
+        std::memcpy(out + 16 * k, lines.data.text + 16 * k, 16);
 }
 
 // The 21 data lines from `out` on. The layout is a compile-time constant, so every offset is.
 template <const DialectLines& lines>
 char* putDataLines(char* out, const SpriteRecord& record, bool hex) {
     constexpr const LineTemplate& line = lines.data;
-    static_assert(lineRoom == 64);
+    static_assert(lineRoom == 64 && line.length + 6 <= lineRoom);
     // The third number's table entry brings the space that follows it on the line.
     static_assert(line.text[line.numberOffsets[2] + 3] == ' ');
+    static_assert(line.pictureOffset + spriteWidth + 2 == line.length);
     const char* withComma = hex ? byteTextsWithComma.hex : byteTextsWithComma.decimal;
     const char* withSpace = hex ? byteTextsWithSpace.hex : byteTextsWithSpace.decimal;
+    constexpr char lineEnd[8] = {'\r', '\n'};
     for (std::size_t r = 0; r < spriteHeight; ++r, out += line.length) {
-        // The template first; the numbers and the picture then go over it.
+        // The template first; the numbers, the picture and the line end then go over it.
         putTemplatePiece<lines, 0>(out);
         putTemplatePiece<lines, 1>(out);
         putTemplatePiece<lines, 2>(out);
@@ -142,6 +162,7 @@ char* putDataLines(char* out, const SpriteRecord& record, bool hex) {
         std::memcpy(out + line.numberOffsets[1], withComma + 4 * std::size_t{bytes[1]}, 4);
         std::memcpy(out + line.numberOffsets[2], withSpace + 4 * std::size_t{bytes[2]}, 4);
         std::memcpy(out + line.pictureOffset, record.rowPictures[r].data(), spriteWidth);
+        std::memcpy(out + line.length - 2, lineEnd, sizeof lineEnd);
     }
     return out;
 }
