@@ -18,6 +18,9 @@ namespace {
 
 using SpriteArea = std::array<std::array<std::uint8_t, spriteWidth>, spriteHeight>;
 
+// A sprite's 63 bytes in one packing, with room for a 64th that row stores may touch.
+using PackedBytes = std::uint8_t[spriteDataBytes + 1];
+
 constexpr std::uint64_t everyByte(std::uint8_t value) {
     return 0x0101010101010101u * value;
 }
@@ -155,8 +158,8 @@ struct AreaColours {
 };
 
 // Fills the row pictures and both packings of every row: for areas with a pixel above 3.
-AreaColours encodeRows(AreaRows area, SpriteRecord& record, std::uint8_t (&hires)[spriteDataBytes],
-                       std::uint8_t (&multicolour)[spriteDataBytes]) {
+AreaColours encodeRows(AreaRows area, SpriteRecord& record, PackedBytes& hires,
+                       PackedBytes& multicolour) {
     AreaColours colours;
     for (std::size_t r = 0; r < spriteHeight; ++r) {
         const RowTargets to = {record.rowPictures[r].data(), hires + 3 * r, multicolour + 3 * r};
@@ -187,14 +190,18 @@ void prefetchAhead(const std::uint8_t* row) {
 // returned OR of every pixel tells whether that is so. The multicolour bytes go to
 // record.bytes; the hires ones to `hires`, unless the packing is known to be multicolour.
 template <bool knownMulticolour>
-std::uint64_t encodeLegalRows(AreaRows area, SpriteRecord& record,
-                              std::uint8_t (&hires)[spriteDataBytes]) {
+std::uint64_t encodeLegalRows(AreaRows area, SpriteRecord& record, PackedBytes& hires) {
     std::uint64_t all = 0;
     const std::uint8_t* row = area.first;
     for (std::size_t r = 0; r < spriteHeight; ++r, row += area.stride) {
+        prefetchAhead(row);
+        // A row's three bytes are gathered and stored as one 32-bit piece whose top byte is 0;
+        // the next row's piece overwrites it, and after the last row it is bytes[63], which
+        // stays 0.
+        std::uint32_t multicolourRow = 0;
+        std::uint32_t hiresRow = 0;
         for (std::size_t b = 0; b < 3; ++b) {
             const std::uint64_t word = loadPixels(row + 8 * b);
-            if (b == 0) prefetchAhead(row);
             all |= word;
             // With every byte 0 to 3, adding 0x7F sets bit 7 exactly in the non-zero bytes, and
             // no byte carries into its neighbour.
@@ -202,9 +209,11 @@ std::uint64_t encodeLegalRows(AreaRows area, SpriteRecord& record,
             // '.' + index, plus 2 for the non-zero ones: '.', '1', '2', '3'.
             putPicture(record.rowPictures[r].data() + 8 * b,
                        word + everyByte('.') + (nonZeroBits >> 6));
-            record.bytes[3 * r + b] = multicolourOf(word & evenPixels);
-            if (!knownMulticolour) hires[3 * r + b] = hiresOf(nonZeroBits >> 7);
+            multicolourRow |= std::uint32_t{multicolourOf(word & evenPixels)} << (8 * b);
+            if (!knownMulticolour) hiresRow |= std::uint32_t{hiresOf(nonZeroBits >> 7)} << (8 * b);
         }
+        std::memcpy(record.bytes.data() + 3 * r, &multicolourRow, 4);
+        if (!knownMulticolour) std::memcpy(hires + 3 * r, &hiresRow, 4);
     }
     return all;
 }
@@ -293,7 +302,7 @@ void encodeSprite(RunState& run, std::ptrdiff_t n, std::ptrdiff_t x, std::ptrdif
     const AreaRows area = findArea(run.pixels, x, y, copy);
     SpriteRecord& record = run.record;
     AreaColours colours;
-    std::uint8_t hires[spriteDataBytes];
+    PackedBytes hires;
     // Colours 0 to 3 only, the usual case, in one pass; the packing of the whole sprite is
     // settled by all of its pixels before its bytes are taken.
     const std::uint64_t all = run.multicolourMode ? encodeLegalRows<true>(area, record, hires)
@@ -303,7 +312,7 @@ void encodeSprite(RunState& run, std::ptrdiff_t n, std::ptrdiff_t x, std::ptrdif
         if (!run.multicolourMode) std::memcpy(record.bytes.data(), hires, spriteDataBytes);
     } else {
         // A pixel above 3: every row again, each pixel on its own.
-        std::uint8_t multicolour[spriteDataBytes];
+        PackedBytes multicolour;
         colours = encodeRows(area, record, hires, multicolour);
         if (colours.twoOrThree) run.multicolourMode = true;
         // Bytes after an illegal row are taken too; the run ends before anything reads them.
