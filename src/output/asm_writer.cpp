@@ -92,7 +92,7 @@ constexpr DialectLines makeDialectLines(const AsmDialect& dialect) {
 constexpr DialectLines kickAssemblerLines = makeDialectLines(kickAssembler);
 constexpr DialectLines acmeLines = makeDialectLines(acme);
 
-// writeDataLines stores each of the first two byte texts with the comma that follows it.
+// putDataLines stores each of the first two byte texts with the comma that follows it.
 constexpr bool commasFollowTheFirstTwoNumbers(const LineTemplate& line) {
     return line.text[line.numberOffsets[0] + 3] == ',' &&
            line.text[line.numberOffsets[1] + 3] == ',';
@@ -187,12 +187,13 @@ void putBlock(OutputFile& source, std::string_view opener, std::ptrdiff_t n, boo
 
 void writeSpriteBlock(RunState& run, std::ptrdiff_t n, const SpriteRecord& record) {
     const RunSettings& settings = run.settings;
+    const std::string_view opener = dialectOf(settings).labelOpener;
     if (settings.acmeSyntax) {
-        putBlock<acmeLines>(run.sourceOutput, acme.labelOpener, n, run.multicolourMode, record,
+        putBlock<acmeLines>(run.sourceOutput, opener, n, run.multicolourMode, record,
                             settings.hexNumbers);
     } else {
-        putBlock<kickAssemblerLines>(run.sourceOutput, kickAssembler.labelOpener, n,
-                                     run.multicolourMode, record, settings.hexNumbers);
+        putBlock<kickAssemblerLines>(run.sourceOutput, opener, n, run.multicolourMode, record,
+                                     settings.hexNumbers);
     }
     if (settings.rawOutput) writeRawBlock(run.rawOutput, record.bytes.data());
 }
