@@ -42,6 +42,11 @@ void parseOptions(RunState& run) {
         } else if (word == "-b") {
             settings.rawOutput = true;
             settings.rawFileName = nextArgument(run);
+        } else if (word == "-f") {
+            // A value option like "-b", but not counted: "-f x.spd" alone still shows the help.
+            settings.spritePadOutput = true;
+            settings.spritePadFileName = nextArgument(run);
+            continue;
         } else if (word == "-d") {
             settings.destinationFileName = nextArgument(run);
         } else if (word == "-hex") {

@@ -16,6 +16,8 @@ struct RunSettings {
     std::string destinationFileName;
     bool rawOutput = false;
     std::string rawFileName;
+    bool spritePadOutput = false;
+    std::string spritePadFileName;
     bool acmeSyntax = false;
     bool hexNumbers = false;
     bool verbose = false;

@@ -8,6 +8,7 @@
 #include "app/options.h"
 #include "app/run.h"
 #include "bitmap/bmp_reader.h"
+#include "bitmap/sheet_palette.h"
 #include "output/output_file.h"
 #include "platform/platform.h"
 #include "sprites/frame_locator.h"
@@ -26,6 +27,7 @@ struct RunState {
 
     BmpHeader header;
     PixelBuffer pixels;
+    SheetPalette palette;  // entries 0 to 3, for the SpritePad colours
     platform::FileId sourcePicture = platform::noFile;  // open only while it is being read
 
     SpriteOrigin firstOrigin;  // found by the locating stage
@@ -37,6 +39,7 @@ struct RunState {
     OutputFileList openOutputFiles;
     OutputFile sourceOutput;
     OutputFile rawOutput;
+    OutputFile spritePadOutput;
 };
 
 }  // namespace mevrolxx
