@@ -86,8 +86,9 @@ std::string checkStoredPixels(std::string_view picture, bool unknownSize) {
     memory::enterWorld(world);
     BmpHeader header;
     PixelBuffer pixels;
+    SheetPalette palette;
     const platform::FileId file = platform::openForReading(sheetName);
-    const BitmapLoad load = loadBitmap(file, header, pixels);
+    const BitmapLoad load = loadBitmap(file, header, pixels, palette);
     platform::closeFile(file);
     memory::leaveWorld();
     if (load == BitmapLoad::outOfMemory) return "";

@@ -165,6 +165,29 @@ void readHeaderFields(ByteReader& reader, BmpHeader& header) {
     header.biClrImportant = readS32(reader);
 }
 
+// Keeps palette entries 0 to 3 as the reader passes over them, never reading past the first pixel
+// row. The palette follows the info header when its size is one BMP knows, else the 40-byte one;
+// only the entries biClrUsed admits count, and only those whose four bytes the file holds. Leaves
+// the reader at most at `pixelStart`.
+void readPaletteStart(ByteReader& reader, const BmpHeader& header, std::int64_t pixelStart,
+                      SheetPalette& palette) {
+    const std::int64_t paletteStart = header.biSize >= 40 && header.biSize <= 124
+                                          ? 14 + std::int64_t{header.biSize}
+                                          : headerBytes;
+    const std::int64_t entriesUsed =
+        header.biClrUsed >= 1 && header.biClrUsed <= 256 ? header.biClrUsed : 256;
+    const std::int64_t wanted = 4 * std::min<std::int64_t>(entriesUsed, std::ssize(palette));
+    const std::int64_t available = std::min(wanted, pixelStart - paletteStart);
+    if (available <= 0) return;
+    reader.skip(static_cast<std::uint64_t>(paletteStart - headerBytes));
+    std::uint8_t bytes[16] = {};
+    const std::size_t got = reader.read(bytes, static_cast<std::size_t>(available));
+    for (std::size_t i = 0; 4 * i + 4 <= got; ++i) {
+        // Stored as blue, green, red and a reserved byte.
+        palette[i] = {bytes[4 * i + 2], bytes[4 * i + 1], bytes[4 * i], true};
+    }
+}
+
 // Rows in the picture: a negative height marks a top-down file; the most negative value has no
 // positive counterpart and counts as no rows.
 std::int32_t rowCount(std::int32_t biHeight) {
@@ -378,7 +401,8 @@ std::unique_ptr<std::uint8_t[]> readUpTo(ByteReader& reader, std::uint64_t limit
 
 }  // namespace
 
-BitmapLoad loadBitmap(platform::FileId file, BmpHeader& header, PixelBuffer& pixels) {
+BitmapLoad loadBitmap(platform::FileId file, BmpHeader& header, PixelBuffer& pixels,
+                      SheetPalette& palette) {
     ByteReader reader(file);
     header.bfType = readS16(reader);
     if (header.bfType != bmpMagic) return BitmapLoad::badMagic;
@@ -388,7 +412,8 @@ BitmapLoad loadBitmap(platform::FileId file, BmpHeader& header, PixelBuffer& pix
     // back to the classic layout with a full palette.
     const std::int64_t pixelStart =
         header.bfOffBits >= headerBytes ? header.bfOffBits : classicPixelStart;
-    reader.skip(static_cast<std::uint64_t>(pixelStart - headerBytes));
+    readPaletteStart(reader, header, pixelStart, palette);
+    reader.skip(static_cast<std::uint64_t>(pixelStart - reader.consumed()));
 
     pixels.width = header.biWidth;
     pixels.height = rowCount(header.biHeight);
@@ -428,7 +453,7 @@ const char* bitmapFormatError(const BmpHeader& header) {
 void readBitmap(RunState& run) {
     run.sourcePicture = platform::openForReading(run.settings.sourceFileName);
     if (run.sourcePicture == platform::noFile) failRun(run, "Error: Source file not found.");
-    const BitmapLoad load = loadBitmap(run.sourcePicture, run.header, run.pixels);
+    const BitmapLoad load = loadBitmap(run.sourcePicture, run.header, run.pixels, run.palette);
     if (load == BitmapLoad::badMagic) failRun(run, "Error: BITMAPHEADER check failed.");
     platform::closeFile(run.sourcePicture);
     run.sourcePicture = platform::noFile;

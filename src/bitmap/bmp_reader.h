@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "bitmap/pixel_buffer.h"
+#include "bitmap/sheet_palette.h"
 #include "platform/platform.h"
 
 namespace mevrolxx {
@@ -37,9 +38,11 @@ enum class BitmapLoad {
     outOfMemory,  // the pixels the file holds do not fit in memory
 };
 
-// Reads `file` front to back: bfType, the other header fields, the bytes up to the pixel rows,
-// then the rows. Bytes past the end of the file read as 0; a short file is not an error.
-BitmapLoad loadBitmap(platform::FileId file, BmpHeader& header, PixelBuffer& pixels);
+// Reads `file` front to back: bfType, the other header fields, the bytes up to the pixel rows
+// (keeping palette entries 0 to 3 on the way), then the rows. Bytes past the end of the file read
+// as 0 and entries it lacks stay missing; a short file is not an error.
+BitmapLoad loadBitmap(platform::FileId file, BmpHeader& header, PixelBuffer& pixels,
+                      SheetPalette& palette);
 
 // The message of the first format check that `header` fails, or nullptr when all pass.
 const char* bitmapFormatError(const BmpHeader& header);

@@ -1,12 +1,12 @@
-// The output stage: destination checks, the assembler source file and the per-sprite loop.
+// The assembler source file: its header and one block of 21 commented data lines per sprite.
 #include "output/asm_writer.h"
 
 #include <cstring>
 #include <string>
 #include <string_view>
 
-#include "app/run_state.h"
-#include "output/raw_writer.h"
+#include "output/output_file.h"
+#include "sprites/sprite_encoder.h"
 #include "text/number_text.h"
 
 namespace mevrolxx {
@@ -109,8 +109,8 @@ static_assert(longestLabelLine <= lineRoom);
 constexpr std::size_t longestBlock = longestLabelLine + spriteHeight * lineRoom + lineRoom;
 static_assert(longestBlock <= outputBufferSize);
 
-const AsmDialect& dialectOf(const RunSettings& settings) {
-    return settings.acmeSyntax ? acme : kickAssembler;
+const AsmDialect& dialectOf(const SourceFormat& format) {
+    return format.acmeSyntax ? acme : kickAssembler;
 }
 
 // Whether the data line's byte i is stored by something other than the template: a number with
@@ -185,46 +185,19 @@ void putBlock(OutputFile& source, std::string_view opener, std::ptrdiff_t n, boo
 
 }  // namespace
 
-void writeSpriteBlock(RunState& run, std::ptrdiff_t n, const SpriteRecord& record) {
-    const RunSettings& settings = run.settings;
-    const std::string_view opener = dialectOf(settings).labelOpener;
-    if (settings.acmeSyntax) {
-        putBlock<acmeLines>(run.sourceOutput, opener, n, run.multicolourMode, record,
-                            settings.hexNumbers);
-    } else {
-        putBlock<kickAssemblerLines>(run.sourceOutput, opener, n, run.multicolourMode, record,
-                                     settings.hexNumbers);
-    }
-    if (settings.rawOutput) writeRawBlock(run.rawOutput, record.bytes.data());
+void writeSourceHeader(OutputFile& source, const SourceFormat& format) {
+    writeLine(source, std::string(dialectOf(format).headerOpener) + std::string(headerText));
+    writeLine(source, "");
 }
 
-void writeOutputs(RunState& run) {
-    const RunSettings& settings = run.settings;
-    if (settings.destinationFileName.empty()) {
-        failRun(run, "Error: No destination file for sourcecode output.");
+void writeSourceBlock(OutputFile& source, const SourceFormat& format, std::ptrdiff_t n,
+                      bool multicolour, const SpriteRecord& record) {
+    const std::string_view opener = dialectOf(format).labelOpener;
+    if (format.acmeSyntax) {
+        putBlock<acmeLines>(source, opener, n, multicolour, record, format.hexNumbers);
+    } else {
+        putBlock<kickAssemblerLines>(source, opener, n, multicolour, record, format.hexNumbers);
     }
-    createOutputFile(run.openOutputFiles, run.sourceOutput, settings.destinationFileName);
-    if (settings.rawOutput) {
-        if (settings.rawFileName.empty())
-            failRun(run, "Error: No destination file for raw output.");
-        createOutputFile(run.openOutputFiles, run.rawOutput, settings.rawFileName);
-    }
-    writeLine(run.sourceOutput,
-              std::string(dialectOf(settings).headerOpener) + std::string(headerText));
-    writeLine(run.sourceOutput, "");
-
-    // The origins come straight from the scan, in scan order; the first was found by the
-    // locating stage.
-    SpriteOrigin origin = run.firstOrigin;
-    std::ptrdiff_t n = 0;
-    do {
-        encodeSprite(run, n, origin.x, origin.y);
-        writeSpriteBlock(run, n, run.record);
-        ++n;
-    } while (nextSpriteOrigin(run.pixels, run.frameScan, origin));
-
-    closeOutputFile(run.openOutputFiles, run.sourceOutput);
-    if (settings.rawOutput) closeOutputFile(run.openOutputFiles, run.rawOutput);
 }
 
 }  // namespace mevrolxx

@@ -1,4 +1,4 @@
-// The output stage: destination checks, the assembler source file and the per-sprite loop.
+// The assembler source file: its header and one block of 21 commented data lines per sprite.
 #pragma once
 
 #include <cstddef>
@@ -6,7 +6,7 @@
 
 namespace mevrolxx {
 
-struct RunState;
+struct OutputFile;
 struct SpriteRecord;
 
 // The literals of one assembler syntax.
@@ -22,13 +22,18 @@ struct AsmDialect {
 extern const AsmDialect kickAssembler;
 extern const AsmDialect acme;
 
-// Checks the destination names, creates the files, writes the header and then, sprite after
-// sprite, encodes each one and writes its block; closes both files. Ends the run itself on a
-// missing destination name or an illegal colour.
-void writeOutputs(RunState& run);
+// How the source file is written: the assembler syntax and the number base.
+struct SourceFormat {
+    bool acmeSyntax = false;
+    bool hexNumbers = false;
+};
 
-// Writes sprite n's label line, 21 data lines, align line and empty line to the source file,
-// and its 63 bytes and a zero to the raw file when there is one.
-void writeSpriteBlock(RunState& run, std::ptrdiff_t n, const SpriteRecord& record);
+// Writes the header comment line and the empty line after it.
+void writeSourceHeader(OutputFile& source, const SourceFormat& format);
+
+// Writes sprite n's label line (" - MULTICOLOR" when `multicolour`), 21 data lines, align line
+// and empty line as one piece. Does nothing for no file.
+void writeSourceBlock(OutputFile& source, const SourceFormat& format, std::ptrdiff_t n,
+                      bool multicolour, const SpriteRecord& record);
 
 }  // namespace mevrolxx

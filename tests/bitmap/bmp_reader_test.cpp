@@ -17,6 +17,7 @@ struct Loaded {
     BitmapLoad result;
     BmpHeader header;
     PixelBuffer pixels;
+    SheetPalette palette;
 };
 
 Loaded load(const std::string& file) {
@@ -25,7 +26,7 @@ Loaded load(const std::string& file) {
     memory::enterWorld(world);
     Loaded loaded;
     const platform::FileId id = platform::openForReading("pic.bmp");
-    loaded.result = loadBitmap(id, loaded.header, loaded.pixels);
+    loaded.result = loadBitmap(id, loaded.header, loaded.pixels, loaded.palette);
     platform::closeFile(id);
     memory::leaveWorld();
     return loaded;

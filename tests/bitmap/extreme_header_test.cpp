@@ -93,8 +93,9 @@ std::size_t storedPixels(const std::string& file, bool unknownSize) {
     memory::enterWorld(world);
     BmpHeader header;
     PixelBuffer pixels;
+    SheetPalette palette;
     const platform::FileId id = platform::openForReading("sheet.bmp");
-    EXPECT_EQ(loadBitmap(id, header, pixels), BitmapLoad::loaded);
+    EXPECT_EQ(loadBitmap(id, header, pixels, palette), BitmapLoad::loaded);
     platform::closeFile(id);
     memory::leaveWorld();
     std::size_t stored = 0;

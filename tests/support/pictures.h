@@ -29,8 +29,9 @@ inline PixelBuffer loadPixels(const std::string& file) {
     memory::enterWorld(world);
     BmpHeader header;
     PixelBuffer pixels;
+    SheetPalette palette;
     const platform::FileId id = platform::openForReading("pic.bmp");
-    loadBitmap(id, header, pixels);
+    loadBitmap(id, header, pixels, palette);
     platform::closeFile(id);
     memory::leaveWorld();
     return pixels;

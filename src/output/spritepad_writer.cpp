@@ -1,0 +1,77 @@
+// The SpritePad file: three colour bytes, then each sprite as its 63 bytes and a flag byte.
+#include "output/spritepad_writer.h"
+
+#include <cstring>
+
+#include "output/output_file.h"
+
+namespace mevrolxx {
+
+namespace {
+
+struct Rgb {
+    int red;
+    int green;
+    int blue;
+};
+
+// The C64's 16 colours as a PAL VIC-II shows them (Pepto's measurements), by colour number.
+constexpr Rgb c64Colours[16] = {
+    {0x00, 0x00, 0x00}, {0xFF, 0xFF, 0xFF}, {0x68, 0x37, 0x2B}, {0x70, 0xA4, 0xB2},
+    {0x6F, 0x3D, 0x86}, {0x58, 0x8D, 0x43}, {0x35, 0x28, 0x79}, {0xB8, 0xC7, 0x6F},
+    {0x6F, 0x4F, 0x25}, {0x43, 0x39, 0x00}, {0x9A, 0x67, 0x59}, {0x44, 0x44, 0x44},
+    {0x6C, 0x6C, 0x6C}, {0x9A, 0xD2, 0x84}, {0x6C, 0x5E, 0xB5}, {0x95, 0x95, 0x95},
+};
+
+constexpr std::uint8_t multicolourFlag = 0x80;
+
+}  // namespace
+
+std::uint8_t nearestC64Colour(const PaletteEntry& entry, std::uint8_t missing) {
+    if (!entry.present) return missing;
+    std::uint8_t nearest = 0;
+    int nearestDistance = -1;
+    for (std::uint8_t number = 0; number < 16; ++number) {
+        const Rgb& c = c64Colours[number];
+        const int red = c.red - entry.red;
+        const int green = c.green - entry.green;
+        const int blue = c.blue - entry.blue;
+        const int distance = red * red + green * green + blue * blue;
+        // Strictly nearer only: on a tie the lower number stays.
+        if (nearestDistance < 0 || distance < nearestDistance) {
+            nearest = number;
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
+}
+
+SpritePadColours spritePadColours(const SheetPalette& palette) {
+    SpritePadColours colours;
+    colours.background = nearestC64Colour(palette[0], 0);
+    colours.multicolour1 = nearestC64Colour(palette[1], 1);
+    colours.multicolour2 = nearestC64Colour(palette[3], 3);
+    colours.hiresSprite = colours.multicolour1;
+    colours.multicolourSprite = nearestC64Colour(palette[2], 2);
+    return colours;
+}
+
+void writeSpritePadHeader(OutputFile& file, const SpritePadColours& colours) {
+    writeByte(file, colours.background);
+    writeByte(file, colours.multicolour1);
+    writeByte(file, colours.multicolour2);
+}
+
+void writeSpritePadBlock(OutputFile& file, const std::uint8_t* spriteBytes, bool multicolour,
+                         const SpritePadColours& colours) {
+    // One piece, so an error end leaves whole blocks only.
+    char* block = appendSpace(file, 64);
+    if (block == nullptr) return;
+    std::memcpy(block, spriteBytes, 63);
+    const std::uint8_t flag =
+        multicolour ? static_cast<std::uint8_t>(multicolourFlag | colours.multicolourSprite)
+                    : colours.hiresSprite;
+    block[63] = static_cast<char>(flag);
+}
+
+}  // namespace mevrolxx

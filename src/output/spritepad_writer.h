@@ -1,0 +1,37 @@
+// The SpritePad file (the headerless .spd layout that SpritePad and Spritemate open): three colour
+// bytes, then each sprite as its 63 bytes and a flag byte.
+#pragma once
+
+#include <cstdint>
+
+#include "bitmap/sheet_palette.h"
+
+namespace mevrolxx {
+
+struct OutputFile;
+
+// The C64 colour numbers (0 to 15) the file gets, chosen from palette entries 0 to 3.
+struct SpritePadColours {
+    std::uint8_t background = 0;         // $D021: entry 0
+    std::uint8_t multicolour1 = 1;       // $D025, bit pair 01: entry 1
+    std::uint8_t multicolour2 = 3;       // $D026, bit pair 11: entry 3
+    std::uint8_t hiresSprite = 1;        // a hires sprite's own colour: entry 1
+    std::uint8_t multicolourSprite = 2;  // a multicolour sprite's own colour: entry 2
+};
+
+// The C64 colour nearest to `entry` (squared RGB distance, the lower number on a tie), or
+// `missing` when the picture has no such entry.
+std::uint8_t nearestC64Colour(const PaletteEntry& entry, std::uint8_t missing);
+
+// The file's colours for the sheet's palette; a missing entry i stands for C64 colour i.
+SpritePadColours spritePadColours(const SheetPalette& palette);
+
+// Writes the three colour bytes that open the file: background, multicolour 1, multicolour 2.
+void writeSpritePadHeader(OutputFile& file, const SpritePadColours& colours);
+
+// Writes a sprite's 63 packed bytes, from `spriteBytes`, and its flag byte: bit 7 when it is
+// packed multicolour, bits 0 to 3 its own colour.
+void writeSpritePadBlock(OutputFile& file, const std::uint8_t* spriteBytes, bool multicolour,
+                         const SpritePadColours& colours);
+
+}  // namespace mevrolxx
