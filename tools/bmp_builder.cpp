@@ -18,7 +18,9 @@ void putU32(std::string& out, std::uint32_t value) {
     putU16(out, value >> 16);
 }
 
-void putS32(std::string& out, std::int32_t value) { putU32(out, static_cast<std::uint32_t>(value)); }
+void putS32(std::string& out, std::int32_t value) {
+    putU32(out, static_cast<std::uint32_t>(value));
+}
 
 }  // namespace
 
@@ -54,8 +56,10 @@ void drawArt(Picture& picture, std::int32_t column, std::int32_t row,
             const char c = art[j][i];
             if (c == ' ') continue;
             std::uint8_t colour = 0;
-            if (c == '#') colour = 255;
-            else if (c >= '0' && c <= '9') colour = static_cast<std::uint8_t>(c - '0');
+            if (c == '#')
+                colour = 255;
+            else if (c >= '0' && c <= '9')
+                colour = static_cast<std::uint8_t>(c - '0');
             setPixel(picture, column + static_cast<std::int32_t>(i),
                      row + static_cast<std::int32_t>(j), colour);
         }
@@ -66,6 +70,12 @@ void drawFramedSprite(Picture& picture, std::int32_t column, std::int32_t row,
                       const std::vector<std::string>& art) {
     drawFrame(picture, column, row);
     drawArt(picture, column + 1, row + 1, art);
+}
+
+Colour paletteColour(const Picture& picture, std::size_t index) {
+    if (index < picture.palette.size()) return picture.palette[index];
+    const auto level = static_cast<std::uint8_t>(index);
+    return {level, level, level};
 }
 
 std::string encodeBmp(const Picture& picture, const BmpOptions& options) {
@@ -87,13 +97,14 @@ std::string encodeBmp(const Picture& picture, const BmpOptions& options) {
     putS32(out, options.biSizeImage.value_or(imageSize));
     putS32(out, 2835);
     putS32(out, 2835);
-    putS32(out, options.paletteEntries == 256 ? 0 : options.paletteEntries);
+    putS32(out,
+           options.biClrUsed.value_or(options.paletteEntries == 256 ? 0 : options.paletteEntries));
     putU32(out, 0);
     out.append(static_cast<std::size_t>(std::max(options.infoHeaderSize - 40, 0)), '\0');
     for (std::int32_t i = 0; i < options.paletteEntries; ++i) {
-        // A grey ramp; the tool never looks at the colours.
-        const auto level = static_cast<char>(i);
-        out.append({level, level, level, '\0'});
+        const Colour colour = paletteColour(picture, static_cast<std::size_t>(i));
+        out.append({static_cast<char>(colour[2]), static_cast<char>(colour[1]),
+                    static_cast<char>(colour[0]), '\0'});
     }
     for (std::int32_t k = 0; k < picture.height; ++k) {
         const std::int32_t row = options.topDown ? k : picture.height - 1 - k;

@@ -2,6 +2,7 @@
 // tests, the benchmark sheets and the fuzzer's seeds.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -10,12 +11,20 @@
 
 namespace mevrolxx::sheets {
 
-// Colour indices, row 0 the top row.
+// An RGB colour of the palette.
+using Colour = std::array<std::uint8_t, 3>;
+
+// Colour indices, row 0 the top row. Palette entry i is palette[i] where there is one, else the
+// grey (i, i, i).
 struct Picture {
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::vector<std::uint8_t> pixels;
+    std::vector<Colour> palette;
 };
+
+// The RGB colour of palette entry `index`.
+Colour paletteColour(const Picture& picture, std::size_t index);
 
 Picture blankPicture(std::int32_t width, std::int32_t height, std::uint8_t fill = 0);
 
@@ -37,8 +46,8 @@ void drawFramedSprite(Picture& picture, std::int32_t column, std::int32_t row,
 struct BmpOptions {
     bool topDown = false;
     std::int32_t paletteEntries = 256;
-    std::int32_t infoHeaderSize = 40;   // 108 and 124 add zero bytes after the 40 read ones
-    bool padRows = true;                // rows padded to a multiple of 4 bytes, as BMP does
+    std::int32_t infoHeaderSize = 40;  // 108 and 124 add zero bytes after the 40 read ones
+    bool padRows = true;               // rows padded to a multiple of 4 bytes, as BMP does
     std::optional<std::int16_t> bfType;
     std::optional<std::int32_t> bfOffBits;
     std::optional<std::int32_t> biWidth;
@@ -46,6 +55,7 @@ struct BmpOptions {
     std::optional<std::int16_t> biBitCount;
     std::optional<std::int32_t> biCompression;
     std::optional<std::int32_t> biSizeImage;
+    std::optional<std::int32_t> biClrUsed;  // else the entries written, or 0 for all 256
     std::optional<std::size_t> truncateAt;  // keep only this many bytes of the file
 };
 
