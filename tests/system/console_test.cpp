@@ -17,7 +17,9 @@
 namespace mevrolxx::testing {
 namespace {
 
-std::string golden(const std::string& name) { return readGolden(name); }
+std::string golden(const std::string& name) {
+    return readGolden(name);
+}
 
 const std::string prompt = "Press RETURN to continue....\r\n";
 
@@ -100,13 +102,15 @@ TEST(Console, FileAndPipeGetTheSameBytesOnEveryEnd) {
               std::string::npos);
 }
 
-// The pause waits with everything printed so far already in the file, the prompt included.
+// The pause waits with everything printed so far already in the file, the prompt included, and
+// with the output files complete.
 TEST(Console, ThePromptIsInTheFileWhileThePauseWaits) {
     TempFolder folder;
     writeFile(folder / "sheet.bmp", mixedSheet());
     const std::string command = "cd " + quoted(folder.path().string()) + " && " +
                                 quoted(MEVROLXX_PROGRAM) +
-                                " -s sheet.bmp -d out.asm -v -p >stdout.txt 2>stderr.txt";
+                                " -s sheet.bmp -d out.asm -b out.bin -f out.spd -v -p"
+                                " >stdout.txt 2>stderr.txt";
     std::FILE* input = popen(command.c_str(), "w");
     ASSERT_NE(input, nullptr);
     const std::string expected = golden("mixed-kick-dec-verbose.console") + prompt;
@@ -117,6 +121,10 @@ TEST(Console, ThePromptIsInTheFileWhileThePauseWaits) {
         seen = readFile(folder / "stdout.txt");
     }
     EXPECT_EQ(seen, expected);
+    // At a normal end the output files are complete before the prompt.
+    EXPECT_EQ(readFile(folder / "out.asm"), golden("mixed-kick-dec.asm"));
+    EXPECT_EQ(readFile(folder / "out.bin"), golden("mixed.bin"));
+    EXPECT_EQ(readFile(folder / "out.spd"), golden("mixed.spd"));
     std::fputs("\n", input);
     EXPECT_EQ(pclose(input), 0);
     EXPECT_EQ(readFile(folder / "stdout.txt"), expected);

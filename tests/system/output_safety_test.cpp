@@ -1,6 +1,6 @@
-// The real program and its output files on disk: it writes the files named by "-d" and "-b" and
-// nothing else, drops the writes of a file it cannot create, and an error inside a sprite leaves
-// exactly the complete blocks before it.
+// The real program and its output files on disk: it writes the files named by "-d", "-b" and "-f"
+// and nothing else, drops the writes of a file it cannot create, and an error inside a sprite
+// leaves exactly the complete blocks before it.
 #include <set>
 
 #include <gtest/gtest.h>
@@ -13,7 +13,9 @@
 namespace mevrolxx::testing {
 namespace {
 
-std::string golden(const std::string& name) { return readGolden(name); }
+std::string golden(const std::string& name) {
+    return readGolden(name);
+}
 
 // Every file and folder below `folder`, as relative paths.
 std::set<std::string> listing(const TempFolder& folder) {
@@ -49,8 +51,20 @@ TEST(OutputSafety, OnlyTheNamedFilesAreWritten) {
     };
     const std::vector<std::string> both = {"-s", "work/sheet.bmp", "-d", "work/out.asm",
                                            "-b", "work/out.bin"};
+    std::vector<std::string> all = both;
+    all.insert(all.end(), {"-f", "work/out.spd"});
     const Row rows[] = {
         {"complete run", mixedSheet(), both, {"work/out.asm", "work/out.bin"}},
+        {"all three", mixedSheet(), all, {"work/out.asm", "work/out.bin", "work/out.spd"}},
+        {"all three, illegal colour",
+         sheetWithIllegalSprite(1),
+         all,
+         {"work/out.asm", "work/out.bin", "work/out.spd"}},
+        {"-f without a name",
+         mixedSheet(),
+         {"-s", "work/sheet.bmp", "-d", "work/out.asm", "-b", "work/out.bin", "-f"},
+         {"work/out.asm", "work/out.bin"}},
+        {"-f alone", mixedSheet(), {"-f", "work/out.spd"}, {}},
         {"source only",
          mixedSheet(),
          {"-s", "work/sheet.bmp", "-d", "work/out.asm"},
@@ -114,18 +128,22 @@ TEST(OutputSafety, UncreatableDestinationDropsItsWritesAlone) {
 TEST(OutputSafety, ErrorInSpriteNLeavesTheBlocksBeforeIt) {
     const std::string source = golden("mixed-kick-dec.asm");
     const std::string raw = golden("mixed.bin");
+    const std::string spritePad = golden("mixed.spd");
     for (int n = 0; n < 3; ++n) {
         SCOPED_TRACE("illegal colour in sprite " + std::to_string(n));
         TempFolder folder;
         writeFile(folder / "sheet.bmp", sheetWithIllegalSprite(n));
-        const ProgramRun run =
-            runProgram(folder, {"-s", "sheet.bmp", "-d", "out.asm", "-b", "out.bin"});
+        const ProgramRun run = runProgram(
+            folder, {"-s", "sheet.bmp", "-d", "out.asm", "-b", "out.bin", "-f", "out.spd"});
         EXPECT_EQ(run.status, 0);
         EXPECT_NE(run.out.find("ERROR: Illegal use of color value found on current line."),
                   std::string::npos);
         // The header and n blocks of 24 lines; n blocks of 64 bytes.
         EXPECT_EQ(readFile(folder / "out.asm"), firstLines(source, 2 + 24 * n));
         EXPECT_EQ(readFile(folder / "out.bin"), raw.substr(0, 64 * static_cast<std::size_t>(n)));
+        // The three colour bytes and n blocks.
+        EXPECT_EQ(readFile(folder / "out.spd"),
+                  spritePad.substr(0, 3 + 64 * static_cast<std::size_t>(n)));
     }
 }
 
