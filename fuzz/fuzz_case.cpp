@@ -15,6 +15,7 @@ namespace {
 const std::string sheetName = "sheet.bmp";
 const std::string sourceName = "out.asm";
 const std::string rawName = "out.bin";
+const std::string spritePadName = "out.spd";
 const std::string pausePrompt = "Press RETURN to continue....";
 
 // The single-line ends of the reading and locating stages.
@@ -35,12 +36,14 @@ const std::vector<std::string> illegalColourStop = {
     "",
 };
 
-std::uint8_t optionsOf(std::string_view bytes) {
-    return bytes.empty() ? 0 : static_cast<std::uint8_t>(bytes[0]);
+std::uint16_t optionsOf(std::string_view bytes) {
+    if (bytes.size() < optionBytes) return 0;
+    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[0]) |
+                                      static_cast<std::uint8_t>(bytes[1]) << 8);
 }
 
 std::string_view pictureOf(std::string_view bytes) {
-    return bytes.empty() ? bytes : bytes.substr(1);
+    return bytes.size() < optionBytes ? std::string_view() : bytes.substr(optionBytes);
 }
 
 // The console as lines; false when a line does not end in CR LF.
@@ -106,10 +109,47 @@ std::string checkStoredPixels(std::string_view picture, bool unknownSize) {
     return "";
 }
 
+// The SpritePad file of a run that wrote `blocks` whole sprites: colour bytes, then whole blocks
+// whose bytes are the raw file's and whose flag agrees with the sprite's label.
+std::string checkSpritePadFile(const memory::World& world, std::uint16_t options,
+                               std::size_t blocks) {
+    const bool exists = world.files.count(spritePadName) != 0;
+    if (!(options & spritePadBit)) return exists ? "a SpritePad file without -f" : "";
+    if (options & spritePadUncreatableBit) {
+        return exists ? "the uncreatable SpritePad file exists" : "";
+    }
+    if (!exists) return "no SpritePad file";
+    const std::string& file = world.files.at(spritePadName);
+    if (file.size() != 3 + 64 * blocks) return "the SpritePad file does not hold whole blocks";
+    for (std::size_t k = 0; k < 3; ++k) {
+        if (static_cast<std::uint8_t>(file[k]) > 15) return "a SpritePad colour above 15";
+    }
+    const auto raw = world.files.find(rawName);
+    const auto source = world.files.find(sourceName);
+    std::size_t label = 0;
+    for (std::size_t n = 0; n < blocks; ++n) {
+        const std::size_t block = 3 + 64 * n;
+        const auto flag = static_cast<std::uint8_t>(file[block + 63]);
+        if ((flag & 0x70) != 0) return "SpritePad flag bits 4 to 6 set";
+        if (raw != world.files.end() && raw->second.compare(64 * n, 63, file, block, 63) != 0) {
+            return "SpritePad bytes differ from the raw file";
+        }
+        if (source == world.files.end()) continue;
+        label = source->second.find("sprite: " + std::to_string(n) + " - ", label);
+        if (label == std::string::npos) return "no label for a SpritePad block";
+        const std::string multicolour = "sprite: " + std::to_string(n) + " - MULTICOLOR";
+        const bool multicolourLabel =
+            source->second.compare(label, multicolour.size(), multicolour) == 0;
+        if (multicolourLabel != ((flag & 0x80) != 0))
+            return "SpritePad flag disagrees with the label";
+    }
+    return "";
+}
+
 }  // namespace
 
 memory::World worldOf(std::string_view bytes) {
-    const std::uint8_t options = optionsOf(bytes);
+    const std::uint16_t options = optionsOf(bytes);
     memory::World world;
     world.arguments = {"-s", sheetName, "-d", sourceName};
     if (options & verboseBit) world.arguments.push_back("-v");
@@ -119,6 +159,10 @@ memory::World worldOf(std::string_view bytes) {
         world.arguments.push_back("-b");
         world.arguments.push_back(rawName);
     }
+    if (options & spritePadBit) {
+        world.arguments.push_back("-f");
+        world.arguments.push_back(spritePadName);
+    }
     if (options & pauseBit) {
         world.arguments.push_back("-p");
         world.input.assign(1, '\n');
@@ -126,18 +170,19 @@ memory::World worldOf(std::string_view bytes) {
     world.unknownSizes = (options & unknownSizeBit) != 0;
     if (options & sourceUncreatableBit) world.uncreatable.insert(sourceName);
     if (options & rawUncreatableBit) world.uncreatable.insert(rawName);
+    if (options & spritePadUncreatableBit) world.uncreatable.insert(spritePadName);
     world.files[sheetName] = std::string(pictureOf(bytes));
     return world;
 }
 
-std::string inputOf(std::uint8_t options, std::string_view picture) {
-    std::string input(1, static_cast<char>(options));
+std::string inputOf(std::uint16_t options, std::string_view picture) {
+    std::string input = {static_cast<char>(options & 0xFF), static_cast<char>(options >> 8)};
     input.append(picture);
     return input;
 }
 
 std::string checkInput(std::string_view bytes) {
-    const std::uint8_t options = optionsOf(bytes);
+    const std::uint16_t options = optionsOf(bytes);
     const std::string_view picture = pictureOf(bytes);
     memory::World world = worldOf(bytes);
     memory::runInMemory(world);
@@ -154,7 +199,7 @@ std::string checkInput(std::string_view bytes) {
     if (world.inputConsumed != ((options & pauseBit) ? 1u : 0u)) return "input read wrongly";
 
     for (const auto& [name, content] : world.files) {
-        if (name != sheetName && name != sourceName && name != rawName) {
+        if (name != sheetName && name != sourceName && name != rawName && name != spritePadName) {
             return "a file was written that no option names: " + name;
         }
     }
@@ -240,6 +285,9 @@ std::string checkInput(std::string_view bytes) {
         for (std::size_t k = 63; k < raw.size(); k += 64) {
             if (raw[k] != 0) return "a raw block does not end in 0";
         }
+    }
+    if (const std::string broken = checkSpritePadFile(world, options, blocks); !broken.empty()) {
+        return broken;
     }
     return checkStoredPixels(picture, world.unknownSizes);
 }

@@ -1,11 +1,12 @@
 // One fuzz input as one whole run of the tool in memory, and the properties every run must keep.
 //
-// Byte 0 of an input picks the options of the run; the bytes after it are the source picture,
-// unchanged. An empty input is an empty picture with no options.
-//   bit 0 "-v"      bit 1 "-hex"     bit 2 "-acme"     bit 3 "-b out.bin"
-//   bit 4 "-p" with one line of input
-//   bit 5 the picture's size is unknown to the reader, as for a pipe
-//   bit 6 out.asm cannot be created     bit 7 out.bin cannot be created
+// Bytes 0 and 1 of an input pick the options of the run; the bytes after them are the source
+// picture, unchanged. An input shorter than that is an empty picture with no options.
+//   byte 0: bit 0 "-v"      bit 1 "-hex"     bit 2 "-acme"     bit 3 "-b out.bin"
+//           bit 4 "-p" with one line of input
+//           bit 5 the picture's size is unknown to the reader, as for a pipe
+//           bit 6 out.asm cannot be created     bit 7 out.bin cannot be created
+//   byte 1: bit 0 "-f out.spd"   bit 1 out.spd cannot be created
 #pragma once
 
 #include <cstddef>
@@ -17,7 +18,7 @@
 
 namespace mevrolxx::fuzzing {
 
-enum OptionBits : std::uint8_t {
+enum OptionBits : std::uint16_t {
     verboseBit = 1,
     hexBit = 2,
     acmeBit = 4,
@@ -26,13 +27,18 @@ enum OptionBits : std::uint8_t {
     unknownSizeBit = 32,
     sourceUncreatableBit = 64,
     rawUncreatableBit = 128,
+    spritePadBit = 256,
+    spritePadUncreatableBit = 512,
 };
+
+// The two option bytes of an input.
+constexpr std::size_t optionBytes = 2;
 
 // The world that input `bytes` describes, before the run.
 memory::World worldOf(std::string_view bytes);
 
-// An input: the option byte followed by the picture.
-std::string inputOf(std::uint8_t options, std::string_view picture);
+// An input: the option bytes followed by the picture.
+std::string inputOf(std::uint16_t options, std::string_view picture);
 
 // Runs the tool on the input and checks what it left behind. Returns an empty text when every
 // property holds, otherwise a description of the first one broken.

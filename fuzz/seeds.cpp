@@ -75,6 +75,9 @@ std::vector<Seed> seedInputs() {
     const Picture three = threeSprites();
     Picture illegal = threeSprites();
     sheets::setPixel(illegal, 30, 8, 4);
+    Picture coloured = threeSprites();
+    coloured.palette = {
+        {0x35, 0x28, 0x79}, {0xFF, 0xFF, 0xFF}, {0x68, 0x37, 0x2B}, {0xB8, 0xC7, 0x6F}};
     std::string headerClaimingTooMuch =
         sheets::bmpHeaderBytes(19778, 54, 2147483644, maxInt, 8, 0, maxInt);
     headerClaimingTooMuch.append(46, static_cast<char>(255));
@@ -93,10 +96,14 @@ std::vector<Seed> seedInputs() {
         {"one-sprite-124-byte-header",
          inputOf(rawBit, sheets::encodeBmp(one, {.paletteEntries = 16, .infoHeaderSize = 124}))},
         {"three-sprites", inputOf(rawBit | verboseBit, sheets::encodeBmp(three, compact()))},
+        {"spritepad-palette-of-three",
+         inputOf(spritePadBit, sheets::encodeBmp(coloured, {.paletteEntries = 3}))},
+        {"three-sprites-spritepad",
+         inputOf(rawBit | spritePadBit, sheets::encodeBmp(three, compact()))},
         {"three-sprites-outputs-refused",
          inputOf(rawBit | sourceUncreatableBit | pauseBit, sheets::encodeBmp(three, compact()))},
-        {"illegal-colour",
-         inputOf(rawBit | verboseBit | acmeBit, sheets::encodeBmp(illegal, compact()))},
+        {"illegal-colour", inputOf(rawBit | verboseBit | acmeBit | spritePadBit,
+                                   sheets::encodeBmp(illegal, compact()))},
         {"grid-of-four", inputOf(rawBit, sheets::encodeBmp(gridOfFour(), compact()))},
         {"solid-block", inputOf(0, sheets::encodeBmp(solidBlock(), compact()))},
         {"cut-inside-rows",

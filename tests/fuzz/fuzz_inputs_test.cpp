@@ -45,11 +45,12 @@ TEST(FuzzInputs, OptionByteSelectsTheRun) {
     const memory::World plain = worldOf(inputOf(0, "BM"));
     EXPECT_EQ(plain.arguments, (std::vector<std::string>{"-s", "sheet.bmp", "-d", "out.asm"}));
     EXPECT_EQ(plain.files.at("sheet.bmp"), "BM");
-    const memory::World all = worldOf(inputOf(0xFF, "BM"));
-    EXPECT_EQ(all.arguments, (std::vector<std::string>{"-s", "sheet.bmp", "-d", "out.asm", "-v",
-                                                       "-hex", "-acme", "-b", "out.bin", "-p"}));
+    const memory::World all = worldOf(inputOf(0x3FF, "BM"));
+    EXPECT_EQ(all.arguments,
+              (std::vector<std::string>{"-s", "sheet.bmp", "-d", "out.asm", "-v", "-hex", "-acme",
+                                        "-b", "out.bin", "-f", "out.spd", "-p"}));
     EXPECT_TRUE(all.unknownSizes);
-    EXPECT_EQ(all.uncreatable, (std::set<std::string>{"out.asm", "out.bin"}));
+    EXPECT_EQ(all.uncreatable, (std::set<std::string>{"out.asm", "out.bin", "out.spd"}));
     EXPECT_EQ(all.files.at("sheet.bmp"), "BM");
 }
 
