@@ -7,6 +7,8 @@
 //   size <width> <height>      the picture; the width must be a multiple of 4
 //   sprite <column> <row>      a frame with its top-left corner there, followed by 21 lines of
 //                              24 characters: "." 0, "1" "2" "3" those indices, "#" 255
+//   colour <index> <r> <g> <b> palette entry <index> (0 to 255) in RGB, each 0 to 255; entries
+//                              not given are the grey (index, index, index)
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -23,6 +25,24 @@ bool fail(const std::string& message) {
     return false;
 }
 
+// Sets palette entry `index`, growing the palette with the grey ramp up to it.
+bool setColour(mevrolxx::sheets::Picture& picture, std::int32_t index, std::istringstream& words) {
+    std::int32_t red = 0;
+    std::int32_t green = 0;
+    std::int32_t blue = 0;
+    if (!(words >> red >> green >> blue) || index < 0 || index > 255) return false;
+    for (const std::int32_t value : {red, green, blue}) {
+        if (value < 0 || value > 255) return false;
+    }
+    const auto at = static_cast<std::size_t>(index);
+    while (picture.palette.size() <= at) {
+        picture.palette.push_back(mevrolxx::sheets::paletteColour(picture, picture.palette.size()));
+    }
+    picture.palette[at] = {static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
+                           static_cast<std::uint8_t>(blue)};
+    return true;
+}
+
 bool drawSheet(std::istream& in, mevrolxx::sheets::Picture& picture) {
     std::string line;
     int lineNumber = 0;
@@ -34,18 +54,31 @@ bool drawSheet(std::istream& in, mevrolxx::sheets::Picture& picture) {
         if (!(words >> word) || word[0] == '#') continue;
         std::int32_t a = 0;
         std::int32_t b = 0;
-        if (!(words >> a >> b)) return fail("line " + std::to_string(lineNumber) + ": two numbers expected");
+        if (word == "colour") {
+            if (!(words >> a) || !setColour(picture, a, words)) {
+                return fail("line " + std::to_string(lineNumber) +
+                            ": colour <index> <r> <g> <b> expected");
+            }
+            continue;
+        }
+        if (!(words >> a >> b))
+            return fail("line " + std::to_string(lineNumber) + ": two numbers expected");
         if (word == "size") {
+            // Colours given before the size stay.
+            std::vector<mevrolxx::sheets::Colour> palette = std::move(picture.palette);
             picture = mevrolxx::sheets::blankPicture(a, b);
+            picture.palette = std::move(palette);
         } else if (word == "sprite") {
             std::vector<std::string> art;
             while (art.size() < 21 && std::getline(in, line)) {
                 ++lineNumber;
                 if (!line.empty() && line.back() == '\r') line.pop_back();
-                if (line.size() != 24) return fail("line " + std::to_string(lineNumber) + ": 24 characters expected");
+                if (line.size() != 24)
+                    return fail("line " + std::to_string(lineNumber) + ": 24 characters expected");
                 art.push_back(line);
             }
-            if (art.size() != 21) return fail("sprite at line " + std::to_string(lineNumber) + ": 21 rows expected");
+            if (art.size() != 21)
+                return fail("sprite at line " + std::to_string(lineNumber) + ": 21 rows expected");
             mevrolxx::sheets::drawFramedSprite(picture, a, b, art);
         } else {
             return fail("line " + std::to_string(lineNumber) + ": unknown word " + word);
