@@ -13,6 +13,7 @@
 #   W1x2   dense 4096 x 8192, about 60,000 sprites
 #   W2     sparse 16384 x 16384 (256 MiB of pixels), 48 sprites
 #   W3     W1 with -v
+#   W1f    W1 with -f (the SpritePad file as well)
 # The first tenth of each sheet's sprites is hires, the rest multicolour.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -43,9 +44,12 @@ workload() {
     local out=$data/$name
     local command=("$tool" -s "$picture" -d "$out.asm" -b "$out.bin" "$@")
     # One run to warm the page cache and learn the output size.
+    rm -f "$out.spd"
     "$measure" tool "$out.console" "${command[@]}" >/dev/null
-    local bytes
-    bytes=$(($(stat -c %s "$out.asm") + $(stat -c %s "$out.bin") + $(stat -c %s "$out.console")))
+    local bytes=0 file
+    for file in "$out.asm" "$out.bin" "$out.console" "$out.spd"; do
+        [ -f "$file" ] && bytes=$((bytes + $(stat -c %s "$file")))
+    done
     local tools=() floors=() rss=0
     # Every timed run starts after sync, with no writeback of the runs before it in flight:
     # otherwise one run's disk work lands in the next one's time.
@@ -67,7 +71,7 @@ workload() {
 }
 
 selected=("$@")
-[ ${#selected[@]} -eq 0 ] && selected=(W1/2 W1 W1x2 W2 W3)
+[ ${#selected[@]} -eq 0 ] && selected=(W1/2 W1 W1x2 W2 W3 W1f)
 
 echo "cores: $(nproc)    runs per figure: $runs (medians; RSS is the largest of the runs)"
 printf '%-6s %10s %10s %7s %9s %9s %9s\n' workld "tool ms" "floor ms" ratio "RSS MiB" \
@@ -79,14 +83,15 @@ for w in "${selected[@]}"; do
         W1x2) workload double "$data/double.bmp" $((4096 * 8192)) ;;
         W2) workload w2 "$data/w2.bmp" $((16384 * 16384)) ;;
         W3) workload w3 "$data/w1.bmp" $((4096 * 4096)) -v ;;
+        W1f) workload w1f "$data/w1.bmp" $((4096 * 4096)) -f "$data/w1f.spd" ;;
         *) echo "unknown workload $w" >&2 && exit 2 ;;
     esac
 done
 rm -f "$data/floor.out"
 
 echo
-echo "checksums (W1 source, W1 raw, W3 console):"
-for f in w1.asm w1.bin w3.console; do
+echo "checksums (W1 source, W1 raw, W3 console, W1f SpritePad file):"
+for f in w1.asm w1.bin w3.console w1f.spd; do
     [ -f "$data/$f" ] && (cd "$data" && sha256sum "$f")
 done
 exit 0
