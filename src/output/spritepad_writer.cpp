@@ -9,14 +9,8 @@ namespace mevrolxx {
 
 namespace {
 
-struct Rgb {
-    int red;
-    int green;
-    int blue;
-};
-
 // The C64's 16 colours as a PAL VIC-II shows them (Pepto's measurements), by colour number.
-constexpr Rgb c64Colours[16] = {
+constexpr C64Rgb c64Colours[16] = {
     {0x00, 0x00, 0x00}, {0xFF, 0xFF, 0xFF}, {0x68, 0x37, 0x2B}, {0x70, 0xA4, 0xB2},
     {0x6F, 0x3D, 0x86}, {0x58, 0x8D, 0x43}, {0x35, 0x28, 0x79}, {0xB8, 0xC7, 0x6F},
     {0x6F, 0x4F, 0x25}, {0x43, 0x39, 0x00}, {0x9A, 0x67, 0x59}, {0x44, 0x44, 0x44},
@@ -27,12 +21,16 @@ constexpr std::uint8_t multicolourFlag = 0x80;
 
 }  // namespace
 
+C64Rgb c64Rgb(std::uint8_t number) {
+    return c64Colours[number & 0x0F];
+}
+
 std::uint8_t nearestC64Colour(const PaletteEntry& entry, std::uint8_t missing) {
     if (!entry.present) return missing;
     std::uint8_t nearest = 0;
     int nearestDistance = -1;
     for (std::uint8_t number = 0; number < 16; ++number) {
-        const Rgb& c = c64Colours[number];
+        const C64Rgb& c = c64Colours[number];
         const int red = c.red - entry.red;
         const int green = c.green - entry.green;
         const int blue = c.blue - entry.blue;

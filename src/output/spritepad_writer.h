@@ -19,6 +19,16 @@ struct SpritePadColours {
     std::uint8_t multicolourSprite = 2;  // a multicolour sprite's own colour: entry 2
 };
 
+// A C64 colour in RGB.
+struct C64Rgb {
+    std::uint8_t red;
+    std::uint8_t green;
+    std::uint8_t blue;
+};
+
+// C64 colour `number` (0 to 15; only the low four bits count) as a PAL VIC-II shows it.
+C64Rgb c64Rgb(std::uint8_t number);
+
 // The C64 colour nearest to `entry` (squared RGB distance, the lower number on a tie), or
 // `missing` when the picture has no such entry.
 std::uint8_t nearestC64Colour(const PaletteEntry& entry, std::uint8_t missing);
