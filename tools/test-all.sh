@@ -3,6 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# The README's main job with a compiler alone: the release preset as if GoogleTest were missing.
+tools/check-main-job.sh
+
 cmake --workflow --preset ci
 
 # The optimised, statically linked build that ships: the same suite on the code as the optimiser
