@@ -5,8 +5,8 @@
 #   mevrolxx-VERSION-windows-x86_64.zip                                    (build/mingw64)
 #   mevrolxx-VERSION-windows-i686.zip                                      (build/mingw32)
 #   SHA256SUMS
-# Every one of them is optimised and statically linked. A build that is missing or out of date
-# is configured and built first (the tool alone). VERSION is the CMake project version.
+# Every one of them is optimised and statically linked. Each build is configured by its preset
+# and its tool built if that is missing or out of date. VERSION is the CMake project version.
 #
 #   tools/package.sh
 #
@@ -17,10 +17,9 @@ cd "$(dirname "$0")/.."
 maintainer=${MEVROLXX_MAINTAINER:-"mevrolxx developers <mevrolxx@invalid>"}
 jobs=${MEVROLXX_JOBS:-$(nproc)}
 
+# Configured again so that a tree made under older presets takes the current ones.
 for preset in ci-release linux32 mingw64 mingw32; do
-    if [[ ! -f build/$preset/CMakeCache.txt ]]; then
-        cmake --preset "$preset" >/dev/null
-    fi
+    cmake --preset "$preset" >/dev/null
     cmake --build "build/$preset" -j"$jobs" --target mevrolxx >/dev/null
 done
 
