@@ -3,6 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# The README's main job with a compiler alone: the release preset as if GoogleTest were missing.
+tools/check-main-job.sh
+
 cmake --workflow --preset ci
 
 # The optimised, statically linked build that ships: the same suite on the code as the optimiser
@@ -12,10 +15,15 @@ cmake --workflow --preset ci-release
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer; any finding fails.
 cmake --workflow --preset sanitize
 
-# The same suites on Linux i386 (-m32) and, under wine, on Windows x86-64 and i686.
+# The same suites, optimised as they ship, on Linux i386 (-m32) and, under wine, on Windows
+# x86-64 and i686.
 cmake --workflow --preset linux32
 cmake --workflow --preset mingw64
 cmake --workflow --preset mingw32
+
+# The packages, from the four optimised builds above, and the tests of what they ship.
+tools/package.sh
+tools/test-packages.sh
 
 # Two minutes of fuzzing whole runs; any crash, sanitizer report, leak or broken property fails.
 fuzz/run-fuzzer.sh 120

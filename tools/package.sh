@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Makes the packages into dist/ from the four builds that tools/test-all.sh tests:
+#   mevrolxx-VERSION-linux-x86_64.tar.gz and mevrolxx_VERSION_amd64.deb   (build/ci-release)
+#   mevrolxx-VERSION-linux-i386.tar.gz                                     (build/linux32)
+#   mevrolxx-VERSION-windows-x86_64.zip                                    (build/mingw64)
+#   mevrolxx-VERSION-windows-i686.zip                                      (build/mingw32)
+#   SHA256SUMS
+# Every one of them is optimised and statically linked. Each build is configured by its preset
+# and its tool built if that is missing or out of date. VERSION is the CMake project version.
+#
+#   tools/package.sh
+#
+# MEVROLXX_MAINTAINER sets the .deb's Maintainer field.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+maintainer=${MEVROLXX_MAINTAINER:-"mevrolxx developers <mevrolxx@invalid>"}
+jobs=${MEVROLXX_JOBS:-$(nproc)}
+
+# Configured again so that a tree made under older presets takes the current ones.
+for preset in ci-release linux32 mingw64 mingw32; do
+    cmake --preset "$preset" >/dev/null
+    cmake --build "build/$preset" -j"$jobs" --target mevrolxx >/dev/null
+done
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/ci-release/CMakeCache.txt)
+[[ -n $version ]] || { echo "package.sh: no project version in build/ci-release" >&2; exit 1; }
+
+# Same bytes from the same commit: file times, owners and order are fixed.
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || date +%s)}
+stamp=@$SOURCE_DATE_EPOCH
+
+rm -rf dist build/package
+mkdir -p dist build/package
+
+# install_tree PRESET FOLDER: the build's install rules, binary stripped, under FOLDER.
+install_tree() {
+    cmake --install "build/$1" --prefix "$2" --strip >/dev/null
+    find "$2" -exec touch -h -d "$stamp" {} +
+}
+
+# tar_gz FOLDER ARCHIVE: FOLDER's last component becomes the archive's top folder.
+tar_gz() {
+    tar -C "$(dirname "$1")" --sort=name --owner=0 --group=0 --numeric-owner --mtime="$stamp" \
+        -cf - "$(basename "$1")" | gzip -9n >"$2"
+}
+
+# Linux: the install tree as it is, to be unpacked into /usr/local or anywhere.
+for build in ci-release:x86_64 linux32:i386; do
+    preset=${build%%:*}
+    name=mevrolxx-$version-linux-${build##*:}
+    install_tree "$preset" "build/package/$name"
+    tar_gz "build/package/$name" "dist/$name.tar.gz"
+done
+
+# Debian: the x86-64 install tree under /usr, the manual page compressed as Debian keeps them.
+deb=build/package/deb
+install_tree ci-release "$deb/usr"
+gzip -9n "$deb/usr/share/man/man1/mevrolxx.1"
+mkdir -p "$deb/DEBIAN"
+cat >"$deb/DEBIAN/control" <<EOF
+Package: mevrolxx
+Version: $version
+Architecture: amd64
+Maintainer: $maintainer
+Installed-Size: $(du -sk --exclude=DEBIAN "$deb" | cut -f1)
+Section: devel
+Priority: optional
+Description: Commodore 64 sprite converter for framed sprite sheets
+ mevrolxx reads a sprite sheet, an 8-bit indexed BMP or PNG picture in
+ which every 24x21 sprite is drawn inside a frame of palette index 255, and
+ writes the sprites as VIC-II sprite data: assembler source for
+ KickAssembler or ACME (decimal or hexadecimal), a raw file of 64-byte
+ blocks, and a SpritePad file with the sheet's colours.
+ .
+ Hires and multicolour sprites are told apart by the palette indices they
+ use. The program is statically linked and depends on nothing; an example
+ sheet is in /usr/share/doc/mevrolxx.
+EOF
+find "$deb" -exec touch -h -d "$stamp" {} +
+dpkg-deb --root-owner-group -Zxz --build "$deb" "dist/mevrolxx_${version}_amd64.deb" >/dev/null
+
+# Windows: the .exe, the README as text with CR LF line ends, and the example sheet.
+for build in mingw64:x86_64 mingw32:i686; do
+    preset=${build%%:*}
+    name=mevrolxx-$version-windows-${build##*:}
+    stage=build/package/$name
+    install_tree "$preset" "build/package/$preset-tree"
+    mkdir -p "$stage"
+    cp "build/package/$preset-tree/bin/mevrolxx.exe" "$stage/"
+    sed 's/\r*$/\r/' README.md >"$stage/README.txt"
+    cp examples/demo.bmp examples/demo.txt "$stage/"
+    find "$stage" -exec touch -h -d "$stamp" {} +
+    (cd build/package && find "$name" | LC_ALL=C sort | zip -X -9 -q "../../dist/$name.zip" -@)
+done
+
+(cd dist && sha256sum -- *.tar.gz *.deb *.zip >SHA256SUMS)
+ls -l dist
