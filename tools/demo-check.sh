@@ -7,6 +7,7 @@
 demo_outputs=(
     "-d demo.asm"
     "-b demo.bin"
+    "-f demo.spd"
 )
 
 demo_golden=$(cd "$(dirname "${BASH_SOURCE[0]}")/../tests/golden" && pwd)
