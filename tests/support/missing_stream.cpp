@@ -2,6 +2,8 @@
 // shell can close a descriptor, but cannot hand over a stale or invalid Windows handle.
 #include "support/missing_stream.h"
 
+#include <gtest/gtest.h>
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -86,8 +88,15 @@ MissingStreamRun runWithMissingStream(const TempFolder& folder,
     if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, flags, nullptr,
                        directory.c_str(), &startup, &process)) {
         if (closeInChild != nullptr) {
-            DuplicateHandle(process.hProcess, closeInChild, nullptr, nullptr, 0, FALSE,
-                            DUPLICATE_CLOSE_SOURCE);
+            // Closing a handle of another process goes through a copy here (wine refuses to
+            // close it without one), which is closed at once.
+            HANDLE copy = nullptr;
+            if (DuplicateHandle(process.hProcess, closeInChild, GetCurrentProcess(), &copy, 0,
+                                FALSE, DUPLICATE_CLOSE_SOURCE | DUPLICATE_SAME_ACCESS)) {
+                CloseHandle(copy);
+            } else {
+                ADD_FAILURE() << "the handle could not be closed in the child";
+            }
             ResumeThread(process.hThread);
         }
         run.ended = WaitForSingleObject(process.hProcess, hangSeconds * 1000) == WAIT_OBJECT_0;

@@ -79,13 +79,11 @@ void expectCompleteRuns(const std::vector<RunCase>& cases) {
                 SCOPED_TRACE(output.file);
                 expectSameText(readGolden(output.golden), readFile(folder / output.file));
             }
+            // The file behind a missing output gets nothing: the stream really was missing.
             const bool handlesGiven = how != Absence::noConsole;
-            if (handlesGiven && stream != StandardStream::output) {
-                EXPECT_EQ(run.out, runCase.console);
-            }
-            if (handlesGiven && stream != StandardStream::error) {
-                EXPECT_EQ(run.err, "");
-            }
+            EXPECT_EQ(run.out,
+                      handlesGiven && stream != StandardStream::output ? runCase.console : "");
+            EXPECT_EQ(run.err, "");
         }
     }
 }
