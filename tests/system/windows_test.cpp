@@ -1,5 +1,6 @@
 // What only a Windows build has: the tool's own splitting of the raw command line, console bytes
-// written without text-mode translation, and the sharing modes that keep an output file whole.
+// written without text-mode translation, the sharing modes that keep an output file whole, and
+// standard handles whose values name nothing.
 #include <windows.h>
 
 #include <gtest/gtest.h>
