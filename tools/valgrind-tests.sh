@@ -9,7 +9,11 @@ build=build/valgrind
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DMEVROLXX_WERROR=ON
 cmake --build "$build" -j"$(nproc)"
 
-memcheck=(valgrind --tool=memcheck --quiet --error-exitcode=99
+# Memcheck reports through a copy of the script's standard error: valgrind refuses to start a
+# program (exit status 127) when descriptor 2 is closed and it has to report there, and the system
+# tests start the tool with its standard error closed.
+exec 3>&2
+memcheck=(valgrind --tool=memcheck --quiet --error-exitcode=99 --log-fd=3
           --leak-check=full --show-leak-kinds=definite,indirect
           --errors-for-leak-kinds=definite,indirect
           --trace-children=yes --trace-children-skip='*/acme')

@@ -14,7 +14,10 @@ namespace mevrolxx::platform {
 using FileId = std::intptr_t;
 constexpr FileId noFile = -1;
 
-// Called once by main before anything else; keeps what the argument list needs.
+// Called once by main before anything else; keeps what the argument list needs. A standard
+// input, output or error that the starting program left closed or invalid acts from then on as
+// an empty input or an output that drops what is written, and no file the tool opens takes its
+// place; the ones that are there are left as they are.
 void start(int argc, char** argv);
 
 // The command-line arguments in order, without the program's own name.

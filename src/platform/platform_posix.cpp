@@ -64,9 +64,29 @@ void appendConsole(const char* data, std::size_t count) {
     consoleUsed += count;
 }
 
+// A standard descriptor left closed by whoever started the tool would be handed out again by
+// the next open: the picture would become standard input, or an output file standard output, and
+// the console lines would go into that file. So each closed one is opened onto /dev/null before
+// the tool opens anything else. The descriptors below `fd` are all open by then, so the open
+// normally lands on `fd` itself.
+void fillClosedStandardDescriptors() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        int opened = -1;
+        do {
+            opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        } while (opened < 0 && errno == EINTR);
+        if (opened >= 0 && opened != fd) {
+            ::dup2(opened, fd);
+            ::close(opened);
+        }
+    }
+}
+
 }  // namespace
 
 void start(int argc, char** argv) {
+    fillClosedStandardDescriptors();
     // A closed pipe on standard output must not kill the run: failed writes are simply ignored.
     std::signal(SIGPIPE, SIG_IGN);
     struct stat info {};

@@ -36,22 +36,43 @@ void writeAll(HANDLE handle, const char* data, std::size_t count) {
     }
 }
 
+// The standard handles as they were when the tool started, nullptr for one that was missing.
+// They are taken once: a value that named nothing at the start is free, and the next file the
+// tool opens may get it, so asking GetStdHandle again later could give an output file or the
+// picture instead of the console.
+HANDLE standardInput = nullptr;
+HANDLE standardOutput = nullptr;
+
+// A standard handle that is NULL (no console), INVALID_HANDLE_VALUE, or a value that names no
+// file, pipe, device or console is missing.
+HANDLE usableStandardHandle(DWORD which) {
+    const HANDLE handle = GetStdHandle(which);
+    if (handle == INVALID_HANDLE_VALUE || handle == nullptr) return nullptr;
+    const DWORD type = GetFileType(handle);
+    if (type == FILE_TYPE_DISK || type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE) return handle;
+    return nullptr;
+}
+
 }  // namespace
 
 // The argument list comes from the raw command line in arguments(); argv is not used.
-void start(int, char**) {}
+void start(int, char**) {
+    standardInput = usableStandardHandle(STD_INPUT_HANDLE);
+    standardOutput = usableStandardHandle(STD_OUTPUT_HANDLE);
+}
 
 std::vector<std::string> arguments() {
     return splitCommandLine(GetCommandLineA());
 }
 
 void writeConsoleLine(std::string_view text) {
+    // Without a standard output the line is dropped.
+    const HANDLE out = standardOutput;
+    if (out == nullptr) return;
     std::string line;
     line.reserve(text.size() + 2);
     line.append(text);
     line.append("\r\n");
-    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-    if (out == INVALID_HANDLE_VALUE || out == nullptr) return;
     if (!isConsole(out)) {
         writeAll(out, line.data(), line.size());
         return;
@@ -75,8 +96,9 @@ char* consoleRoom(std::size_t) {
 void writeConsoleRoom(std::size_t) {}
 
 void readConsoleLine() {
-    const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
-    if (in == INVALID_HANDLE_VALUE || in == nullptr) return;
+    // Without a standard input there is nothing to wait for.
+    const HANDLE in = standardInput;
+    if (in == nullptr) return;
     DWORD oldMode = 0;
     if (GetConsoleMode(in, &oldMode)) {
         // The console reads a whole edited line, echoed, and hands it over once RETURN is hit.

@@ -1,5 +1,6 @@
 // What only a Windows build has: the tool's own splitting of the raw command line, console bytes
-// written without text-mode translation, and the sharing modes that keep an output file whole.
+// written without text-mode translation, the sharing modes that keep an output file whole, and
+// standard handles whose values name nothing.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -134,6 +135,55 @@ TEST(WindowsFiles, SharingWithOtherPrograms) {
     EXPECT_EQ(platform::createForWriting(output), platform::noFile);
     CloseHandle(editor);
     EXPECT_EQ(readFile(folder / "out.asm"), "mine");
+}
+
+// A standard handle whose value names nothing: the value is free, and the next handle the process
+// opens takes it (the launcher passed a handle that was never inherited, or one closed since).
+// Console lines must not go into the output file that got the value, and the pause must not read
+// the picture that got it.
+class StaleStandardHandle : public ::testing::Test {
+protected:
+    // Frees a value and makes it the standard handle `which`; the tool then starts.
+    HANDLE makeStale(DWORD which) {
+        saved_.emplace_back(which, GetStdHandle(which));
+        const std::string name = (folder_ / "freed.txt").string();
+        const HANDLE freed = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr);
+        CloseHandle(freed);
+        SetStdHandle(which, freed);
+        platform::start(0, nullptr);
+        return freed;
+    }
+    ~StaleStandardHandle() override {
+        for (const auto& [which, handle] : saved_) SetStdHandle(which, handle);
+        platform::start(0, nullptr);
+    }
+    TempFolder folder_;
+
+private:
+    std::vector<std::pair<DWORD, HANDLE>> saved_;
+};
+
+TEST_F(StaleStandardHandle, ConsoleLinesStayOutOfTheFileThatTookItsValue) {
+    const HANDLE stale = makeStale(STD_OUTPUT_HANDLE);
+    const platform::FileId file = platform::createForWriting((folder_ / "out.asm").string());
+    ASSERT_EQ(file, reinterpret_cast<platform::FileId>(stale)) << "the value was not reused";
+    platform::writeConsoleLine("a console line");
+    platform::writeBytes(file, "source", 6);
+    platform::closeFile(file);
+    EXPECT_EQ(readFile(folder_ / "out.asm"), "source");
+}
+
+TEST_F(StaleStandardHandle, PauseDoesNotReadThePictureThatTookItsValue) {
+    const HANDLE stale = makeStale(STD_INPUT_HANDLE);
+    writeFile(folder_ / "pic.bmp", "BM\n123");
+    const platform::FileId picture = platform::openForReading((folder_ / "pic.bmp").string());
+    ASSERT_EQ(picture, reinterpret_cast<platform::FileId>(stale)) << "the value was not reused";
+    platform::readConsoleLine();
+    char bytes[8] = {};
+    EXPECT_EQ(platform::readBytes(picture, bytes, sizeof bytes), 6u);
+    EXPECT_EQ(std::string(bytes, 6), "BM\n123");
+    platform::closeFile(picture);
 }
 
 }  // namespace
