@@ -98,9 +98,6 @@ TEST(MissingStandardStream, OutputFilesAreComplete) {
 }
 
 TEST(MissingStandardStream, SpritePadFileIsComplete) {
-    if (readGolden(spritePad.golden).empty()) {
-        GTEST_SKIP() << "no golden file " << spritePad.golden << " yet";
-    }
     const std::string console = readGolden("mixed-kick-dec.console");
     expectCompleteRuns({
         {"-d -b -f", {source, raw, spritePad}, {}, console},
