@@ -18,7 +18,9 @@ void putU32(std::string& out, std::uint32_t value) {
     putU16(out, value >> 16);
 }
 
-void putS32(std::string& out, std::int32_t value) { putU32(out, static_cast<std::uint32_t>(value)); }
+void putS32(std::string& out, std::int32_t value) {
+    putU32(out, static_cast<std::uint32_t>(value));
+}
 
 }  // namespace
 
@@ -54,8 +56,10 @@ void drawArt(Picture& picture, std::int32_t column, std::int32_t row,
             const char c = art[j][i];
             if (c == ' ') continue;
             std::uint8_t colour = 0;
-            if (c == '#') colour = 255;
-            else if (c >= '0' && c <= '9') colour = static_cast<std::uint8_t>(c - '0');
+            if (c == '#')
+                colour = 255;
+            else if (c >= '0' && c <= '9')
+                colour = static_cast<std::uint8_t>(c - '0');
             setPixel(picture, column + static_cast<std::int32_t>(i),
                      row + static_cast<std::int32_t>(j), colour);
         }
@@ -91,9 +95,13 @@ std::string encodeBmp(const Picture& picture, const BmpOptions& options) {
     putU32(out, 0);
     out.append(static_cast<std::size_t>(std::max(options.infoHeaderSize - 40, 0)), '\0');
     for (std::int32_t i = 0; i < options.paletteEntries; ++i) {
-        // A grey ramp; the tool never looks at the colours.
-        const auto level = static_cast<char>(i);
-        out.append({level, level, level, '\0'});
+        // A grey ramp unless colours are given; only entries 0 to 3 are ever looked at.
+        const auto k = static_cast<std::size_t>(i);
+        const std::uint32_t rgb = k < options.colours.size()
+                                      ? options.colours[k]
+                                      : 0x010101u * static_cast<std::uint32_t>(i);
+        out.append({static_cast<char>(rgb & 0xFFu), static_cast<char>(rgb >> 8 & 0xFFu),
+                    static_cast<char>(rgb >> 16 & 0xFFu), '\0'});
     }
     for (std::int32_t k = 0; k < picture.height; ++k) {
         const std::int32_t row = options.topDown ? k : picture.height - 1 - k;

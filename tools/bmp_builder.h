@@ -47,6 +47,7 @@ struct BmpOptions {
     std::optional<std::int32_t> biCompression;
     std::optional<std::int32_t> biSizeImage;
     std::optional<std::size_t> truncateAt;  // keep only this many bytes of the file
+    std::vector<std::uint32_t> colours;     // 0xRRGGBB of the entries from 0 on; the rest grey
 };
 
 std::string encodeBmp(const Picture& picture, const BmpOptions& options = {});

@@ -2,6 +2,10 @@
 // with its message, damaged and cut files, memory bounds and the palette entries.
 #include "bitmap/png_reader.h"
 
+#include <fstream>
+#include <iterator>
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include "png_builder.h"
@@ -129,6 +133,52 @@ TEST(PngReader, AcceptedLayoutsGiveTheBmpTwinsOutputs) {
     // The BMP twin itself ends with its three sprites.
     const memory::World fromBmp = runOn("sheet.bmp", sheets::encodeBmp(picture));
     EXPECT_EQ(outputsOf(fromBmp, "sheet.bmp").at("out.bin").size(), 3u * 64u);
+}
+
+TEST(PngReader, RandomSheetsSavedBothWaysGiveTheSameRun) {
+    // Frames at random places, sharing borders or overlapping now and then, with random
+    // sprites, stray frame pixels and now and then an illegal colour; saved as BMP and as PNG
+    // with random filters, compression and IDAT pieces. Every file each run writes is compared,
+    // whichever options name them.
+    std::mt19937 random(20261224);
+    auto below = [&](std::uint32_t n) { return static_cast<std::int32_t>(random() % n); };
+    for (int round = 0; round < 150; ++round) {
+        const std::int32_t width = 4 * (7 + below(54));
+        const std::int32_t height = 23 + below(100);
+        sheets::Picture picture =
+            sheets::blankPicture(width, height, static_cast<std::uint8_t>(below(3) * 7));
+        for (int frame = below(7); frame > 0; --frame) {
+            const std::int32_t left = below(static_cast<std::uint32_t>(width - 25));
+            const std::int32_t top = below(static_cast<std::uint32_t>(height - 22));
+            sheets::drawFrame(picture, left, top);
+            const std::uint32_t colours = below(2) == 0 ? 2 : 4;
+            for (std::int32_t r = 1; r <= 21; ++r) {
+                for (std::int32_t c = 1; c <= 24; ++c) {
+                    sheets::setPixel(picture, left + c, top + r,
+                                     static_cast<std::uint8_t>(below(colours)));
+                }
+            }
+        }
+        for (int stray = below(4); stray > 0; --stray) {
+            sheets::setPixel(picture, below(static_cast<std::uint32_t>(width)),
+                             below(static_cast<std::uint32_t>(height)), below(3) == 0 ? 4 : 255);
+        }
+        PngOptions options;
+        options.filters.clear();
+        for (int k = 1 + below(5); k > 0; --k) {
+            options.filters.push_back(static_cast<std::uint8_t>(below(5)));
+        }
+        options.level = below(10);
+        options.idatPiece = below(3) == 0 ? 0 : static_cast<std::size_t>(1 + below(300));
+        std::vector<std::string> extra;
+        for (const char* option : {"-v", "-hex", "-acme"}) {
+            if (below(2) == 0) extra.emplace_back(option);
+        }
+        if (below(2) == 0) extra.insert(extra.end(), {"-f", "out.spd"});
+        SCOPED_TRACE("round " + std::to_string(round) + ": " + std::to_string(width) + " x " +
+                     std::to_string(height));
+        expectSameAsBmp(picture, encodePng(picture, options), extra);
+    }
 }
 
 TEST(PngReader, AnyWidthFromOne) {
@@ -376,6 +426,36 @@ TEST(PngReader, PaletteEntriesFromPlte) {
             EXPECT_EQ(entry.red, expected(0)) << k;
             EXPECT_EQ(entry.green, expected(1)) << k;
             EXPECT_EQ(entry.blue, expected(2)) << k;
+        }
+    }
+}
+
+std::string fixture(const std::string& name) {
+    std::ifstream in(std::string(MEVROLXX_FIXTURE_DIR) + "/" + name, std::ios::binary);
+    EXPECT_TRUE(in) << name;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(PngReader, PaintProgramFilesGiveTheirTwinsOutputs) {
+    // The example sheet with C64 colours, saved by GIMP and by Pillow
+    // (tools/make-paint-fixtures.sh): their own filters, compression and ancillary chunks.
+    const std::vector<std::string> extra = {"-v", "-f", "out.spd"};
+    const memory::World twin = runOn("demo.bmp", fixture("demo-c64.bmp"), extra);
+    EXPECT_EQ(twin.files.at("out.bin").size(), 4u * 64u);
+    for (const char* name : {"demo-gimp.png", "demo-pillow.png"}) {
+        SCOPED_TRACE(name);
+        const std::string png = fixture(name);
+        const memory::World world = runOn("demo.png", png, extra);
+        EXPECT_EQ(world.console, twin.console);
+        EXPECT_EQ(outputsOf(world, "demo.png"), outputsOf(twin, "demo.bmp"));
+        // Black, white, red and cyan.
+        const Loaded loaded = load(png);
+        const std::vector<std::uint32_t> expected = {0x000000, 0xFFFFFF, 0x883932, 0x67B6BD};
+        for (std::size_t k = 0; k < 4; ++k) {
+            const PaletteEntry& entry = loaded.palette[k];
+            EXPECT_TRUE(entry.present);
+            EXPECT_EQ(static_cast<std::uint32_t>(entry.red << 16 | entry.green << 8 | entry.blue),
+                      expected[k]);
         }
     }
 }
