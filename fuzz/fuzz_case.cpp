@@ -6,13 +6,15 @@
 
 #include "bitmap/bmp_reader.h"
 #include "bitmap/pixel_buffer.h"
+#include "bitmap/png_reader.h"
 #include "platform/platform.h"
 
 namespace mevrolxx::fuzzing {
 
 namespace {
 
-const std::string sheetName = "sheet.bmp";
+const std::string bmpName = "sheet.bmp";
+const std::string pngName = "sheet.png";
 const std::string sourceName = "out.asm";
 const std::string rawName = "out.bin";
 const std::string pausePrompt = "Press RETURN to continue....";
@@ -25,6 +27,10 @@ const char* const stageErrors[] = {
     "Error: Wromg bitmap format. Use only 256color files.",
     "Error: No spritedata found in source file.",
     "Error: Source file too large.",
+    "Error: PNG signature check failed.",
+    "Error: PNG file is damaged.",
+    "Error: Wrong PNG format. Use only 8-bit palette (indexed) files.",
+    "Error: Wrong PNG format. Use only non-interlaced files.",
 };
 
 const std::vector<std::string> illegalColourStop = {
@@ -41,6 +47,10 @@ std::uint8_t optionsOf(std::string_view bytes) {
 
 std::string_view pictureOf(std::string_view bytes) {
     return bytes.empty() ? bytes : bytes.substr(1);
+}
+
+const std::string& sheetNameOf(std::uint8_t options) {
+    return hasField(options, pngNameBits) ? pngName : bmpName;
 }
 
 // The console as lines; false when a line does not end in CR LF.
@@ -78,39 +88,84 @@ bool isRowPicture(std::string_view text) {
            });
 }
 
-// The reader keeps no more pixels than the file holds, and only inside the picture.
-std::string checkStoredPixels(std::string_view picture, bool unknownSize) {
-    memory::World world;
-    world.files[sheetName] = std::string(picture);
-    world.unknownSizes = unknownSize;
-    memory::enterWorld(world);
-    BmpHeader header;
-    PixelBuffer pixels;
-    const platform::FileId file = platform::openForReading(sheetName);
-    const BitmapLoad load = loadBitmap(file, header, pixels);
-    platform::closeFile(file);
-    memory::leaveWorld();
-    if (load == BitmapLoad::outOfMemory) return "";
+// The runs lie in order inside the picture; returns the pixels they hold, or sets `broken`.
+std::uint64_t storedPixels(const PixelBuffer& pixels, std::string& broken) {
     std::uint64_t stored = 0;
     std::int64_t end = 0;
     const std::int64_t area = static_cast<std::int64_t>(std::max(pixels.width, 0)) *
                               static_cast<std::int64_t>(std::max(pixels.height, 0));
     for (const PixelRun& run : pixels.runs) {
         stored += run.length;
-        if (run.start < end) return "pixel runs overlap or are out of order";
+        if (run.start < end) broken = "pixel runs overlap or are out of order";
         end = run.start + static_cast<std::int64_t>(run.length);
-        if (end > area) return "a pixel run reaches past the picture";
+        if (end > area) broken = "a pixel run reaches past the picture";
+        if (!broken.empty()) break;
     }
+    return stored;
+}
+
+// The BMP reader keeps no more pixels than the file holds, and only inside the picture.
+std::string checkBmpPixels(std::string_view picture, bool unknownSize) {
+    memory::World world;
+    world.files[bmpName] = std::string(picture);
+    world.unknownSizes = unknownSize;
+    memory::enterWorld(world);
+    BmpHeader header;
+    PixelBuffer pixels;
+    const platform::FileId file = platform::openForReading(bmpName);
+    const BitmapLoad load = loadBitmap(file, header, pixels);
+    platform::closeFile(file);
+    memory::leaveWorld();
+    if (load == BitmapLoad::outOfMemory) return "";
+    std::string broken;
+    const std::uint64_t stored = storedPixels(pixels, broken);
+    if (!broken.empty()) return broken;
     if (stored > picture.size()) return "more pixels stored than the file holds";
     return "";
 }
 
+// The PNG reader holds pixel memory in step with the image data it decoded, whatever IHDR
+// claims, and keeps only rows it decoded, inside the picture.
+std::string checkPngPixels(std::string_view picture, bool unknownSize) {
+    memory::World world;
+    world.files[pngName] = std::string(picture);
+    world.unknownSizes = unknownSize;
+    memory::enterWorld(world);
+    PngImage image;
+    PixelBuffer pixels;
+    SheetPalette palette;
+    const platform::FileId file = platform::openForReading(pngName);
+    const PngLoad load = loadPng(file, image, pixels, palette);
+    platform::closeFile(file);
+    memory::leaveWorld();
+    // The first row's buffer starts at 64 KiB; after that, two row buffers and the kept rows,
+    // whose block at most doubles while the old one is copied.
+    if (world.mostBlockBytesHeld > 64 * 1024 + 5 * image.bytesInflated) {
+        return "more pixel memory than the image data decoded";
+    }
+    if (load != PngLoad::loaded) return "";
+    std::string broken;
+    const std::uint64_t stored = storedPixels(pixels, broken);
+    if (!broken.empty()) return broken;
+    if (stored > image.rowsDecoded * image.header.width) return "more pixels kept than decoded";
+    return "";
+}
+
+std::string checkStoredPixels(std::uint8_t options, std::string_view picture, bool unknownSize) {
+    return hasField(options, pngNameBits) ? checkPngPixels(picture, unknownSize)
+                                          : checkBmpPixels(picture, unknownSize);
+}
+
 }  // namespace
+
+bool hasField(std::uint8_t options, std::uint8_t value) {
+    return (options & pngNameBits) == value;
+}
 
 memory::World worldOf(std::string_view bytes) {
     const std::uint8_t options = optionsOf(bytes);
     memory::World world;
-    world.arguments = {"-s", sheetName, "-d", sourceName};
+    world.arguments = {"-s", sheetNameOf(options), "-d", sourceName};
     if (options & verboseBit) world.arguments.push_back("-v");
     if (options & hexBit) world.arguments.push_back("-hex");
     if (options & acmeBit) world.arguments.push_back("-acme");
@@ -123,9 +178,9 @@ memory::World worldOf(std::string_view bytes) {
         world.input.assign(1, '\n');
     }
     world.unknownSizes = (options & unknownSizeBit) != 0;
-    if (options & sourceUncreatableBit) world.uncreatable.insert(sourceName);
-    if (options & rawUncreatableBit) world.uncreatable.insert(rawName);
-    world.files[sheetName] = std::string(pictureOf(bytes));
+    if (hasField(options, sourceUncreatableBit)) world.uncreatable.insert(sourceName);
+    if (hasField(options, rawUncreatableBit)) world.uncreatable.insert(rawName);
+    world.files[sheetNameOf(options)] = std::string(pictureOf(bytes));
     return world;
 }
 
@@ -153,11 +208,11 @@ std::string checkInput(std::string_view bytes) {
     if (world.inputConsumed != ((options & pauseBit) ? 1u : 0u)) return "input read wrongly";
 
     for (const auto& [name, content] : world.files) {
-        if (name != sheetName && name != sourceName && name != rawName) {
+        if (name != sheetNameOf(options) && name != sourceName && name != rawName) {
             return "a file was written that no option names: " + name;
         }
     }
-    if (world.files.at(sheetName) != picture) return "the source picture was changed";
+    if (world.files.at(sheetNameOf(options)) != picture) return "the source picture was changed";
 
     // A single-line end of the reader or the locator: nothing was written.
     const bool stageError =
@@ -165,7 +220,7 @@ std::string checkInput(std::string_view bytes) {
                                        lines.front()) != std::end(stageErrors);
     if (stageError) {
         if (world.files.size() != 1) return "output files after a reading or locating error";
-        return checkStoredPixels(picture, world.unknownSizes);
+        return checkStoredPixels(options, picture, world.unknownSizes);
     }
 
     // Otherwise: sprite after sprite, complete ones first, then possibly the illegal-colour stop.
@@ -216,7 +271,7 @@ std::string checkInput(std::string_view bytes) {
     if (sprites == 0) return "neither an error nor a sprite";
     const std::size_t blocks = stopped ? sprites - 1 : sprites;
 
-    if (options & sourceUncreatableBit) {
+    if (hasField(options, sourceUncreatableBit)) {
         if (world.files.count(sourceName) != 0) return "the uncreatable source file exists";
     } else {
         if (world.files.count(sourceName) == 0) return "no source file";
@@ -230,7 +285,7 @@ std::string checkInput(std::string_view bytes) {
     }
     if (!(options & rawBit)) {
         if (world.files.count(rawName) != 0) return "a raw file without -b";
-    } else if (options & rawUncreatableBit) {
+    } else if (hasField(options, rawUncreatableBit)) {
         if (world.files.count(rawName) != 0) return "the uncreatable raw file exists";
     } else {
         if (world.files.count(rawName) == 0) return "no raw file";
@@ -240,7 +295,7 @@ std::string checkInput(std::string_view bytes) {
             if (raw[k] != 0) return "a raw block does not end in 0";
         }
     }
-    return checkStoredPixels(picture, world.unknownSizes);
+    return checkStoredPixels(options, picture, world.unknownSizes);
 }
 
 }  // namespace mevrolxx::fuzzing

@@ -5,7 +5,8 @@
 //   bit 0 "-v"      bit 1 "-hex"     bit 2 "-acme"     bit 3 "-b out.bin"
 //   bit 4 "-p" with one line of input
 //   bit 5 the picture's size is unknown to the reader, as for a pipe
-//   bit 6 out.asm cannot be created     bit 7 out.bin cannot be created
+//   bits 6 and 7 together: 0 nothing more, 1 out.asm cannot be created, 2 out.bin cannot be
+//   created, 3 the picture is named sheet.png instead of sheet.bmp, so the PNG reader reads it
 #pragma once
 
 #include <cstddef>
@@ -24,12 +25,16 @@ enum OptionBits : std::uint8_t {
     rawBit = 8,
     pauseBit = 16,
     unknownSizeBit = 32,
-    sourceUncreatableBit = 64,
+    sourceUncreatableBit = 64,  // bits 6 and 7 hold one of these three
     rawUncreatableBit = 128,
+    pngNameBits = 192,
 };
 
 // The world that input `bytes` describes, before the run.
 memory::World worldOf(std::string_view bytes);
+
+// Whether the option byte has bits 6 and 7 set to `value`, one of the last three OptionBits.
+bool hasField(std::uint8_t options, std::uint8_t value);
 
 // An input: the option byte followed by the picture.
 std::string inputOf(std::uint8_t options, std::string_view picture);

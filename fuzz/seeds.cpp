@@ -6,13 +6,16 @@
 
 #include "bmp_builder.h"
 #include "fuzz_case.h"
+#include "png_builder.h"
 
 namespace mevrolxx::fuzzing {
 
 namespace {
 
 using sheets::BmpOptions;
+using sheets::encodePng;
 using sheets::Picture;
+using sheets::PngOptions;
 
 // A sprite of all four legal colours: multicolour, with hires rows on top.
 std::vector<std::string> spriteArt(bool multicolour) {
@@ -79,6 +82,35 @@ std::vector<Seed> seedInputs() {
         sheets::bmpHeaderBytes(19778, 54, 2147483644, maxInt, 8, 0, maxInt);
     headerClaimingTooMuch.append(46, static_cast<char>(255));
 
+    const std::string png = encodePng(one, {.filters = {4, 1}});
+    const std::vector<Seed> pngSeeds = {
+        {"png-one-sprite", inputOf(pngNameBits, png)},
+        {"png-three-sprites-five-filters", inputOf(pngNameBits | rawBit | verboseBit,
+                                                   encodePng(three, {.filters = {0, 1, 2, 3, 4}}))},
+        // Stored blocks: the mutations reach the rows without going through deflate.
+        {"png-stored-small-idat-pieces",
+         inputOf(pngNameBits | rawBit,
+                 encodePng(three, {.filters = {2, 3}, .level = 0, .idatPiece = 300}))},
+        {"png-no-palette-text-chunk",
+         inputOf(pngNameBits | unknownSizeBit,
+                 encodePng(one, {.paletteEntries = 0,
+                                 .afterPalette = {{"tEXt", std::string("a\0b", 3)}}}))},
+        {"png-short-palette-illegal-colour",
+         inputOf(pngNameBits | verboseBit | acmeBit, encodePng(illegal, {.paletteEntries = 4}))},
+        {"png-grid-of-four",
+         inputOf(pngNameBits | hexBit, encodePng(gridOfFour(), {.filters = {3}}))},
+        {"png-solid-block", inputOf(pngNameBits, encodePng(solidBlock(), {.filters = {1}}))},
+        {"png-width-27", inputOf(pngNameBits, encodePng(sheets::blankPicture(27, 30, 255)))},
+        {"png-interlaced", inputOf(pngNameBits, encodePng(one, {.interlaceMethod = 1}))},
+        {"png-truecolour", inputOf(pngNameBits, encodePng(one, {.colourType = 2}))},
+        {"png-header-claims-too-much",
+         inputOf(pngNameBits,
+                 encodePng(sheets::blankPicture(1, 40, 255),
+                           {.width = 1, .height = static_cast<std::uint32_t>(maxInt)}))},
+        {"png-cut-inside-image-data", inputOf(pngNameBits, png.substr(0, png.size() - 30))},
+        {"png-signature-only", inputOf(pngNameBits, png.substr(0, 8))},
+    };
+
     std::vector<Seed> seeds = {
         {"empty", ""},
         {"magic-only", inputOf(0, "BM")},
@@ -113,6 +145,7 @@ std::vector<Seed> seedInputs() {
         {"header-most-negative",
          inputOf(0, sheets::bmpHeaderBytes(19778, minInt, minInt, minInt, 8, 0, minInt))},
     };
+    seeds.insert(seeds.end(), pngSeeds.begin(), pngSeeds.end());
     return seeds;
 }
 

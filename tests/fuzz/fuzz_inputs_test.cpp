@@ -46,11 +46,15 @@ TEST(FuzzInputs, OptionByteSelectsTheRun) {
     EXPECT_EQ(plain.arguments, (std::vector<std::string>{"-s", "sheet.bmp", "-d", "out.asm"}));
     EXPECT_EQ(plain.files.at("sheet.bmp"), "BM");
     const memory::World all = worldOf(inputOf(0xFF, "BM"));
-    EXPECT_EQ(all.arguments, (std::vector<std::string>{"-s", "sheet.bmp", "-d", "out.asm", "-v",
+    EXPECT_EQ(all.arguments, (std::vector<std::string>{"-s", "sheet.png", "-d", "out.asm", "-v",
                                                        "-hex", "-acme", "-b", "out.bin", "-p"}));
     EXPECT_TRUE(all.unknownSizes);
-    EXPECT_EQ(all.uncreatable, (std::set<std::string>{"out.asm", "out.bin"}));
-    EXPECT_EQ(all.files.at("sheet.bmp"), "BM");
+    EXPECT_TRUE(all.uncreatable.empty());
+    EXPECT_EQ(all.files, (std::map<std::string, std::string>{{"sheet.png", "BM"}}));
+    // Bits 6 and 7 hold one value of three: an output that cannot be created, or the PNG name.
+    EXPECT_EQ(worldOf(inputOf(0x40, "BM")).uncreatable, (std::set<std::string>{"out.asm"}));
+    EXPECT_EQ(worldOf(inputOf(0x80, "BM")).uncreatable, (std::set<std::string>{"out.bin"}));
+    EXPECT_EQ(worldOf(inputOf(0x80, "BM")).arguments[1], "sheet.bmp");
 }
 
 }  // namespace
