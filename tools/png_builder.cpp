@@ -42,6 +42,38 @@ int predicted(std::uint8_t filter, int left, int up, int upLeft) {
     }
 }
 
+// Row `r` with its filter byte, filtered with `filter`.
+std::string filteredRow(const Picture& picture, std::int32_t r, std::uint8_t filter) {
+    const auto width = static_cast<std::size_t>(std::max(picture.width, 0));
+    const std::uint8_t* row = picture.pixels.data() + static_cast<std::size_t>(r) * width;
+    const std::uint8_t* prior = r > 0 ? row - width : nullptr;
+    std::string out(1, static_cast<char>(filter));
+    for (std::size_t i = 0; i < width; ++i) {
+        const int left = i > 0 ? row[i - 1] : 0;
+        const int up = prior != nullptr ? prior[i] : 0;
+        const int upLeft = prior != nullptr && i > 0 ? prior[i - 1] : 0;
+        out.push_back(static_cast<char>(row[i] - predicted(filter, left, up, upLeft)));
+    }
+    return out;
+}
+
+// The row filtered the way that leaves the smallest sum of its bytes taken as signed.
+std::string smallestFilteredRow(const Picture& picture, std::int32_t r) {
+    std::string best;
+    long bestSum = 0;
+    for (std::uint8_t filter = 0; filter <= 4; ++filter) {
+        std::string row = filteredRow(picture, r, filter);
+        long sum = 0;
+        for (std::size_t i = 1; i < row.size(); ++i)
+            sum += std::abs(static_cast<signed char>(row[i]));
+        if (filter == 0 || sum < bestSum) {
+            best = std::move(row);
+            bestSum = sum;
+        }
+    }
+    return best;
+}
+
 std::vector<std::string> splitStream(const std::string& stream, const PngOptions& options) {
     std::vector<std::size_t> breaks = options.idatBreaks;
     if (options.idatPiece > 0) {
@@ -64,19 +96,11 @@ std::vector<std::string> splitStream(const std::string& stream, const PngOptions
 }  // namespace
 
 std::string filteredRows(const Picture& picture, const std::vector<std::uint8_t>& filters) {
-    const auto width = static_cast<std::size_t>(std::max(picture.width, 0));
     std::string out;
     for (std::int32_t r = 0; r < picture.height; ++r) {
-        const std::uint8_t filter = filters[static_cast<std::size_t>(r) % filters.size()];
-        const std::uint8_t* row = picture.pixels.data() + static_cast<std::size_t>(r) * width;
-        const std::uint8_t* prior = r > 0 ? row - width : nullptr;
-        out.push_back(static_cast<char>(filter));
-        for (std::size_t i = 0; i < width; ++i) {
-            const int left = i > 0 ? row[i - 1] : 0;
-            const int up = prior != nullptr ? prior[i] : 0;
-            const int upLeft = prior != nullptr && i > 0 ? prior[i - 1] : 0;
-            out.push_back(static_cast<char>(row[i] - predicted(filter, left, up, upLeft)));
-        }
+        out += filters.empty()
+                   ? smallestFilteredRow(picture, r)
+                   : filteredRow(picture, r, filters[static_cast<std::size_t>(r) % filters.size()]);
     }
     return out;
 }

@@ -24,7 +24,8 @@ struct PngChunk {
 // How the file deviates from a plain indexed PNG with a full grey palette and one IDAT.
 struct PngOptions {
     // Row r is filtered with filters[r % size]: 0 None, 1 Sub, 2 Up, 3 Average, 4 Paeth; any
-    // other value is written as the filter byte of a row left as it is.
+    // other value is written as the filter byte of a row left as it is. Empty: each row gets
+    // the filter whose bytes, read as signed, sum to the least in size, as paint programs do.
     std::vector<std::uint8_t> filters = {0};
     int level = 6;                        // zlib compression level, 0 (stored) to 9
     std::size_t idatPiece = 0;            // zlib stream bytes per IDAT chunk; 0 for one chunk
@@ -43,7 +44,7 @@ struct PngOptions {
 };
 
 // The picture's rows as the zlib stream carries them: per row a filter byte and the filtered
-// bytes.
+// bytes; `filters` as in PngOptions.
 std::string filteredRows(const Picture& picture, const std::vector<std::uint8_t>& filters);
 
 // `data` deflated into a zlib stream at `level`.

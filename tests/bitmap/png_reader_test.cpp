@@ -109,6 +109,7 @@ TEST(PngReader, AcceptedLayoutsGiveTheBmpTwinsOutputs) {
         {"filter Average", encodePng(picture, {.filters = {3}})},
         {"filter Paeth", encodePng(picture, {.filters = {4}})},
         {"the five filters in turn", encodePng(picture, {.filters = {4, 3, 2, 1, 0}})},
+        {"filter chosen per row", encodePng(picture, {.filters = {}})},
         {"IDAT split inside rows",
          encodePng(picture, {.filters = {1, 4},
                              .level = 0,
