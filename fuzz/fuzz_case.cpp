@@ -1,6 +1,8 @@
 // One fuzz input as one whole run of the tool in memory, and the properties every run must keep.
 #include "fuzz_case.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -45,8 +47,35 @@ std::uint8_t optionsOf(std::string_view bytes) {
     return bytes.empty() ? 0 : static_cast<std::uint8_t>(bytes[0]);
 }
 
-std::string_view pictureOf(std::string_view bytes) {
-    return bytes.empty() ? bytes : bytes.substr(1);
+std::uint32_t bigEndian(const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t k = 0; k < 4; ++k)
+        value = value << 8 | static_cast<std::uint8_t>(bytes[at + k]);
+    return value;
+}
+
+// Writes the right CRC into every chunk after the 8-byte signature that the bytes hold whole.
+void setChunkCrcs(std::string& png) {
+    std::size_t at = 8;
+    while (at + 12 <= png.size()) {
+        const std::uint32_t length = bigEndian(png, at);
+        if (length > png.size() - at - 12) return;
+        const auto* type = reinterpret_cast<const Bytef*>(png.data() + at + 4);
+        const auto crc = static_cast<std::uint32_t>(crc32(0, type, length + 4));
+        for (std::size_t k = 0; k < 4; ++k) {
+            png[at + 8 + length + k] = static_cast<char>(crc >> (24 - 8 * k) & 0xFF);
+        }
+        at += 12 + static_cast<std::size_t>(length);
+    }
+}
+
+// The picture the run reads: the bytes after the option byte, with their CRCs set where the
+// option byte asks for that.
+std::string pictureOf(std::string_view bytes) {
+    std::string picture(bytes.empty() ? bytes : bytes.substr(1));
+    const std::uint8_t options = optionsOf(bytes);
+    if (hasField(options, pngNameBits) && (options & unknownSizeBit) != 0) setChunkCrcs(picture);
+    return picture;
 }
 
 const std::string& sheetNameOf(std::uint8_t options) {
@@ -177,10 +206,10 @@ memory::World worldOf(std::string_view bytes) {
         world.arguments.push_back("-p");
         world.input.assign(1, '\n');
     }
-    world.unknownSizes = (options & unknownSizeBit) != 0;
+    world.unknownSizes = (options & unknownSizeBit) != 0 && !hasField(options, pngNameBits);
     if (hasField(options, sourceUncreatableBit)) world.uncreatable.insert(sourceName);
     if (hasField(options, rawUncreatableBit)) world.uncreatable.insert(rawName);
-    world.files[sheetNameOf(options)] = std::string(pictureOf(bytes));
+    world.files[sheetNameOf(options)] = pictureOf(bytes);
     return world;
 }
 
@@ -192,7 +221,7 @@ std::string inputOf(std::uint8_t options, std::string_view picture) {
 
 std::string checkInput(std::string_view bytes) {
     const std::uint8_t options = optionsOf(bytes);
-    const std::string_view picture = pictureOf(bytes);
+    const std::string picture = pictureOf(bytes);
     memory::World world = worldOf(bytes);
     memory::runInMemory(world);
 

@@ -4,7 +4,9 @@
 // unchanged. An empty input is an empty picture with no options.
 //   bit 0 "-v"      bit 1 "-hex"     bit 2 "-acme"     bit 3 "-b out.bin"
 //   bit 4 "-p" with one line of input
-//   bit 5 the picture's size is unknown to the reader, as for a pipe
+//   bit 5 the picture's size is unknown to the reader, as for a pipe; with the name sheet.png
+//         (whose reader never asks for the size) instead: every chunk that the picture holds
+//         whole gets its right CRC before the run, so that mutations reach the image data
 //   bits 6 and 7 together: 0 nothing more, 1 out.asm cannot be created, 2 out.bin cannot be
 //   created, 3 the picture is named sheet.png instead of sheet.bmp, so the PNG reader reads it
 #pragma once

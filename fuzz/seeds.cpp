@@ -85,6 +85,15 @@ std::vector<Seed> seedInputs() {
     const std::string png = encodePng(one, {.filters = {4, 1}});
     const std::vector<Seed> pngSeeds = {
         {"png-one-sprite", inputOf(pngNameBits, png)},
+        // Every CRC 0: the harness sets them right (bit 5), and so it does after each mutation.
+        {"png-crcs-set-by-the-harness", inputOf(pngNameBits | unknownSizeBit | rawBit,
+                                                [&] {
+                                                    std::vector<sheets::PngChunk> chunks =
+                                                        sheets::pngChunks(three, {.filters = {}});
+                                                    for (sheets::PngChunk& chunk : chunks)
+                                                        chunk.crc = 0;
+                                                    return sheets::pngFile(chunks);
+                                                }())},
         {"png-three-sprites-five-filters", inputOf(pngNameBits | rawBit | verboseBit,
                                                    encodePng(three, {.filters = {0, 1, 2, 3, 4}}))},
         // Stored blocks: the mutations reach the rows without going through deflate.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "fuzz_case.h"
+#include "png_builder.h"
 #include "seeds.h"
 
 namespace mevrolxx::fuzzing {
@@ -48,13 +49,24 @@ TEST(FuzzInputs, OptionByteSelectsTheRun) {
     const memory::World all = worldOf(inputOf(0xFF, "BM"));
     EXPECT_EQ(all.arguments, (std::vector<std::string>{"-s", "sheet.png", "-d", "out.asm", "-v",
                                                        "-hex", "-acme", "-b", "out.bin", "-p"}));
-    EXPECT_TRUE(all.unknownSizes);
+    EXPECT_FALSE(all.unknownSizes);
     EXPECT_TRUE(all.uncreatable.empty());
     EXPECT_EQ(all.files, (std::map<std::string, std::string>{{"sheet.png", "BM"}}));
     // Bits 6 and 7 hold one value of three: an output that cannot be created, or the PNG name.
     EXPECT_EQ(worldOf(inputOf(0x40, "BM")).uncreatable, (std::set<std::string>{"out.asm"}));
     EXPECT_EQ(worldOf(inputOf(0x80, "BM")).uncreatable, (std::set<std::string>{"out.bin"}));
     EXPECT_EQ(worldOf(inputOf(0x80, "BM")).arguments[1], "sheet.bmp");
+    EXPECT_TRUE(worldOf(inputOf(0x20, "BM")).unknownSizes);
+    // With the PNG name, bit 5 sets the CRCs of the chunks held whole, and only those.
+    std::vector<sheets::PngChunk> chunks = sheets::pngChunks(sheets::blankPicture(3, 2, 255));
+    const std::string right = sheets::pngFile(chunks);
+    for (sheets::PngChunk& chunk : chunks) chunk.crc = 0;
+    const std::string zeroed = sheets::pngFile(chunks);
+    EXPECT_EQ(worldOf(inputOf(0xE0, zeroed)).files.at("sheet.png"), right);
+    EXPECT_EQ(worldOf(inputOf(0xC0, zeroed)).files.at("sheet.png"), zeroed);
+    const std::string cut = zeroed.substr(0, zeroed.size() - 1);  // IEND's CRC not whole
+    EXPECT_EQ(worldOf(inputOf(0xE0, cut)).files.at("sheet.png"),
+              right.substr(0, right.size() - 12) + cut.substr(cut.size() - 11));
 }
 
 }  // namespace
