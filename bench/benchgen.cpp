@@ -1,14 +1,16 @@
 // Writes the benchmark sheets straight to disk, one pixel row at a time, so that even the
 // 16384 × 16384 sheet needs no more than a row of memory here.
 //
-//   mevrolxx_benchgen dense <width> <height> <sheet.bmp>
+//   mevrolxx_benchgen dense <width> <height> <sheet.bmp|sheet.png>
 //       frames tiled over the whole picture, neighbours sharing their borders
 //   mevrolxx_benchgen sparse <width> <height> <frames> <sheet.bmp>
 //       a few frames spread evenly over a picture that is otherwise colour 0
 //
 // In both, the first tenth of the sprites in scan order are hires (indices 0 and 1) and the rest
 // multicolour (indices 0 to 3), so that a run exercises both packings. The pixels come from a
-// fixed hash: the same arguments always give the same file.
+// fixed hash: the same arguments always give the same file. A name ending in .png gives the same
+// picture as an indexed PNG, each row with the filter paint programs would pick; that one is
+// built in memory first.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "bmp_builder.h"
+#include "png_builder.h"
 
 namespace {
 
@@ -98,8 +101,39 @@ void drawFrameRow(const Frame& frame, std::int32_t row, std::vector<std::uint8_t
     for (std::int32_t c = 0; c < frameWidth - 2; ++c) line[c + 1] = insidePixel(frame, c, r - 1);
 }
 
+// Picture row `row` into `pixels`, which holds one row.
+void drawRow(const std::vector<Frame>& frames, std::int32_t row,
+             std::vector<std::uint8_t>& pixels) {
+    std::fill(pixels.begin(), pixels.end(), std::uint8_t{0});
+    const auto first =
+        std::lower_bound(frames.begin(), frames.end(), row - (frameHeight - 1),
+                         [](const Frame& frame, std::int32_t value) { return frame.row < value; });
+    for (auto frame = first; frame != frames.end() && frame->row <= row; ++frame) {
+        drawFrameRow(*frame, row, pixels);
+    }
+}
+
+bool writePng(const std::string& name, std::int32_t width, std::int32_t height,
+              const std::vector<Frame>& frames) {
+    mevrolxx::sheets::Picture picture = mevrolxx::sheets::blankPicture(width, height);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width));
+    for (std::int32_t row = 0; row < height; ++row) {
+        drawRow(frames, row, pixels);
+        std::copy(pixels.begin(), pixels.end(),
+                  picture.pixels.begin() + static_cast<std::ptrdiff_t>(row) * width);
+    }
+    const std::string png = mevrolxx::sheets::encodePng(picture, {.filters = {}});
+    std::FILE* out = std::fopen(name.c_str(), "wb");
+    if (out == nullptr) return false;
+    std::fwrite(png.data(), 1, png.size(), out);
+    return std::fclose(out) == 0;
+}
+
 bool writeSheet(const std::string& name, std::int32_t width, std::int32_t height,
                 const std::vector<Frame>& frames) {
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0) {
+        return writePng(name, width, height, frames);
+    }
     std::FILE* out = std::fopen(name.c_str(), "wb");
     if (out == nullptr) return false;
     const std::int32_t imageSize = width * height;
@@ -113,13 +147,7 @@ bool writeSheet(const std::string& name, std::int32_t width, std::int32_t height
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width));
     // Bottom row first, as a BMP file stores it.
     for (std::int32_t row = height - 1; row >= 0; --row) {
-        std::fill(pixels.begin(), pixels.end(), std::uint8_t{0});
-        const auto first = std::lower_bound(
-            frames.begin(), frames.end(), row - (frameHeight - 1),
-            [](const Frame& frame, std::int32_t value) { return frame.row < value; });
-        for (auto frame = first; frame != frames.end() && frame->row <= row; ++frame) {
-            drawFrameRow(*frame, row, pixels);
-        }
+        drawRow(frames, row, pixels);
         std::fwrite(pixels.data(), 1, pixels.size(), out);
     }
     return std::fclose(out) == 0;

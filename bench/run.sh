@@ -2,7 +2,8 @@
 # Benchmark: builds a Release binary, draws the benchmark sheets, and prints per workload the
 # median wall time of 5 runs of the tool, the median of 5 runs of the I/O floor (reading the
 # input once into /dev/null plus writing as many bytes as the tool wrote, in 64 KiB blocks),
-# their ratio and the tool's peak resident memory. Then the checksums of W1's outputs.
+# their ratio and the tool's peak resident memory. Then the checksums of W1's outputs, and for
+# W1png its time over W1's in the same script run.
 #
 #   bench/run.sh              everything
 #   bench/run.sh W1 W3        only the named workloads
@@ -14,6 +15,8 @@
 #   W2     sparse 16384 x 16384 (256 MiB of pixels), 48 sprites
 #   W3     W1 with -v
 #   W1f    W1 with -f (the SpritePad file as well)
+#   W1png  W1 saved as indexed PNG (each row with the filter paint programs would pick, zlib
+#          level 6); needs W1 in the same run for its ratio, and runs it first if not selected
 # The first tenth of each sheet's sprites is hires, the rest multicolour.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,6 +37,7 @@ mkdir -p "$data"
 "$gen" dense 4096 4096 "$data/w1.bmp" >/dev/null
 "$gen" dense 4096 8192 "$data/double.bmp" >/dev/null
 "$gen" sparse 16384 16384 48 "$data/w2.bmp" >/dev/null
+"$gen" dense 4096 4096 "$data/w1.png" >/dev/null
 
 median() { sort -g | sed -n "$(((runs + 1) / 2))p"; }
 
@@ -64,14 +68,20 @@ workload() {
     local t f
     t=$(printf '%s\n' "${tools[@]}" | median)
     f=$(printf '%s\n' "${floors[@]}" | median)
+    tool_seconds[$name]=$t
     awk -v n="$name" -v t="$t" -v f="$f" -v r="$rss" -v p="$pixels" -v b="$bytes" 'BEGIN {
         limit = p / 1024 + 16 * 1024
         printf "%-6s %10.1f %10.1f %7.2f %9.1f %9.1f %9.1f\n",
             n, t * 1000, f * 1000, t / f, r / 1024, limit / 1024, b / 1048576 }'
 }
 
+declare -A tool_seconds
 selected=("$@")
-[ ${#selected[@]} -eq 0 ] && selected=(W1/2 W1 W1x2 W2 W3 W1f)
+[ ${#selected[@]} -eq 0 ] && selected=(W1/2 W1 W1x2 W2 W3 W1png W1f)
+# W1png's ratio is to the BMP run of the same script run.
+if [[ " ${selected[*]} " == *" W1png "* && " ${selected[*]} " != *" W1 "* ]]; then
+    selected=(W1 "${selected[@]}")
+fi
 
 echo "cores: $(nproc)    runs per figure: $runs (medians; RSS is the largest of the runs)"
 printf '%-6s %10s %10s %7s %9s %9s %9s\n' workld "tool ms" "floor ms" ratio "RSS MiB" \
@@ -84,10 +94,23 @@ for w in "${selected[@]}"; do
         W2) workload w2 "$data/w2.bmp" $((16384 * 16384)) ;;
         W3) workload w3 "$data/w1.bmp" $((4096 * 4096)) -v ;;
         W1f) workload w1f "$data/w1.bmp" $((4096 * 4096)) -f "$data/w1f.spd" ;;
+        W1png) workload w1png "$data/w1.png" $((4096 * 4096)) ;;
         *) echo "unknown workload $w" >&2 && exit 2 ;;
     esac
 done
 rm -f "$data/floor.out"
+
+if [ -n "${tool_seconds[w1png]:-}" ]; then
+    awk -v p="${tool_seconds[w1png]}" -v b="${tool_seconds[w1]}" 'BEGIN {
+        printf "\nW1png over W1 (tool time, this run): %.2f\n", p / b }'
+    for f in asm bin console; do
+        if cmp -s "$data/w1.$f" "$data/w1png.$f"; then
+            echo "W1png's $f output is W1's, byte for byte"
+        else
+            echo "W1png's $f output differs from W1's" && exit 1
+        fi
+    done
+fi
 
 echo
 echo "checksums (W1 source, W1 raw, W3 console, W1f SpritePad file):"

@@ -1,18 +1,22 @@
 // One fuzz input as one whole run of the tool in memory, and the properties every run must keep.
 #include "fuzz_case.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <vector>
 
 #include "bitmap/bmp_reader.h"
 #include "bitmap/pixel_buffer.h"
+#include "bitmap/png_reader.h"
 #include "platform/platform.h"
 
 namespace mevrolxx::fuzzing {
 
 namespace {
 
-const std::string sheetName = "sheet.bmp";
+const std::string bmpName = "sheet.bmp";
+const std::string pngName = "sheet.png";
 const std::string sourceName = "out.asm";
 const std::string rawName = "out.bin";
 const std::string spritePadName = "out.spd";
@@ -26,6 +30,10 @@ const char* const stageErrors[] = {
     "Error: Wromg bitmap format. Use only 256color files.",
     "Error: No spritedata found in source file.",
     "Error: Source file too large.",
+    "Error: PNG signature check failed.",
+    "Error: PNG file is damaged.",
+    "Error: Wrong PNG format. Use only 8-bit palette (indexed) files.",
+    "Error: Wrong PNG format. Use only non-interlaced files.",
 };
 
 const std::vector<std::string> illegalColourStop = {
@@ -42,8 +50,40 @@ std::uint16_t optionsOf(std::string_view bytes) {
                                       static_cast<std::uint8_t>(bytes[1]) << 8);
 }
 
-std::string_view pictureOf(std::string_view bytes) {
-    return bytes.size() < optionBytes ? std::string_view() : bytes.substr(optionBytes);
+std::uint32_t bigEndian(const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t k = 0; k < 4; ++k)
+        value = value << 8 | static_cast<std::uint8_t>(bytes[at + k]);
+    return value;
+}
+
+// Writes the right CRC into every chunk after the 8-byte signature that the bytes hold whole.
+void setChunkCrcs(std::string& png) {
+    std::size_t at = 8;
+    while (at + 12 <= png.size()) {
+        const std::uint32_t length = bigEndian(png, at);
+        if (length > png.size() - at - 12) return;
+        const auto* type = reinterpret_cast<const Bytef*>(png.data() + at + 4);
+        const auto crc = static_cast<std::uint32_t>(crc32(0, type, length + 4));
+        for (std::size_t k = 0; k < 4; ++k) {
+            png[at + 8 + length + k] = static_cast<char>(crc >> (24 - 8 * k) & 0xFF);
+        }
+        at += 12 + static_cast<std::size_t>(length);
+    }
+}
+
+// The picture the run reads: the bytes after the option bytes, with their CRCs set where the
+// option bytes ask for that.
+std::string pictureOf(std::string_view bytes) {
+    std::string picture(bytes.size() < optionBytes ? std::string_view()
+                                                   : bytes.substr(optionBytes));
+    const std::uint16_t options = optionsOf(bytes);
+    if ((options & pngNameBit) != 0 && (options & unknownSizeBit) != 0) setChunkCrcs(picture);
+    return picture;
+}
+
+const std::string& sheetNameOf(std::uint16_t options) {
+    return (options & pngNameBit) != 0 ? pngName : bmpName;
 }
 
 // The console as lines; false when a line does not end in CR LF.
@@ -81,30 +121,39 @@ bool isRowPicture(std::string_view text) {
            });
 }
 
-// The reader keeps no more pixels than the file holds, and only inside the picture.
-std::string checkStoredPixels(std::string_view picture, bool unknownSize) {
-    memory::World world;
-    world.files[sheetName] = std::string(picture);
-    world.unknownSizes = unknownSize;
-    memory::enterWorld(world);
-    BmpHeader header;
-    PixelBuffer pixels;
-    SheetPalette palette;
-    const platform::FileId file = platform::openForReading(sheetName);
-    const BitmapLoad load = loadBitmap(file, header, pixels, palette);
-    platform::closeFile(file);
-    memory::leaveWorld();
-    if (load == BitmapLoad::outOfMemory) return "";
+// The runs lie in order inside the picture; returns the pixels they hold, or sets `broken`.
+std::uint64_t storedPixels(const PixelBuffer& pixels, std::string& broken) {
     std::uint64_t stored = 0;
     std::int64_t end = 0;
     const std::int64_t area = static_cast<std::int64_t>(std::max(pixels.width, 0)) *
                               static_cast<std::int64_t>(std::max(pixels.height, 0));
     for (const PixelRun& run : pixels.runs) {
         stored += run.length;
-        if (run.start < end) return "pixel runs overlap or are out of order";
+        if (run.start < end) broken = "pixel runs overlap or are out of order";
         end = run.start + static_cast<std::int64_t>(run.length);
-        if (end > area) return "a pixel run reaches past the picture";
+        if (end > area) broken = "a pixel run reaches past the picture";
+        if (!broken.empty()) break;
     }
+    return stored;
+}
+
+// The BMP reader keeps no more pixels than the file holds, and only inside the picture.
+std::string checkBmpPixels(std::string_view picture, bool unknownSize) {
+    memory::World world;
+    world.files[bmpName] = std::string(picture);
+    world.unknownSizes = unknownSize;
+    memory::enterWorld(world);
+    BmpHeader header;
+    PixelBuffer pixels;
+    SheetPalette palette;
+    const platform::FileId file = platform::openForReading(bmpName);
+    const BitmapLoad load = loadBitmap(file, header, pixels, palette);
+    platform::closeFile(file);
+    memory::leaveWorld();
+    if (load == BitmapLoad::outOfMemory) return "";
+    std::string broken;
+    const std::uint64_t stored = storedPixels(pixels, broken);
+    if (!broken.empty()) return broken;
     if (stored > picture.size()) return "more pixels stored than the file holds";
     return "";
 }
@@ -146,12 +195,44 @@ std::string checkSpritePadFile(const memory::World& world, std::uint16_t options
     return "";
 }
 
+// The PNG reader holds pixel memory in step with the image data it decoded, whatever IHDR
+// claims, and keeps only rows it decoded, inside the picture.
+std::string checkPngPixels(std::string_view picture, bool unknownSize) {
+    memory::World world;
+    world.files[pngName] = std::string(picture);
+    world.unknownSizes = unknownSize;
+    memory::enterWorld(world);
+    PngImage image;
+    PixelBuffer pixels;
+    SheetPalette palette;
+    const platform::FileId file = platform::openForReading(pngName);
+    const PngLoad load = loadPng(file, image, pixels, palette);
+    platform::closeFile(file);
+    memory::leaveWorld();
+    // The first row's buffer starts at 64 KiB; after that, two row buffers and the kept rows,
+    // whose block at most doubles while the old one is copied.
+    if (world.mostBlockBytesHeld > 64 * 1024 + 5 * image.bytesInflated) {
+        return "more pixel memory than the image data decoded";
+    }
+    if (load != PngLoad::loaded) return "";
+    std::string broken;
+    const std::uint64_t stored = storedPixels(pixels, broken);
+    if (!broken.empty()) return broken;
+    if (stored > image.rowsDecoded * image.header.width) return "more pixels kept than decoded";
+    return "";
+}
+
+std::string checkStoredPixels(std::uint16_t options, std::string_view picture, bool unknownSize) {
+    return (options & pngNameBit) != 0 ? checkPngPixels(picture, unknownSize)
+                                       : checkBmpPixels(picture, unknownSize);
+}
+
 }  // namespace
 
 memory::World worldOf(std::string_view bytes) {
     const std::uint16_t options = optionsOf(bytes);
     memory::World world;
-    world.arguments = {"-s", sheetName, "-d", sourceName};
+    world.arguments = {"-s", sheetNameOf(options), "-d", sourceName};
     if (options & verboseBit) world.arguments.push_back("-v");
     if (options & hexBit) world.arguments.push_back("-hex");
     if (options & acmeBit) world.arguments.push_back("-acme");
@@ -167,11 +248,11 @@ memory::World worldOf(std::string_view bytes) {
         world.arguments.push_back("-p");
         world.input.assign(1, '\n');
     }
-    world.unknownSizes = (options & unknownSizeBit) != 0;
+    world.unknownSizes = (options & unknownSizeBit) != 0 && !(options & pngNameBit);
     if (options & sourceUncreatableBit) world.uncreatable.insert(sourceName);
     if (options & rawUncreatableBit) world.uncreatable.insert(rawName);
     if (options & spritePadUncreatableBit) world.uncreatable.insert(spritePadName);
-    world.files[sheetName] = std::string(pictureOf(bytes));
+    world.files[sheetNameOf(options)] = pictureOf(bytes);
     return world;
 }
 
@@ -183,7 +264,7 @@ std::string inputOf(std::uint16_t options, std::string_view picture) {
 
 std::string checkInput(std::string_view bytes) {
     const std::uint16_t options = optionsOf(bytes);
-    const std::string_view picture = pictureOf(bytes);
+    const std::string picture = pictureOf(bytes);
     memory::World world = worldOf(bytes);
     memory::runInMemory(world);
 
@@ -199,11 +280,12 @@ std::string checkInput(std::string_view bytes) {
     if (world.inputConsumed != ((options & pauseBit) ? 1u : 0u)) return "input read wrongly";
 
     for (const auto& [name, content] : world.files) {
-        if (name != sheetName && name != sourceName && name != rawName && name != spritePadName) {
+        if (name != sheetNameOf(options) && name != sourceName && name != rawName &&
+            name != spritePadName) {
             return "a file was written that no option names: " + name;
         }
     }
-    if (world.files.at(sheetName) != picture) return "the source picture was changed";
+    if (world.files.at(sheetNameOf(options)) != picture) return "the source picture was changed";
 
     // A single-line end of the reader or the locator: nothing was written.
     const bool stageError =
@@ -211,7 +293,7 @@ std::string checkInput(std::string_view bytes) {
                                        lines.front()) != std::end(stageErrors);
     if (stageError) {
         if (world.files.size() != 1) return "output files after a reading or locating error";
-        return checkStoredPixels(picture, world.unknownSizes);
+        return checkStoredPixels(options, picture, world.unknownSizes);
     }
 
     // Otherwise: sprite after sprite, complete ones first, then possibly the illegal-colour stop.
@@ -262,7 +344,7 @@ std::string checkInput(std::string_view bytes) {
     if (sprites == 0) return "neither an error nor a sprite";
     const std::size_t blocks = stopped ? sprites - 1 : sprites;
 
-    if (options & sourceUncreatableBit) {
+    if ((options & sourceUncreatableBit) != 0) {
         if (world.files.count(sourceName) != 0) return "the uncreatable source file exists";
     } else {
         if (world.files.count(sourceName) == 0) return "no source file";
@@ -276,7 +358,7 @@ std::string checkInput(std::string_view bytes) {
     }
     if (!(options & rawBit)) {
         if (world.files.count(rawName) != 0) return "a raw file without -b";
-    } else if (options & rawUncreatableBit) {
+    } else if ((options & rawUncreatableBit) != 0) {
         if (world.files.count(rawName) != 0) return "the uncreatable raw file exists";
     } else {
         if (world.files.count(rawName) == 0) return "no raw file";
@@ -289,7 +371,7 @@ std::string checkInput(std::string_view bytes) {
     if (const std::string broken = checkSpritePadFile(world, options, blocks); !broken.empty()) {
         return broken;
     }
-    return checkStoredPixels(picture, world.unknownSizes);
+    return checkStoredPixels(options, picture, world.unknownSizes);
 }
 
 }  // namespace mevrolxx::fuzzing

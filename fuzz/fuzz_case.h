@@ -4,9 +4,13 @@
 // picture, unchanged. An input shorter than that is an empty picture with no options.
 //   byte 0: bit 0 "-v"      bit 1 "-hex"     bit 2 "-acme"     bit 3 "-b out.bin"
 //           bit 4 "-p" with one line of input
-//           bit 5 the picture's size is unknown to the reader, as for a pipe
+//           bit 5 the picture's size is unknown to the reader, as for a pipe; with the name
+//                 sheet.png (whose reader never asks for the size) instead: every chunk that the
+//                 picture holds whole gets its right CRC before the run, so that mutations reach
+//                 the image data
 //           bit 6 out.asm cannot be created     bit 7 out.bin cannot be created
 //   byte 1: bit 0 "-f out.spd"   bit 1 out.spd cannot be created
+//           bit 2 the picture is named sheet.png instead of sheet.bmp, so the PNG reader reads it
 #pragma once
 
 #include <cstddef>
@@ -29,6 +33,7 @@ enum OptionBits : std::uint16_t {
     rawUncreatableBit = 128,
     spritePadBit = 256,
     spritePadUncreatableBit = 512,
+    pngNameBit = 1024,
 };
 
 // The two option bytes of an input.

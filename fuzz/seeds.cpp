@@ -1,18 +1,21 @@
 // The fuzzer's seed corpus: small valid and damaged sprite sheets drawn by the project's own
-// picture builder, each with an option byte in front (see fuzz_case.h).
+// picture builder, each with the option bytes in front (see fuzz_case.h).
 #include "seeds.h"
 
 #include <limits>
 
 #include "bmp_builder.h"
 #include "fuzz_case.h"
+#include "png_builder.h"
 
 namespace mevrolxx::fuzzing {
 
 namespace {
 
 using sheets::BmpOptions;
+using sheets::encodePng;
 using sheets::Picture;
+using sheets::PngOptions;
 
 // A sprite of all four legal colours: multicolour, with hires rows on top.
 std::vector<std::string> spriteArt(bool multicolour) {
@@ -82,6 +85,44 @@ std::vector<Seed> seedInputs() {
         sheets::bmpHeaderBytes(19778, 54, 2147483644, maxInt, 8, 0, maxInt);
     headerClaimingTooMuch.append(46, static_cast<char>(255));
 
+    const std::string png = encodePng(one, {.filters = {4, 1}});
+    const std::vector<Seed> pngSeeds = {
+        {"png-one-sprite", inputOf(pngNameBit | spritePadBit, png)},
+        // Every CRC 0: the harness sets them right (bit 5), and so it does after each mutation.
+        {"png-crcs-set-by-the-harness", inputOf(pngNameBit | unknownSizeBit | rawBit,
+                                                [&] {
+                                                    std::vector<sheets::PngChunk> chunks =
+                                                        sheets::pngChunks(three, {.filters = {}});
+                                                    for (sheets::PngChunk& chunk : chunks)
+                                                        chunk.crc = 0;
+                                                    return sheets::pngFile(chunks);
+                                                }())},
+        {"png-three-sprites-five-filters",
+         inputOf(pngNameBit | rawBit | verboseBit, encodePng(three, {.filters = {0, 1, 2, 3, 4}}))},
+        // Stored blocks: the mutations reach the rows without going through deflate.
+        {"png-stored-small-idat-pieces",
+         inputOf(pngNameBit | rawBit,
+                 encodePng(three, {.filters = {2, 3}, .level = 0, .idatPiece = 300}))},
+        {"png-no-palette-text-chunk",
+         inputOf(pngNameBit | unknownSizeBit,
+                 encodePng(one, {.paletteEntries = 0,
+                                 .afterPalette = {{"tEXt", std::string("a\0b", 3)}}}))},
+        {"png-short-palette-illegal-colour",
+         inputOf(pngNameBit | verboseBit | acmeBit, encodePng(illegal, {.paletteEntries = 4}))},
+        {"png-grid-of-four",
+         inputOf(pngNameBit | hexBit, encodePng(gridOfFour(), {.filters = {3}}))},
+        {"png-solid-block", inputOf(pngNameBit, encodePng(solidBlock(), {.filters = {1}}))},
+        {"png-width-27", inputOf(pngNameBit, encodePng(sheets::blankPicture(27, 30, 255)))},
+        {"png-interlaced", inputOf(pngNameBit, encodePng(one, {.interlaceMethod = 1}))},
+        {"png-truecolour", inputOf(pngNameBit, encodePng(one, {.colourType = 2}))},
+        {"png-header-claims-too-much",
+         inputOf(pngNameBit,
+                 encodePng(sheets::blankPicture(1, 40, 255),
+                           {.width = 1, .height = static_cast<std::uint32_t>(maxInt)}))},
+        {"png-cut-inside-image-data", inputOf(pngNameBit, png.substr(0, png.size() - 30))},
+        {"png-signature-only", inputOf(pngNameBit, png.substr(0, 8))},
+    };
+
     std::vector<Seed> seeds = {
         {"empty", ""},
         {"magic-only", inputOf(0, "BM")},
@@ -120,6 +161,7 @@ std::vector<Seed> seedInputs() {
         {"header-most-negative",
          inputOf(0, sheets::bmpHeaderBytes(19778, minInt, minInt, minInt, 8, 0, minInt))},
     };
+    seeds.insert(seeds.end(), pngSeeds.begin(), pngSeeds.end());
     return seeds;
 }
 

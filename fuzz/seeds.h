@@ -1,5 +1,5 @@
 // The fuzzer's seed corpus: small valid and damaged sprite sheets drawn by the project's own
-// picture builder, each with an option byte in front (see fuzz_case.h).
+// picture builder, each with the option bytes in front (see fuzz_case.h).
 #pragma once
 
 #include <string>

@@ -79,7 +79,9 @@ void checkSourceName(RunState& run) {
     for (char& c : extension) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
-    if (extension != "bmp") {
+    if (extension == "png") {
+        run.pictureFormat = PictureFormat::png;
+    } else if (extension != "bmp") {
         failRun(run,
                 "Error: Wrong file format.Only *.bmp ,256colors, uncompressed files are allowed.");
     }

@@ -35,8 +35,8 @@ void parseOptions(RunState& run);
 // Prints the help text and ends the run.
 [[noreturn]] void printHelp(RunState& run);
 
-// Returns only when the source name is set and ends in ".bmp" (any case); otherwise reports and
-// ends the run.
+// Returns only when the source name is set and ends in ".bmp" or ".png" (any case), and then
+// records which of the two readers reads it; otherwise reports and ends the run.
 void checkSourceName(RunState& run);
 
 // The text after the last dot of the name's last path part, up to a double quote if one follows;

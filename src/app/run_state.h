@@ -25,6 +25,7 @@ struct RunState {
     std::size_t nextArgumentIndex = 0;
     RunSettings settings;
 
+    PictureFormat pictureFormat = PictureFormat::bmp;  // set by checkSourceName
     BmpHeader header;
     PixelBuffer pixels;
     SheetPalette palette;  // entries 0 to 3, for the SpritePad colours

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/run_state.h"
+#include "bitmap/kept_rows.h"
+#include "bitmap/png_reader.h"
 
 namespace mevrolxx {
 
@@ -207,32 +209,6 @@ void readOrZero(ByteReader& reader, std::uint8_t* target, std::size_t count) {
     const std::size_t got = reader.read(target, count);
     if (got < count) std::memset(target + got, 0, count - got);
 }
-
-bool holdsFrameColour(const std::uint8_t* row, std::size_t count) {
-    return std::memchr(row, 255, count) != nullptr;
-}
-
-// Rows the file order visits, collected into ranges of consecutive kept rows. Row i here is the
-// i-th row in the file; `rowPosition` gives where it lies in the picture.
-class KeptRows {
-public:
-    // Marks rows from..to (file order, to >= any earlier mark) as kept; returns the first of
-    // them not kept before.
-    std::int64_t keep(std::int64_t from, std::int64_t to) {
-        if (!ranges_.empty() && from <= ranges_.back().second + 1) {
-            const std::int64_t fresh = ranges_.back().second + 1;
-            ranges_.back().second = std::max(ranges_.back().second, to);
-            return fresh;
-        }
-        ranges_.emplace_back(from, to);
-        return from;
-    }
-    bool kept(std::int64_t row) const { return !ranges_.empty() && row <= ranges_.back().second; }
-    const std::vector<std::pair<std::int64_t, std::int64_t>>& ranges() const { return ranges_; }
-
-private:
-    std::vector<std::pair<std::int64_t, std::int64_t>> ranges_;
-};
 
 // A top-down file: its rows are the picture's rows in order. A row is kept when a row at most
 // `reach` rows above it holds the frame colour, and that is known by the time it is read.
@@ -451,6 +427,10 @@ const char* bitmapFormatError(const BmpHeader& header) {
 }
 
 void readBitmap(RunState& run) {
+    if (run.pictureFormat == PictureFormat::png) {
+        readPng(run);
+        return;
+    }
     run.sourcePicture = platform::openForReading(run.settings.sourceFileName);
     if (run.sourcePicture == platform::noFile) failRun(run, "Error: Source file not found.");
     const BitmapLoad load = loadBitmap(run.sourcePicture, run.header, run.pixels, run.palette);

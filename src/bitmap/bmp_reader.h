@@ -47,8 +47,12 @@ BitmapLoad loadBitmap(platform::FileId file, BmpHeader& header, PixelBuffer& pix
 // The message of the first format check that `header` fails, or nullptr when all pass.
 const char* bitmapFormatError(const BmpHeader& header);
 
-// The reading stage: opens the source picture, loads it, closes it and checks its format.
-// Returns only when the picture passed every check; otherwise reports and ends the run.
+// Which reader the reading stage hands the source to; the name's extension decides it.
+enum class PictureFormat { bmp, png };
+
+// The reading stage: a .png source goes to readPng; otherwise opens the source picture, loads
+// it, closes it and checks its format. Returns only when the picture passed every check;
+// otherwise reports and ends the run.
 void readBitmap(RunState& run);
 
 }  // namespace mevrolxx

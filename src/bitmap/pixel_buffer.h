@@ -29,6 +29,7 @@ public:
     PixelBlock& operator=(const PixelBlock&) = delete;
 
     std::uint8_t* get() const { return bytes_; }
+    std::size_t size() const { return bytes_ != nullptr ? size_ : 0; }
     explicit operator bool() const { return bytes_ != nullptr; }
 
 private:

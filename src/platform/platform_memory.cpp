@@ -153,11 +153,21 @@ void closeFile(FileId id) {
     if (file != nullptr) file->open = false;
 }
 
+// Blocks are counted while a world is entered, so that tests can see what a reader held.
 std::uint8_t* allocateBlock(std::size_t size) {
-    return new (std::nothrow) std::uint8_t[size];
+    std::uint8_t* block = new (std::nothrow) std::uint8_t[size];
+    if (block != nullptr && current != nullptr) {
+        current->blockBytesHeld += size;
+        current->mostBlockBytesHeld =
+            std::max(current->mostBlockBytesHeld, current->blockBytesHeld);
+    }
+    return block;
 }
 
-void releaseBlock(std::uint8_t* block, std::size_t) {
+void releaseBlock(std::uint8_t* block, std::size_t size) {
+    if (block != nullptr && current != nullptr) {
+        current->blockBytesHeld -= std::min(size, current->blockBytesHeld);
+    }
     delete[] block;
 }
 

@@ -11,14 +11,16 @@
 namespace mevrolxx::memory {
 
 struct World {
-    std::vector<std::string> arguments;    // without the program's name
-    std::string input;                     // what standard input holds
-    std::size_t inputConsumed = 0;         // bytes of `input` the run has read
-    std::string console;                   // every byte written to standard output
+    std::vector<std::string> arguments;  // without the program's name
+    std::string input;                   // what standard input holds
+    std::size_t inputConsumed = 0;       // bytes of `input` the run has read
+    std::string console;                 // every byte written to standard output
     std::map<std::string, std::string> files;
-    std::set<std::string> uncreatable;     // names that cannot be created for writing
-    bool unknownSizes = false;             // fileSize reports -1, as for a pipe
-    bool ended = false;                    // the run ended through the process end
+    std::set<std::string> uncreatable;   // names that cannot be created for writing
+    bool unknownSizes = false;           // fileSize reports -1, as for a pipe
+    bool ended = false;                  // the run ended through the process end
+    std::size_t blockBytesHeld = 0;      // bytes of pixel blocks allocated and not yet released
+    std::size_t mostBlockBytesHeld = 0;  // the largest blockBytesHeld has been
 };
 
 // Makes the platform calls act on `world` until leaveWorld; for tests of a single stage.

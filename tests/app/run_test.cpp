@@ -86,6 +86,12 @@ TEST(Run, SourceNameChecks) {
         {{"-s", "pic.bm"}, wrongFormat},
         {{"-s", "my.dir/pic"}, wrongFormat},
         {{"-s", "pic.bmp "}, wrongFormat},
+        {{"-s", "pic.png"}, notFound},
+        {{"-s", "PIC.PnG"}, notFound},
+        {{"-s", "my.dir/pic.png"}, notFound},
+        {{"-s", "pic.pn"}, wrongFormat},
+        {{"-s", "pic.png.txt"}, wrongFormat},
+        {{"-s", "png"}, wrongFormat},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(::testing::PrintToString(row.arguments));

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "fuzz_case.h"
+#include "png_builder.h"
 #include "seeds.h"
 
 namespace mevrolxx::fuzzing {
@@ -52,6 +53,20 @@ TEST(FuzzInputs, OptionByteSelectsTheRun) {
     EXPECT_TRUE(all.unknownSizes);
     EXPECT_EQ(all.uncreatable, (std::set<std::string>{"out.asm", "out.bin", "out.spd"}));
     EXPECT_EQ(all.files.at("sheet.bmp"), "BM");
+    // The PNG name; bit 5 then sets the CRCs of the chunks held whole, and only those.
+    const memory::World png = worldOf(inputOf(pngNameBit | 0xFF, "BM"));
+    EXPECT_EQ(png.arguments[1], "sheet.png");
+    EXPECT_FALSE(png.unknownSizes);
+    EXPECT_EQ(png.files.count("sheet.bmp"), 0u);
+    std::vector<sheets::PngChunk> chunks = sheets::pngChunks(sheets::blankPicture(3, 2, 255));
+    const std::string right = sheets::pngFile(chunks);
+    for (sheets::PngChunk& chunk : chunks) chunk.crc = 0;
+    const std::string zeroed = sheets::pngFile(chunks);
+    EXPECT_EQ(worldOf(inputOf(pngNameBit | unknownSizeBit, zeroed)).files.at("sheet.png"), right);
+    EXPECT_EQ(worldOf(inputOf(pngNameBit, zeroed)).files.at("sheet.png"), zeroed);
+    const std::string cut = zeroed.substr(0, zeroed.size() - 1);  // IEND's CRC not whole
+    EXPECT_EQ(worldOf(inputOf(pngNameBit | unknownSizeBit, cut)).files.at("sheet.png"),
+              right.substr(0, right.size() - 12) + cut.substr(cut.size() - 11));
 }
 
 }  // namespace

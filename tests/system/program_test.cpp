@@ -5,6 +5,7 @@
 
 #include "bmp_builder.h"
 #include "platform/platform.h"
+#include "png_builder.h"
 #include "support/golden.h"
 #include "support/process.h"
 #include "support/sheets.h"
@@ -12,7 +13,9 @@
 namespace mevrolxx::testing {
 namespace {
 
-std::string golden(const std::string& name) { return readGolden(name); }
+std::string golden(const std::string& name) {
+    return readGolden(name);
+}
 
 TEST(Program, EveryEndHasStatusZeroAndNothingOnStandardError) {
     TempFolder folder;
@@ -25,10 +28,18 @@ TEST(Program, EveryEndHasStatusZeroAndNothingOnStandardError) {
     };
     const Row rows[] = {
         {"help", {}, golden("help.console")},
-        {"missing picture", {"-s", "none.bmp"}, golden("help.console").substr(0, 65) + "Error: Source file not found.\r\n"},
-        {"bad magic", {"-s", "bad.bmp"}, golden("help.console").substr(0, 65) + "Error: BITMAPHEADER check failed.\r\n"},
-        {"complete run", {"-s", "sheet.bmp", "-d", "out.asm", "-b", "out.bin"}, golden("mixed-kick-dec.console")},
-        {"verbose run, unknown word ignored", {"-s", "sheet.bmp", "-d", "out.asm", "-v", "-x"}, golden("mixed-kick-dec-verbose.console")},
+        {"missing picture",
+         {"-s", "none.bmp"},
+         golden("help.console").substr(0, 65) + "Error: Source file not found.\r\n"},
+        {"bad magic",
+         {"-s", "bad.bmp"},
+         golden("help.console").substr(0, 65) + "Error: BITMAPHEADER check failed.\r\n"},
+        {"complete run",
+         {"-s", "sheet.bmp", "-d", "out.asm", "-b", "out.bin"},
+         golden("mixed-kick-dec.console")},
+        {"verbose run, unknown word ignored",
+         {"-s", "sheet.bmp", "-d", "out.asm", "-v", "-x"},
+         golden("mixed-kick-dec-verbose.console")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -74,7 +85,8 @@ TEST(Program, FileHeldByAnotherProgramIsLeftAlone) {
     const platform::FileId held = platform::createForWriting((folder / "held.asm").string());
     ASSERT_NE(held, platform::noFile);
     platform::writeBytes(held, "held", 4);
-    const ProgramRun run = runProgram(folder, {"-s", "sheet.bmp", "-d", "held.asm", "-b", "out.bin"});
+    const ProgramRun run =
+        runProgram(folder, {"-s", "sheet.bmp", "-d", "held.asm", "-b", "out.bin"});
     platform::closeFile(held);
     EXPECT_EQ(run.out, golden("mixed-kick-dec.console"));
     EXPECT_EQ(readFile(folder / "held.asm"), "held");
@@ -134,6 +146,36 @@ TEST(Program, WideSheetGivesTheSameOutputsInEitherRowOrder) {
     EXPECT_EQ(readFile(folder / "up.bin"), readFile(folder / "down.bin"));
 }
 
+// The real program on a PNG sheet, from a file and from a pipe: the BMP sheet's outputs; and a
+// damaged PNG ends with its message and writes nothing.
+TEST(Program, PngSheetFromFileAndPipe) {
+    const std::string png = sheets::encodePng(mixedPicture(), {.filters = {}, .idatPiece = 100});
+    std::string damaged = png;
+    damaged[damaged.size() - 20] ^= 0x10;  // inside the last IDAT: its CRC no longer holds
+    TempFolder folder;
+    writeFile(folder / "sheet.png", png);
+    writeFile(folder / "damaged.PNG", damaged);
+    ProgramRun run = runProgram(folder, {"-s", "sheet.png", "-d", "out.asm", "-b", "out.bin"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, golden("mixed-kick-dec.console"));
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(readFile(folder / "out.asm"), golden("mixed-kick-dec.asm"));
+    EXPECT_EQ(readFile(folder / "out.bin"), golden("mixed.bin"));
+    run = runProgram(folder, {"-s", "damaged.PNG", "-d", "bad.asm"});
+    EXPECT_EQ(run.out, golden("help.console").substr(0, 65) + "Error: PNG file is damaged.\r\n");
+    EXPECT_FALSE(std::filesystem::exists(folder / "bad.asm"));
+#ifndef _WIN32
+    writeFile(folder / "feed.bin", png);
+    const std::string feed = "cd " + quoted(folder.path().string()) +
+                             " && mkfifo pipe.png && (timeout 60 cat feed.bin >pipe.png &)";
+    ASSERT_EQ(std::system(feed.c_str()), 0);
+    run = runProgram(folder, {"-s", "pipe.png", "-d", "pipe.asm", "-b", "pipe.bin"});
+    EXPECT_EQ(run.out, golden("mixed-kick-dec.console"));
+    EXPECT_EQ(readFile(folder / "pipe.asm"), golden("mixed-kick-dec.asm"));
+    EXPECT_EQ(readFile(folder / "pipe.bin"), golden("mixed.bin"));
+#endif
+}
+
 // The acme assembler, when installed: the generated ACME source must assemble to the raw file.
 TEST(Program, AcmeAssemblesTheSource) {
 #ifdef _WIN32
@@ -146,7 +188,8 @@ TEST(Program, AcmeAssemblesTheSource) {
     writeFile(folder / "sheet.bmp", mixedSheet());
     for (const bool hex : {false, true}) {
         SCOPED_TRACE(hex ? "hex" : "decimal");
-        std::vector<std::string> arguments = {"-s", "sheet.bmp", "-d", "out.a", "-b", "out.bin", "-acme"};
+        std::vector<std::string> arguments = {"-s", "sheet.bmp", "-d",   "out.a",
+                                              "-b", "out.bin",   "-acme"};
         if (hex) arguments.emplace_back("-hex");
         runProgram(folder, arguments);
         std::filesystem::remove(folder / "assembled.bin");

@@ -1,0 +1,43 @@
+// The rows of a picture that a frame can reach, as the readers collect them while the rows come
+// in: shared by the BMP and the PNG reader.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace mevrolxx {
+
+// Whether the `count` bytes from `row` on hold the frame colour 255; never fails.
+inline bool holdsFrameColour(const std::uint8_t* row, std::size_t count) {
+    return std::memchr(row, 255, count) != nullptr;
+}
+
+// Rows the file order visits, collected into ranges of consecutive kept rows. Row i here is the
+// i-th row in the file; the reader knows where it lies in the picture.
+class KeptRows {
+public:
+    // Marks rows from..to (file order, to >= any earlier mark) as kept; returns the first of
+    // them not kept before. Never fails but for memory, which throws like any vector.
+    std::int64_t keep(std::int64_t from, std::int64_t to) {
+        if (!ranges_.empty() && from <= ranges_.back().second + 1) {
+            const std::int64_t fresh = ranges_.back().second + 1;
+            ranges_.back().second = std::max(ranges_.back().second, to);
+            return fresh;
+        }
+        ranges_.emplace_back(from, to);
+        return from;
+    }
+    // Whether `row`, no earlier than the rows marked last, lies in a kept range.
+    bool kept(std::int64_t row) const { return !ranges_.empty() && row <= ranges_.back().second; }
+    // The kept ranges in file order, first and last row of each.
+    const std::vector<std::pair<std::int64_t, std::int64_t>>& ranges() const { return ranges_; }
+
+private:
+    std::vector<std::pair<std::int64_t, std::int64_t>> ranges_;
+};
+
+}  // namespace mevrolxx

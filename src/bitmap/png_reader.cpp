@@ -1,0 +1,439 @@
+// Reads an indexed PNG source picture: signature, chunk walk, IHDR/PLTE/IDAT/IEND and the five
+// row filters, into the same PixelBuffer the BMP reader fills.
+#include "bitmap/png_reader.h"
+
+#define ZLIB_CONST
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "app/run_state.h"
+#include "bitmap/kept_rows.h"
+
+namespace mevrolxx {
+
+namespace {
+
+constexpr std::uint8_t pngSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+// File reads and inflated image data both go through blocks of this size.
+constexpr std::size_t blockSize = 64 * 1024;
+constexpr std::uint32_t largestChunk = 0x7FFFFFFF;    // longer chunks do not exist in PNG
+constexpr std::uint64_t largestPicture = 0x7FFFFFFF;  // pixels: positions stay signed 32-bit
+
+std::uint32_t bigEndian(const std::uint8_t* bytes) {
+    return static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16 |
+           static_cast<std::uint32_t>(bytes[2]) << 8 | static_cast<std::uint32_t>(bytes[3]);
+}
+
+std::uint32_t crcOf(std::uint32_t crc, const std::uint8_t* bytes, std::size_t count) {
+    return static_cast<std::uint32_t>(crc32(crc, bytes, static_cast<uInt>(count)));
+}
+
+PixelBlock takeBlock(std::uint64_t size) {
+    const auto bytes = static_cast<std::size_t>(size);
+    return PixelBlock(platform::allocateBlock(bytes), bytes);
+}
+
+// Buffered front-to-back reading of the source file, a block at a time, never seeking.
+class FileReader {
+public:
+    explicit FileReader(platform::FileId file)
+        : file_(file), buffer_(new (std::nothrow) std::uint8_t[blockSize]) {}
+
+    bool usable() const { return buffer_ != nullptr; }
+
+    // Points `bytes` at the next bytes of the file, at most `most` of them, and returns how many
+    // there are; 0 at the end of the file. They stay valid until the next call.
+    std::size_t next(std::size_t most, const std::uint8_t*& bytes) {
+        if (position_ == end_ && !refill()) return 0;
+        bytes = buffer_.get() + position_;
+        const std::size_t take = std::min(most, end_ - position_);
+        position_ += take;
+        return take;
+    }
+
+    // Fills all `count` bytes of `target`; false when the file ends first.
+    bool readExact(std::uint8_t* target, std::size_t count) {
+        while (count > 0) {
+            const std::uint8_t* bytes = nullptr;
+            const std::size_t got = next(count, bytes);
+            if (got == 0) return false;
+            std::memcpy(target, bytes, got);
+            target += got;
+            count -= got;
+        }
+        return true;
+    }
+
+private:
+    bool refill() {
+        position_ = 0;
+        end_ = platform::readBytes(file_, buffer_.get(), blockSize);
+        return end_ > 0;
+    }
+
+    platform::FileId file_;
+    std::unique_ptr<std::uint8_t[]> buffer_;
+    std::size_t position_ = 0;
+    std::size_t end_ = 0;
+};
+
+std::uint8_t paeth(int left, int up, int upLeft) {
+    const int estimate = left + up - upLeft;
+    const int toLeft = std::abs(estimate - left);
+    const int toUp = std::abs(estimate - up);
+    const int toUpLeft = std::abs(estimate - upLeft);
+    if (toLeft <= toUp && toLeft <= toUpLeft) return static_cast<std::uint8_t>(left);
+    return static_cast<std::uint8_t>(toUp <= toUpLeft ? up : upLeft);
+}
+
+// Undoes filter 1 to 4 of a row in place, one byte per pixel. `prior` is the row above, already
+// unfiltered; the first row has none, and its prior bytes count as 0.
+void unfilterRow(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* prior,
+                 std::size_t width) {
+    auto up = [&](std::size_t i) -> int { return prior != nullptr ? prior[i] : 0; };
+    auto add = [&](std::size_t i, int value) {
+        row[i] = static_cast<std::uint8_t>(row[i] + value);
+    };
+    switch (filter) {
+        case 1:  // Sub
+            for (std::size_t i = 1; i < width; ++i) add(i, row[i - 1]);
+            break;
+        case 2:  // Up
+            if (prior != nullptr) {
+                for (std::size_t i = 0; i < width; ++i) add(i, prior[i]);
+            }
+            break;
+        case 3:  // Average
+            add(0, up(0) / 2);
+            for (std::size_t i = 1; i < width; ++i) add(i, (row[i - 1] + up(i)) / 2);
+            break;
+        case 4:  // Paeth
+            add(0, up(0));
+            for (std::size_t i = 1; i < width; ++i) add(i, paeth(row[i - 1], up(i), up(i - 1)));
+            break;
+        default:  // None
+            break;
+    }
+}
+
+// Turns IDAT data into rows: inflates it, splits it into a filter byte and `width` bytes per
+// row, unfilters each row and keeps the rows a frame can reach, back to back in one block.
+// Memory follows the data: the row buffers grow with the first row's bytes, the kept rows'
+// block at most doubles when a kept row does not fit.
+class RowDecoder {
+public:
+    RowDecoder(std::uint32_t width, std::uint32_t height)
+        : width_(width),
+          height_(height),
+          reach_(frameReachRows(static_cast<std::int32_t>(width))),
+          imageBytes_(static_cast<std::uint64_t>(height) * (std::uint64_t{width} + 1)) {}
+    RowDecoder(const RowDecoder&) = delete;
+    RowDecoder& operator=(const RowDecoder&) = delete;
+    ~RowDecoder() {
+        if (started_) inflateEnd(&stream_);
+    }
+
+    // Sets up the zlib stream and the output block; false when memory is short.
+    bool start() {
+        window_.reset(new (std::nothrow) std::uint8_t[blockSize]);
+        started_ = window_ != nullptr && inflateInit(&stream_) == Z_OK;
+        return started_;
+    }
+
+    bool complete() const { return rowsDone_ == height_; }
+    std::uint64_t bytesInflated() const { return bytesInflated_; }
+    std::uint64_t rowsDecoded() const { return rowsDone_; }
+
+    // Inflates the next piece of IDAT data, only as far as the last row's bytes: once the rows
+    // are complete, nothing more is read, whatever the stream holds after them.
+    PngLoad feed(const std::uint8_t* bytes, std::size_t count) {
+        stream_.next_in = bytes;
+        stream_.avail_in = static_cast<uInt>(count);
+        while (stream_.avail_in > 0 && !complete()) {
+            const auto room =
+                static_cast<uInt>(std::min<std::uint64_t>(blockSize, imageBytes_ - bytesInflated_));
+            stream_.next_out = window_.get();
+            stream_.avail_out = room;
+            const int status = inflate(&stream_, Z_NO_FLUSH);
+            const PngLoad taken = take(window_.get(), room - stream_.avail_out);
+            if (taken != PngLoad::loaded) return taken;
+            // An error or the stream's end after the last row's bytes is not looked at.
+            if (complete()) break;
+            if (status == Z_MEM_ERROR) return PngLoad::tooLarge;
+            if (status == Z_STREAM_END) return PngLoad::damaged;  // ends before the last row
+            if (status != Z_OK && status != Z_BUF_ERROR) return PngLoad::damaged;
+            if (status == Z_BUF_ERROR) break;  // no progress possible
+        }
+        return PngLoad::loaded;
+    }
+
+    // Hands the kept rows to `pixels`; only once the rows are complete.
+    void finish(PixelBuffer& pixels) {
+        std::uint64_t offset = 0;
+        const std::uint64_t width = width_;
+        for (const auto& [first, last] : kept_.ranges()) {
+            const std::int64_t end = std::min<std::int64_t>(last, std::int64_t{height_} - 1);
+            const auto bytes = static_cast<std::uint64_t>(end - first + 1) * width;
+            pixels.runs.push_back({first * static_cast<std::int64_t>(width),
+                                   static_cast<std::size_t>(bytes), storage_.get() + offset});
+            offset += bytes;
+        }
+        pixels.rowStorage = std::move(storage_);
+    }
+
+private:
+    // Splits inflated bytes into filter bytes and row bytes, ending each row as it completes.
+    PngLoad take(const std::uint8_t* bytes, std::size_t count) {
+        bytesInflated_ += count;
+        while (count > 0) {
+            if (!filterRead_) {
+                filter_ = *bytes++;
+                --count;
+                if (filter_ > 4) return PngLoad::damaged;
+                filterRead_ = true;
+                continue;
+            }
+            const std::size_t piece = std::min<std::size_t>(count, width_ - filled_);
+            if (!makeRoom(filled_ + piece)) return PngLoad::tooLarge;
+            std::memcpy(current_.get() + filled_, bytes, piece);
+            filled_ += piece;
+            bytes += piece;
+            count -= piece;
+            if (filled_ == width_ && !endRow()) return PngLoad::tooLarge;
+        }
+        return PngLoad::loaded;
+    }
+
+    // Room for `count` bytes of the row being filled. The first row's buffer grows with its
+    // bytes; later rows follow a whole row already decoded and take a whole row at once.
+    bool makeRoom(std::size_t count) {
+        if (count <= current_.size()) return true;
+        const std::uint64_t grown =
+            rowsDone_ > 0
+                ? width_
+                : std::min<std::uint64_t>(
+                      width_, std::max<std::uint64_t>({count, blockSize, 2u * current_.size()}));
+        PixelBlock larger = takeBlock(grown);
+        if (!larger) return false;
+        if (filled_ > 0) std::memcpy(larger.get(), current_.get(), filled_);
+        current_ = std::move(larger);
+        return true;
+    }
+
+    // Unfilters the complete row, keeps it where a frame can reach it and makes it the prior row
+    // of the next one. False when memory is short.
+    bool endRow() {
+        std::uint8_t* row = current_.get();
+        unfilterRow(filter_, row, rowsDone_ > 0 ? previous_.get() : nullptr, width_);
+        const auto i = static_cast<std::int64_t>(rowsDone_);
+        bool keep = kept_.kept(i);
+        if (holdsFrameColour(row, width_)) {
+            kept_.keep(i, i + reach_);
+            keep = true;
+        }
+        if (keep && !store(row)) return false;
+        ++rowsDone_;
+        std::swap(current_, previous_);
+        filterRead_ = false;
+        filled_ = 0;
+        return true;
+    }
+
+    bool store(const std::uint8_t* row) {
+        const std::uint64_t needed = std::uint64_t{stored_} + width_;
+        if (needed > storage_.size()) {
+            const std::uint64_t grown =
+                std::min<std::uint64_t>(std::uint64_t{height_} * width_,
+                                        std::max<std::uint64_t>(needed, 2u * storage_.size()));
+            PixelBlock larger = takeBlock(grown);
+            if (!larger) return false;
+            if (stored_ > 0) std::memcpy(larger.get(), storage_.get(), stored_);
+            storage_ = std::move(larger);
+        }
+        std::memcpy(storage_.get() + stored_, row, width_);
+        stored_ = static_cast<std::size_t>(needed);
+        return true;
+    }
+
+    const std::uint32_t width_;
+    const std::uint32_t height_;
+    const std::int64_t reach_;
+    const std::uint64_t imageBytes_;  // the whole inflated image: a filter byte and a row, per row
+    z_stream stream_{};
+    bool started_ = false;
+    std::unique_ptr<std::uint8_t[]> window_;
+    std::uint64_t bytesInflated_ = 0;
+    std::uint64_t rowsDone_ = 0;
+    bool filterRead_ = false;
+    std::uint8_t filter_ = 0;
+    std::size_t filled_ = 0;  // bytes of the current row inflated so far
+    PixelBlock current_;
+    PixelBlock previous_;
+    KeptRows kept_;
+    PixelBlock storage_;
+    std::size_t stored_ = 0;
+};
+
+// The signature and IHDR with its checks, in the order their messages rank.
+PngLoad readHeader(FileReader& reader, PngHeader& header) {
+    std::uint8_t signature[8];
+    if (!reader.readExact(signature, 8) || std::memcmp(signature, pngSignature, 8) != 0) {
+        return PngLoad::badSignature;
+    }
+    // Length, type, 13 data bytes, CRC.
+    std::uint8_t chunk[25];
+    if (!reader.readExact(chunk, sizeof chunk)) return PngLoad::damaged;
+    if (bigEndian(chunk) != 13 || std::memcmp(chunk + 4, "IHDR", 4) != 0) return PngLoad::damaged;
+    if (crcOf(0, chunk + 4, 17) != bigEndian(chunk + 21)) return PngLoad::damaged;
+    header.width = bigEndian(chunk + 8);
+    header.height = bigEndian(chunk + 12);
+    header.bitDepth = chunk[16];
+    header.colourType = chunk[17];
+    header.compressionMethod = chunk[18];
+    header.filterMethod = chunk[19];
+    header.interlaceMethod = chunk[20];
+    if (header.width == 0 || header.height == 0) return PngLoad::damaged;
+    if (header.compressionMethod != 0 || header.filterMethod != 0) return PngLoad::damaged;
+    if (header.colourType != 3 || header.bitDepth != 8) return PngLoad::wrongFormat;
+    if (header.interlaceMethod != 0) return PngLoad::interlaced;
+    if (std::uint64_t{header.width} * header.height > largestPicture) return PngLoad::tooLarge;
+    return PngLoad::loaded;
+}
+
+struct ChunkHead {
+    std::uint32_t length = 0;
+    std::uint8_t type[4] = {0, 0, 0, 0};
+};
+
+bool isType(const ChunkHead& head, const char* name) {
+    return std::memcmp(head.type, name, 4) == 0;
+}
+
+// Critical chunks have an upper-case first letter; only their CRCs are checked.
+bool isCritical(const ChunkHead& head) {
+    return (head.type[0] & 0x20) == 0;
+}
+
+// Passes the chunk's data, a block at a time, to `use`, then reads the CRC and, when `checked`,
+// compares it. Damaged when the file ends first or the CRC is wrong; else what `use` returned.
+template <class Use>
+PngLoad passChunk(FileReader& reader, const ChunkHead& head, bool checked, Use&& use) {
+    std::uint32_t crc = crcOf(0, head.type, 4);
+    for (std::uint32_t left = head.length; left > 0;) {
+        const std::uint8_t* bytes = nullptr;
+        const std::size_t got = reader.next(left, bytes);
+        if (got == 0) return PngLoad::damaged;
+        if (checked) crc = crcOf(crc, bytes, got);
+        const PngLoad used = use(bytes, got);
+        if (used != PngLoad::loaded) return used;
+        left -= static_cast<std::uint32_t>(got);
+    }
+    std::uint8_t stored[4];
+    if (!reader.readExact(stored, 4)) return PngLoad::damaged;
+    if (checked && bigEndian(stored) != crc) return PngLoad::damaged;
+    return PngLoad::loaded;
+}
+
+// PLTE: entries 0 to 3 as far as the chunk holds them.
+PngLoad readPalette(FileReader& reader, const ChunkHead& head, SheetPalette& palette) {
+    std::uint8_t first[12] = {};
+    std::size_t collected = 0;
+    const PngLoad result =
+        passChunk(reader, head, true, [&](const std::uint8_t* bytes, std::size_t count) {
+            const std::size_t take = std::min(count, sizeof first - collected);
+            std::memcpy(first + collected, bytes, take);
+            collected += take;
+            return PngLoad::loaded;
+        });
+    if (result != PngLoad::loaded) return result;
+    const std::uint32_t entries = head.length / 3;
+    for (std::size_t k = 0; k < palette.size(); ++k) {
+        palette[k] = k < entries
+                         ? PaletteEntry{first[3 * k], first[3 * k + 1], first[3 * k + 2], true}
+                         : PaletteEntry{};
+    }
+    return PngLoad::loaded;
+}
+
+// The chunks after IHDR, front to back up to IEND; what follows IEND is never read.
+PngLoad readChunks(FileReader& reader, RowDecoder& rows, SheetPalette& palette) {
+    bool paletteRead = false;
+    auto ignore = [](const std::uint8_t*, std::size_t) { return PngLoad::loaded; };
+    for (;;) {
+        std::uint8_t bytes[8];
+        if (!reader.readExact(bytes, 8)) return PngLoad::damaged;  // no IEND
+        ChunkHead head;
+        head.length = bigEndian(bytes);
+        std::memcpy(head.type, bytes + 4, 4);
+        if (head.length > largestChunk) return PngLoad::damaged;
+        PngLoad result = PngLoad::loaded;
+        if (isType(head, "IDAT")) {
+            result =
+                passChunk(reader, head, true, [&](const std::uint8_t* data, std::size_t count) {
+                    return rows.feed(data, count);
+                });
+        } else if (isType(head, "PLTE") && !paletteRead) {
+            result = readPalette(reader, head, palette);
+            paletteRead = true;
+        } else {
+            result = passChunk(reader, head, isCritical(head), ignore);
+        }
+        if (result != PngLoad::loaded) return result;
+        if (isType(head, "IEND")) return rows.complete() ? PngLoad::loaded : PngLoad::damaged;
+    }
+}
+
+}  // namespace
+
+PngLoad loadPng(platform::FileId file, PngImage& image, PixelBuffer& pixels,
+                SheetPalette& palette) {
+    FileReader reader(file);
+    if (!reader.usable()) return PngLoad::tooLarge;
+    const PngLoad header = readHeader(reader, image.header);
+    if (header != PngLoad::loaded) return header;
+    pixels.width = static_cast<std::int32_t>(image.header.width);
+    pixels.height = static_cast<std::int32_t>(image.header.height);
+    RowDecoder rows(image.header.width, image.header.height);
+    if (!rows.start()) return PngLoad::tooLarge;
+    const PngLoad result = readChunks(reader, rows, palette);
+    image.bytesInflated = rows.bytesInflated();
+    image.rowsDecoded = rows.rowsDecoded();
+    if (result != PngLoad::loaded) return result;
+    rows.finish(pixels);
+    return PngLoad::loaded;
+}
+
+const char* pngLoadMessage(PngLoad load) {
+    switch (load) {
+        case PngLoad::loaded:
+            return nullptr;
+        case PngLoad::badSignature:
+            return "Error: PNG signature check failed.";
+        case PngLoad::damaged:
+            return "Error: PNG file is damaged.";
+        case PngLoad::wrongFormat:
+            return "Error: Wrong PNG format. Use only 8-bit palette (indexed) files.";
+        case PngLoad::interlaced:
+            return "Error: Wrong PNG format. Use only non-interlaced files.";
+        case PngLoad::tooLarge:
+            return "Error: Source file too large.";
+    }
+    return "Error: PNG file is damaged.";
+}
+
+void readPng(RunState& run) {
+    run.sourcePicture = platform::openForReading(run.settings.sourceFileName);
+    if (run.sourcePicture == platform::noFile) failRun(run, "Error: Source file not found.");
+    PngImage image;
+    const PngLoad load = loadPng(run.sourcePicture, image, run.pixels, run.palette);
+    platform::closeFile(run.sourcePicture);
+    run.sourcePicture = platform::noFile;
+    if (const char* message = pngLoadMessage(load)) failRun(run, message);
+}
+
+}  // namespace mevrolxx

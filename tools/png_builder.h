@@ -1,0 +1,71 @@
+// Encodes pictures as indexed PNG files, chunk by chunk, for the tests, the benchmark sheet and
+// the fuzzer's seeds. Every field can be set or damaged: the chunks are plain values until
+// pngFile puts them together.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bmp_builder.h"
+
+namespace mevrolxx::sheets {
+
+// One chunk as it goes into the file: length, type, data, CRC.
+struct PngChunk {
+    std::string type;  // four letters
+    std::string data;
+    std::optional<std::uint32_t> length;  // written instead of the data's length
+    std::optional<std::uint32_t> crc;     // written instead of the CRC of type and data
+};
+
+// How the file deviates from a plain indexed PNG with a full grey palette and one IDAT.
+struct PngOptions {
+    // Row r is filtered with filters[r % size]: 0 None, 1 Sub, 2 Up, 3 Average, 4 Paeth; any
+    // other value is written as the filter byte of a row left as it is. Empty: each row gets
+    // the filter whose bytes, read as signed, sum to the least in size, as paint programs do.
+    std::vector<std::uint8_t> filters = {0};
+    int level = 6;                        // zlib compression level, 0 (stored) to 9
+    std::size_t idatPiece = 0;            // zlib stream bytes per IDAT chunk; 0 for one chunk
+    std::vector<std::size_t> idatBreaks;  // or: stream offsets where a new IDAT chunk starts
+    std::int32_t paletteEntries = 256;    // the grey ramp of the BMP builder; 0 for no PLTE
+    std::optional<std::uint32_t> width;   // IHDR fields written instead of the picture's
+    std::optional<std::uint32_t> height;
+    std::uint8_t bitDepth = 8;
+    std::uint8_t colourType = 3;
+    std::uint8_t compressionMethod = 0;
+    std::uint8_t filterMethod = 0;
+    std::uint8_t interlaceMethod = 0;
+    std::vector<PngChunk> beforePalette;  // further chunks at their places
+    std::vector<PngChunk> afterPalette;
+    std::vector<PngChunk> afterImage;  // between the last IDAT and IEND
+};
+
+// The picture's rows as the zlib stream carries them: per row a filter byte and the filtered
+// bytes; `filters` as in PngOptions.
+std::string filteredRows(const Picture& picture, const std::vector<std::uint8_t>& filters);
+
+// `data` deflated into a zlib stream at `level`.
+std::string zlibStream(const std::string& data, int level);
+
+// IHDR, the extra chunks before PLTE, PLTE, those after it, the IDAT chunks, those after the
+// image, IEND.
+std::vector<PngChunk> pngChunks(const Picture& picture, const PngOptions& options = {});
+
+// The signature, then each chunk as length, type, data and CRC.
+std::string pngFile(const std::vector<PngChunk>& chunks);
+
+// The file offsets where the chunks start, then the end of the file.
+std::vector<std::size_t> pngChunkStarts(const std::vector<PngChunk>& chunks);
+
+std::string encodePng(const Picture& picture, const PngOptions& options = {});
+
+// A chunk's CRC over its type and data.
+std::uint32_t pngCrc(const std::string& type, const std::string& data);
+
+// A chunk's data from its bytes, for IHDR and damaged fields: each value big-endian, 4 bytes.
+std::string bigEndianBytes(const std::vector<std::uint32_t>& values);
+
+}  // namespace mevrolxx::sheets
