@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/pictures.h"
+
 #include "bmp_builder.h"
 #include "platform/platform_memory.h"
 
@@ -12,6 +14,7 @@ namespace mevrolxx {
 namespace {
 
 using sheets::BmpOptions;
+using testing::grid;
 
 struct Loaded {
     BitmapLoad result;
@@ -32,23 +35,9 @@ Loaded load(const std::string& file) {
     return loaded;
 }
 
-// The picture as rows of characters: digits for 0 to 9, "#" for 255, "?" for anything else.
-std::vector<std::string> grid(const PixelBuffer& pixels) {
-    std::vector<std::string> rows;
-    for (std::int64_t r = 0; r < pixels.height; ++r) {
-        std::string row;
-        for (std::int64_t c = 0; c < pixels.width; ++c) {
-            const std::uint8_t v = pixelAt(pixels, r * pixels.width + c);
-            row += v < 10 ? static_cast<char>('0' + v) : v == 255 ? '#' : '?';
-        }
-        rows.push_back(row);
-    }
-    return rows;
-}
-
 sheets::Picture pictureOf(const std::vector<std::string>& rows) {
-    sheets::Picture picture =
-        sheets::blankPicture(static_cast<std::int32_t>(rows[0].size()), static_cast<std::int32_t>(rows.size()));
+    sheets::Picture picture = sheets::blankPicture(static_cast<std::int32_t>(rows[0].size()),
+                                                   static_cast<std::int32_t>(rows.size()));
     sheets::drawArt(picture, 0, 0, rows);
     return picture;
 }
@@ -77,13 +66,17 @@ TEST(BmpReader, RowsLandInPlace) {
         {"biSizeImage 0", sheets::encodeBmp(pictureOf(art), {.biSizeImage = 0}), art},
         {"biSizeImage huge", sheets::encodeBmp(pictureOf(art), {.biSizeImage = 0x7FFFFFFF}), art},
         // The file holds the bottom row, then half of the middle one.
-        {"cut inside the rows", sheets::encodeBmp(pictureOf(art), {.truncateAt = 1078 + 4 + 2}),
+        {"cut inside the rows",
+         sheets::encodeBmp(pictureOf(art), {.truncateAt = 1078 + 4 + 2}),
          {"0000", "5600", "9#01"}},
-        {"cut inside the top row", sheets::encodeBmp(pictureOf(art), {.truncateAt = 1078 + 8 + 1}),
+        {"cut inside the top row",
+         sheets::encodeBmp(pictureOf(art), {.truncateAt = 1078 + 8 + 1}),
          {"#000", "5678", "9#01"}},
         {"top-down cut inside the rows",
-         sheets::encodeBmp(pictureOf(art), {.topDown = true, .truncateAt = 1078 + 4 + 2}), missingBottom},
-        {"cut inside the palette", sheets::encodeBmp(pictureOf(art), {.truncateAt = 500}),
+         sheets::encodeBmp(pictureOf(art), {.topDown = true, .truncateAt = 1078 + 4 + 2}),
+         missingBottom},
+        {"cut inside the palette",
+         sheets::encodeBmp(pictureOf(art), {.truncateAt = 500}),
          {"0000", "0000", "0000"}},
     };
     for (const Row& row : rows) {
@@ -189,7 +182,8 @@ TEST(BmpReader, FormatChecksInOrder) {
         header.biWidth = row.width;
         header.biBitCount = row.bitCount;
         const char* message = bitmapFormatError(header);
-        EXPECT_STREQ(message, row.message) << row.compression << " " << row.width << " " << row.bitCount;
+        EXPECT_STREQ(message, row.message)
+            << row.compression << " " << row.width << " " << row.bitCount;
     }
 }
 
@@ -202,9 +196,12 @@ TEST(BmpReader, MemoryFollowsTheFileNotTheHeader) {
         std::int64_t firstRow;  // the picture row that the file's first pixel byte lands in
         std::int64_t rowStep;   // the direction in which the file's next rows go
     };
-    const Row rows[] = {{2147483644, maxInt, maxInt - 1, -1}, {maxInt, maxInt, maxInt - 1, -1},
-                        {4, maxInt, maxInt - 1, -1},          {2147483644, -maxInt, 0, 1},
-                        {4, -maxInt, 0, 1},                   {maxInt, 1, 0, 1}};
+    const Row rows[] = {{2147483644, maxInt, maxInt - 1, -1},
+                        {maxInt, maxInt, maxInt - 1, -1},
+                        {4, maxInt, maxInt - 1, -1},
+                        {2147483644, -maxInt, 0, 1},
+                        {4, -maxInt, 0, 1},
+                        {maxInt, 1, 0, 1}};
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.width) + " x " + std::to_string(row.height));
         std::string file = sheets::bmpHeaderBytes(19778, 54, row.width, row.height, 8, 0, maxInt);

@@ -8,9 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/golden.h"
-
 #include "png_builder.h"
+#include "support/golden.h"
 #include "support/pictures.h"
 #include "support/runs.h"
 #include "support/sheets.h"
@@ -44,20 +43,6 @@ Loaded load(const std::string& file) {
     memory::leaveWorld();
     loaded.mostBlockBytes = world.mostBlockBytesHeld;
     return loaded;
-}
-
-// The picture as rows of characters: digits for 0 to 9, "#" for 255, "?" for anything else.
-std::vector<std::string> grid(const PixelBuffer& pixels) {
-    std::vector<std::string> rows;
-    for (std::int64_t r = 0; r < pixels.height; ++r) {
-        std::string row;
-        for (std::int64_t c = 0; c < pixels.width; ++c) {
-            const std::uint8_t v = pixelAt(pixels, r * pixels.width + c);
-            row += v < 10 ? static_cast<char>('0' + v) : v == 255 ? '#' : '?';
-        }
-        rows.push_back(row);
-    }
-    return rows;
 }
 
 // A whole run on `file` named `name`, with -d, -b and the extra arguments.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "bitmap/bmp_reader.h"
@@ -16,7 +17,8 @@ inline PixelBuffer bufferOf(const sheets::Picture& picture) {
     PixelBuffer pixels;
     pixels.width = picture.width;
     pixels.height = picture.height;
-    pixels.rowStorage = PixelBlock(platform::allocateBlock(picture.pixels.size()), picture.pixels.size());
+    pixels.rowStorage =
+        PixelBlock(platform::allocateBlock(picture.pixels.size()), picture.pixels.size());
     std::memcpy(pixels.rowStorage.get(), picture.pixels.data(), picture.pixels.size());
     pixels.runs.push_back({0, picture.pixels.size(), pixels.rowStorage.get()});
     return pixels;
@@ -35,6 +37,20 @@ inline PixelBuffer loadPixels(const std::string& file) {
     platform::closeFile(id);
     memory::leaveWorld();
     return pixels;
+}
+
+// The picture as rows of characters: digits for 0 to 9, "#" for 255, "?" for anything else.
+inline std::vector<std::string> grid(const PixelBuffer& pixels) {
+    std::vector<std::string> rows;
+    for (std::int64_t r = 0; r < pixels.height; ++r) {
+        std::string row;
+        for (std::int64_t c = 0; c < pixels.width; ++c) {
+            const std::uint8_t v = pixelAt(pixels, r * pixels.width + c);
+            row += v < 10 ? static_cast<char>('0' + v) : v == 255 ? '#' : '?';
+        }
+        rows.push_back(row);
+    }
+    return rows;
 }
 
 // Every sprite origin of the picture, in scan order.
