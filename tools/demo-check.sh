@@ -13,16 +13,17 @@ demo_outputs=(
 demo_golden=$(cd "$(dirname "${BASH_SOURCE[0]}")/../tests/golden" && pwd)
 
 # check_demo SHEET BITS PROGRAM [WORDS...]
-# Copies SHEET into a fresh folder as demo.bmp and runs PROGRAM [WORDS...] -s demo.bmp with the
-# options above in it. BITS is 64 or 32: the 32-bit builds print their own version in the
+# Copies SHEET (the example sheet as BMP, or as a PNG saved from it) into a fresh folder as
+# demo.bmp or demo.png and runs PROGRAM [WORDS...] -s on it with the options above in it. BITS is 64 or 32: the 32-bit builds print their own version in the
 # banner. PROGRAM must be a name on PATH or an absolute path. On a mismatch the folder is kept.
 check_demo() {
     local sheet=$1 bits=$2
     shift 2
     local work entry option file
     work=$(mktemp -d)
-    cp "$sheet" "$work/demo.bmp"
-    local words=(-s demo.bmp)
+    local name=demo.${sheet##*.}
+    cp "$sheet" "$work/$name"
+    local words=(-s "$name")
     for entry in "${demo_outputs[@]}"; do
         read -r option file <<<"$entry"
         words+=("$option" "$file")

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Tests what tools/package.sh left in dist/: each archive is unpacked into a fresh folder, its
-# contents are checked, and the tool found there converts the packaged example sheet to the
-# golden outputs (the Windows programs under wine). Then the .deb is installed with dpkg -i,
+# contents are checked, and the tool found there converts the packaged example sheet, and the same
+# sheet saved as PNG by GIMP, to the golden outputs (the Windows programs under wine). Then the .deb is installed with dpkg -i,
 # run from PATH and its manual page found with man -w, and removed with dpkg -r; it is removed
 # again however the script ends.
 #
@@ -10,6 +10,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
 source tools/demo-check.sh
+# The example sheet as GIMP saves it: every shipped program reads PNG through its own zlib.
+png=$repo/tests/fixtures/demo-gimp.png
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/ci-release/CMakeCache.txt)
 root=$(mktemp -d)
@@ -75,6 +77,7 @@ for build in x86_64:64 i386:32; do
     expect_files "$top" bin/mevrolxx share/man/man1/mevrolxx.1 "${docs[@]}"
     expect_static "$top/bin/mevrolxx"
     check_demo "$top/share/doc/mevrolxx/demo.bmp" "${build##*:}" "$top/bin/mevrolxx"
+    check_demo "$png" "${build##*:}" "$top/bin/mevrolxx"
 done
 expect_clean_manual "$root/mevrolxx-$version-linux-x86_64/mevrolxx-$version-linux-x86_64/share/man/man1/mevrolxx.1"
 
@@ -106,8 +109,10 @@ for build in x86_64:mingw64:64:x86_64-w64-mingw32 i686:mingw32:32:i686-w64-mingw
     # Every line of the README ends in CR LF, and it says what README.md says.
     if grep -q -v $'\r$' "$top/README.txt"; then fail "$name: README.txt has a line without CR LF"; fi
     cmp <(tr -d '\r' <"$top/README.txt") README.md
-    check_demo "$top/demo.bmp" "$bits" "$repo/tools/wine-run.sh" "$repo/build/$preset/wineprefix" \
-        "$top/mevrolxx.exe"
+    for sheet in "$top/demo.bmp" "$png"; do
+        check_demo "$sheet" "$bits" "$repo/tools/wine-run.sh" "$repo/build/$preset/wineprefix" \
+            "$top/mevrolxx.exe"
+    done
 done
 
 # The .deb installed on this system, used from PATH, and removed again.
@@ -120,10 +125,11 @@ else
     dpkg -i "$deb" >/dev/null
     [[ $(command -v mevrolxx) == /usr/bin/mevrolxx ]] || fail "mevrolxx is not on PATH"
     check_demo /usr/share/doc/mevrolxx/demo.bmp 64 mevrolxx
+    check_demo "$png" 64 mevrolxx
     [[ $(man -w mevrolxx) == /usr/share/man/man1/mevrolxx.1.gz ]] || fail "man -w mevrolxx"
     dpkg -r mevrolxx >/dev/null
     installed=0
     [[ ! -e /usr/bin/mevrolxx ]] || fail "dpkg -r left /usr/bin/mevrolxx behind"
     if man -w mevrolxx >/dev/null 2>&1; then fail "dpkg -r left the manual page behind"; fi
 fi
-echo "packages: every archive unpacked and its tool converted the example sheet to the golden outputs"
+echo "packages: every archive unpacked and its tool converted the example sheet, as BMP and as PNG, to the golden outputs"
