@@ -37,10 +37,11 @@ std::uint8_t nearestC64Colour(const PaletteEntry& entry, std::uint8_t missing);
 SpritePadColours spritePadColours(const SheetPalette& palette);
 
 // Writes the three colour bytes that open the file: background, multicolour 1, multicolour 2.
+// Does nothing for no file.
 void writeSpritePadHeader(OutputFile& file, const SpritePadColours& colours);
 
-// Writes a sprite's 63 packed bytes, from `spriteBytes`, and its flag byte: bit 7 when it is
-// packed multicolour, bits 0 to 3 its own colour.
+// Writes a sprite's 63 packed bytes, from `spriteBytes`, and its flag byte (bit 7 when it is
+// packed multicolour, bits 0 to 3 its own colour) as one piece. Does nothing for no file.
 void writeSpritePadBlock(OutputFile& file, const std::uint8_t* spriteBytes, bool multicolour,
                          const SpritePadColours& colours);
 
