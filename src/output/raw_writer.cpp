@@ -7,14 +7,14 @@
 
 namespace mevrolxx {
 
-void writeRawBlock(OutputFile& raw, const std::uint8_t* spriteBytes) {
-    // The buffer holds a whole number of blocks, so whole blocks reach the file at the same
-    // points as single bytes would.
+void writeSpriteBlock(OutputFile& file, const std::uint8_t* spriteBytes, std::uint8_t last) {
+    // In a raw file the buffer holds a whole number of blocks, so whole blocks reach the file at
+    // the same points as single bytes would.
     static_assert(outputBufferSize % 64 == 0);
-    char* block = appendSpace(raw, 64);
+    char* block = appendSpace(file, 64);
     if (block == nullptr) return;
     std::memcpy(block, spriteBytes, 63);
-    block[63] = static_cast<char>(blockPadding);
+    block[63] = static_cast<char>(last);
 }
 
 }  // namespace mevrolxx

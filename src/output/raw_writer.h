@@ -10,7 +10,14 @@ struct OutputFile;
 // The byte that closes each sprite's 64-byte block.
 constexpr std::uint8_t blockPadding = 0;
 
+// Writes a sprite's 63 packed bytes, from `spriteBytes`, and then `last` as one 64-byte piece,
+// so that a file only ever holds whole blocks; the raw and the SpritePad file both do this. Does
+// nothing for no file.
+void writeSpriteBlock(OutputFile& file, const std::uint8_t* spriteBytes, std::uint8_t last);
+
 // Writes a sprite's 63 packed bytes, from `spriteBytes`, and the padding byte to the raw file.
-void writeRawBlock(OutputFile& raw, const std::uint8_t* spriteBytes);
+inline void writeRawBlock(OutputFile& raw, const std::uint8_t* spriteBytes) {
+    writeSpriteBlock(raw, spriteBytes, blockPadding);
+}
 
 }  // namespace mevrolxx

@@ -1,9 +1,8 @@
 // The SpritePad file: three colour bytes, then each sprite as its 63 bytes and a flag byte.
 #include "output/spritepad_writer.h"
 
-#include <cstring>
-
 #include "output/output_file.h"
+#include "output/raw_writer.h"
 
 namespace mevrolxx {
 
@@ -62,14 +61,10 @@ void writeSpritePadHeader(OutputFile& file, const SpritePadColours& colours) {
 
 void writeSpritePadBlock(OutputFile& file, const std::uint8_t* spriteBytes, bool multicolour,
                          const SpritePadColours& colours) {
-    // One piece, so an error end leaves whole blocks only.
-    char* block = appendSpace(file, 64);
-    if (block == nullptr) return;
-    std::memcpy(block, spriteBytes, 63);
     const std::uint8_t flag =
         multicolour ? static_cast<std::uint8_t>(multicolourFlag | colours.multicolourSprite)
                     : colours.hiresSprite;
-    block[63] = static_cast<char>(flag);
+    writeSpriteBlock(file, spriteBytes, flag);
 }
 
 }  // namespace mevrolxx
