@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/run_state.h"
+#include "bitmap/byte_reader.h"
 #include "bitmap/kept_rows.h"
 #include "bitmap/png_reader.h"
 
@@ -17,8 +18,6 @@ namespace {
 
 constexpr std::int64_t headerBytes = 54;          // file header and 40-byte info header
 constexpr std::int64_t classicPixelStart = 1078;  // 54 + a full palette of 256 × 4 bytes
-// Small enough that the block, the row ring and the rows being scanned stay in the L2 cache.
-constexpr std::size_t readBlock = 64 * 1024;
 // Bottom-up rows at least this wide may be read straight into their place (placeBottomUp).
 constexpr std::uint64_t inPlaceWidth = 512;
 
@@ -26,122 +25,6 @@ std::uint8_t* allocateBytes(std::uint64_t count) {
     if (count > std::numeric_limits<std::size_t>::max() / 2) return nullptr;
     return new (std::nothrow) std::uint8_t[static_cast<std::size_t>(count)];
 }
-
-// Buffered front-to-back reading of the source file, or of bytes already in memory.
-class ByteReader {
-public:
-    explicit ByteReader(platform::FileId file)
-        : file_(file),
-          buffer_(new (std::nothrow) std::uint8_t[readBlock]),
-          capacity_(buffer_ ? readBlock : 0) {}
-
-    // Takes over `count` bytes already read; there is nothing to read after them.
-    ByteReader(std::unique_ptr<std::uint8_t[]> bytes, std::size_t count)
-        : file_(platform::noFile), buffer_(std::move(bytes)), capacity_(count), end_(count) {}
-
-    std::int64_t consumed() const { return consumed_; }
-
-    // Copies up to `count` bytes into `target`; fewer only at the end of the input.
-    std::size_t read(std::uint8_t* target, std::size_t count) {
-        std::size_t done = 0;
-        while (done < count) {
-            if (position_ == end_) {
-                // Large requests skip the buffer and land in place.
-                if (count - done >= capacity_ && file_ != platform::noFile) {
-                    const std::size_t got = platform::readBytes(file_, target + done, count - done);
-                    if (got == 0) break;
-                    done += got;
-                    consumed_ += static_cast<std::int64_t>(got);
-                    continue;
-                }
-                if (!refill()) break;
-            }
-            const std::size_t take = std::min(count - done, end_ - position_);
-            std::memcpy(target + done, buffer_.get() + position_, take);
-            position_ += take;
-            done += take;
-            consumed_ += static_cast<std::int64_t>(take);
-        }
-        return done;
-    }
-
-    // Fills `count` pieces of `size` bytes in turn, piece k at targets[k]; returns the bytes
-    // placed, fewer only at the end of the input. What the buffer still holds goes first; the
-    // rest goes from the file straight into the pieces.
-    std::size_t readPieces(std::uint8_t* const* targets, std::size_t count, std::size_t size) {
-        std::size_t done = 0;
-        std::size_t k = 0;
-        for (; k < count && position_ < end_; ++k) {
-            const std::size_t take = std::min(size, end_ - position_);
-            std::memcpy(targets[k], buffer_.get() + position_, take);
-            position_ += take;
-            consumed_ += static_cast<std::int64_t>(take);
-            done += take;
-            // The buffer ran out inside this piece: the file finishes it.
-            const std::size_t rest = take < size ? readFromFile(targets[k] + take, size - take) : 0;
-            done += rest;
-            if (take + rest < size) return done;
-        }
-        if (k < count && file_ != platform::noFile) {
-            const std::size_t got = platform::readPieces(file_, targets + k, count - k, size);
-            consumed_ += static_cast<std::int64_t>(got);
-            done += got;
-        }
-        return done;
-    }
-
-    void skip(std::uint64_t count) {
-        while (count > 0) {
-            if (position_ == end_ && !refill()) return;
-            const std::size_t take =
-                static_cast<std::size_t>(std::min<std::uint64_t>(count, end_ - position_));
-            position_ += take;
-            count -= take;
-            consumed_ += static_cast<std::int64_t>(take);
-        }
-    }
-
-    std::uint16_t readU16() {
-        std::uint8_t bytes[2] = {0, 0};
-        read(bytes, 2);
-        return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
-    }
-
-    std::uint32_t readU32() {
-        std::uint8_t bytes[4] = {0, 0, 0, 0};
-        read(bytes, 4);
-        return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-               static_cast<std::uint32_t>(bytes[2]) << 16 |
-               static_cast<std::uint32_t>(bytes[3]) << 24;
-    }
-
-private:
-    // Up to `count` bytes from the file, past the buffer.
-    std::size_t readFromFile(std::uint8_t* target, std::size_t count) {
-        std::size_t done = 0;
-        while (done < count && file_ != platform::noFile) {
-            const std::size_t got = platform::readBytes(file_, target + done, count - done);
-            if (got == 0) break;
-            done += got;
-        }
-        consumed_ += static_cast<std::int64_t>(done);
-        return done;
-    }
-
-    bool refill() {
-        if (file_ == platform::noFile || capacity_ == 0) return false;
-        position_ = 0;
-        end_ = platform::readBytes(file_, buffer_.get(), capacity_);
-        return end_ > 0;
-    }
-
-    platform::FileId file_;
-    std::unique_ptr<std::uint8_t[]> buffer_;
-    std::size_t capacity_;
-    std::size_t position_ = 0;
-    std::size_t end_ = 0;
-    std::int64_t consumed_ = 0;
-};
 
 std::int16_t readS16(ByteReader& reader) {
     return static_cast<std::int16_t>(reader.readU16());

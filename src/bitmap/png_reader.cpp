@@ -12,6 +12,7 @@
 #include <new>
 
 #include "app/run_state.h"
+#include "bitmap/byte_reader.h"
 #include "bitmap/kept_rows.h"
 
 namespace mevrolxx {
@@ -19,7 +20,7 @@ namespace mevrolxx {
 namespace {
 
 constexpr std::uint8_t pngSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
-// File reads and inflated image data both go through blocks of this size.
+// Inflated image data comes out in blocks of this size; the first row's buffer starts at it.
 constexpr std::size_t blockSize = 64 * 1024;
 constexpr std::uint32_t largestChunk = 0x7FFFFFFF;    // longer chunks do not exist in PNG
 constexpr std::uint64_t largestPicture = 0x7FFFFFFF;  // pixels: positions stay signed 32-bit
@@ -38,49 +39,10 @@ PixelBlock takeBlock(std::uint64_t size) {
     return PixelBlock(platform::allocateBlock(bytes), bytes);
 }
 
-// Buffered front-to-back reading of the source file, a block at a time, never seeking.
-class FileReader {
-public:
-    explicit FileReader(platform::FileId file)
-        : file_(file), buffer_(new (std::nothrow) std::uint8_t[blockSize]) {}
-
-    bool usable() const { return buffer_ != nullptr; }
-
-    // Points `bytes` at the next bytes of the file, at most `most` of them, and returns how many
-    // there are; 0 at the end of the file. They stay valid until the next call.
-    std::size_t next(std::size_t most, const std::uint8_t*& bytes) {
-        if (position_ == end_ && !refill()) return 0;
-        bytes = buffer_.get() + position_;
-        const std::size_t take = std::min(most, end_ - position_);
-        position_ += take;
-        return take;
-    }
-
-    // Fills all `count` bytes of `target`; false when the file ends first.
-    bool readExact(std::uint8_t* target, std::size_t count) {
-        while (count > 0) {
-            const std::uint8_t* bytes = nullptr;
-            const std::size_t got = next(count, bytes);
-            if (got == 0) return false;
-            std::memcpy(target, bytes, got);
-            target += got;
-            count -= got;
-        }
-        return true;
-    }
-
-private:
-    bool refill() {
-        position_ = 0;
-        end_ = platform::readBytes(file_, buffer_.get(), blockSize);
-        return end_ > 0;
-    }
-
-    platform::FileId file_;
-    std::unique_ptr<std::uint8_t[]> buffer_;
-    std::size_t position_ = 0;
-    std::size_t end_ = 0;
-};
+// Fills all `count` bytes of `target`; false when the file ends first.
+bool readExact(ByteReader& reader, std::uint8_t* target, std::size_t count) {
+    return reader.read(target, count) == count;
+}
 
 std::uint8_t paeth(int left, int up, int upLeft) {
     const int estimate = left + up - upLeft;
@@ -280,14 +242,14 @@ private:
 };
 
 // The signature and IHDR with its checks, in the order their messages rank.
-PngLoad readHeader(FileReader& reader, PngHeader& header) {
+PngLoad readHeader(ByteReader& reader, PngHeader& header) {
     std::uint8_t signature[8];
-    if (!reader.readExact(signature, 8) || std::memcmp(signature, pngSignature, 8) != 0) {
+    if (!readExact(reader, signature, 8) || std::memcmp(signature, pngSignature, 8) != 0) {
         return PngLoad::badSignature;
     }
     // Length, type, 13 data bytes, CRC.
     std::uint8_t chunk[25];
-    if (!reader.readExact(chunk, sizeof chunk)) return PngLoad::damaged;
+    if (!readExact(reader, chunk, sizeof chunk)) return PngLoad::damaged;
     if (bigEndian(chunk) != 13 || std::memcmp(chunk + 4, "IHDR", 4) != 0) return PngLoad::damaged;
     if (crcOf(0, chunk + 4, 17) != bigEndian(chunk + 21)) return PngLoad::damaged;
     header.width = bigEndian(chunk + 8);
@@ -322,7 +284,7 @@ bool isCritical(const ChunkHead& head) {
 // Passes the chunk's data, a block at a time, to `use`, then reads the CRC and, when `checked`,
 // compares it. Damaged when the file ends first or the CRC is wrong; else what `use` returned.
 template <class Use>
-PngLoad passChunk(FileReader& reader, const ChunkHead& head, bool checked, Use&& use) {
+PngLoad passChunk(ByteReader& reader, const ChunkHead& head, bool checked, Use&& use) {
     std::uint32_t crc = crcOf(0, head.type, 4);
     for (std::uint32_t left = head.length; left > 0;) {
         const std::uint8_t* bytes = nullptr;
@@ -334,13 +296,13 @@ PngLoad passChunk(FileReader& reader, const ChunkHead& head, bool checked, Use&&
         left -= static_cast<std::uint32_t>(got);
     }
     std::uint8_t stored[4];
-    if (!reader.readExact(stored, 4)) return PngLoad::damaged;
+    if (!readExact(reader, stored, 4)) return PngLoad::damaged;
     if (checked && bigEndian(stored) != crc) return PngLoad::damaged;
     return PngLoad::loaded;
 }
 
 // PLTE: entries 0 to 3 as far as the chunk holds them.
-PngLoad readPalette(FileReader& reader, const ChunkHead& head, SheetPalette& palette) {
+PngLoad readPalette(ByteReader& reader, const ChunkHead& head, SheetPalette& palette) {
     std::uint8_t first[12] = {};
     std::size_t collected = 0;
     const PngLoad result =
@@ -361,12 +323,12 @@ PngLoad readPalette(FileReader& reader, const ChunkHead& head, SheetPalette& pal
 }
 
 // The chunks after IHDR, front to back up to IEND; what follows IEND is never read.
-PngLoad readChunks(FileReader& reader, RowDecoder& rows, SheetPalette& palette) {
+PngLoad readChunks(ByteReader& reader, RowDecoder& rows, SheetPalette& palette) {
     bool paletteRead = false;
     auto ignore = [](const std::uint8_t*, std::size_t) { return PngLoad::loaded; };
     for (;;) {
         std::uint8_t bytes[8];
-        if (!reader.readExact(bytes, 8)) return PngLoad::damaged;  // no IEND
+        if (!readExact(reader, bytes, 8)) return PngLoad::damaged;  // no IEND
         ChunkHead head;
         head.length = bigEndian(bytes);
         std::memcpy(head.type, bytes + 4, 4);
@@ -392,7 +354,7 @@ PngLoad readChunks(FileReader& reader, RowDecoder& rows, SheetPalette& palette) 
 
 PngLoad loadPng(platform::FileId file, PngImage& image, PixelBuffer& pixels,
                 SheetPalette& palette) {
-    FileReader reader(file);
+    ByteReader reader(file);
     if (!reader.usable()) return PngLoad::tooLarge;
     const PngLoad header = readHeader(reader, image.header);
     if (header != PngLoad::loaded) return header;

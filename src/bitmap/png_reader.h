@@ -26,8 +26,8 @@ struct PngHeader {
 // What a load learnt besides the pixels: the header and how much image data it decoded.
 struct PngImage {
     PngHeader header;
-    std::uint64_t bytesInflated =
-        0;  // image data bytes out of the zlib stream, filter bytes included
+    // Image data bytes out of the zlib stream, filter bytes included.
+    std::uint64_t bytesInflated = 0;
     std::uint64_t rowsDecoded = 0;  // whole rows among them
 };
 
