@@ -142,14 +142,12 @@ std::string checkBmpPixels(std::string_view picture, bool unknownSize) {
     memory::World world;
     world.files[bmpName] = std::string(picture);
     world.unknownSizes = unknownSize;
-    memory::enterWorld(world);
     BmpHeader header;
     PixelBuffer pixels;
     SheetPalette palette;
-    const platform::FileId file = platform::openForReading(bmpName);
-    const BitmapLoad load = loadBitmap(file, header, pixels, palette);
-    platform::closeFile(file);
-    memory::leaveWorld();
+    const BitmapLoad load = memory::readInWorld(world, bmpName, [&](platform::FileId file) {
+        return loadBitmap(file, header, pixels, palette);
+    });
     if (load == BitmapLoad::outOfMemory) return "";
     std::string broken;
     const std::uint64_t stored = storedPixels(pixels, broken);
@@ -201,14 +199,12 @@ std::string checkPngPixels(std::string_view picture, bool unknownSize) {
     memory::World world;
     world.files[pngName] = std::string(picture);
     world.unknownSizes = unknownSize;
-    memory::enterWorld(world);
     PngImage image;
     PixelBuffer pixels;
     SheetPalette palette;
-    const platform::FileId file = platform::openForReading(pngName);
-    const PngLoad load = loadPng(file, image, pixels, palette);
-    platform::closeFile(file);
-    memory::leaveWorld();
+    const PngLoad load = memory::readInWorld(world, pngName, [&](platform::FileId file) {
+        return loadPng(file, image, pixels, palette);
+    });
     // The first row's buffer starts at 64 KiB; after that, two row buffers and the kept rows,
     // whose block at most doubles while the old one is copied.
     if (world.mostBlockBytesHeld > 64 * 1024 + 5 * image.bytesInflated) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
+
 namespace mevrolxx::memory {
 
 struct World {
@@ -26,6 +28,19 @@ struct World {
 // Makes the platform calls act on `world` until leaveWorld; for tests of a single stage.
 void enterWorld(World& world);
 void leaveWorld();
+
+// Opens file `name` of `world`, hands its FileId to `read` and closes it again, all inside the
+// world, and gives what `read` returned; for tests of a reader on its own. A missing file comes
+// to `read` as platform::noFile.
+template <class Read>
+auto readInWorld(World& world, const std::string& name, Read&& read) {
+    enterWorld(world);
+    const platform::FileId file = platform::openForReading(name);
+    auto result = read(file);
+    platform::closeFile(file);
+    leaveWorld();
+    return result;
+}
 
 // Runs the tool once on `world`, as the program would run with that command line and files.
 // Returns when the run has ended, on every path.

@@ -26,12 +26,10 @@ struct Loaded {
 Loaded load(const std::string& file) {
     memory::World world;
     world.files["pic.bmp"] = file;
-    memory::enterWorld(world);
     Loaded loaded;
-    const platform::FileId id = platform::openForReading("pic.bmp");
-    loaded.result = loadBitmap(id, loaded.header, loaded.pixels, loaded.palette);
-    platform::closeFile(id);
-    memory::leaveWorld();
+    loaded.result = memory::readInWorld(world, "pic.bmp", [&](platform::FileId id) {
+        return loadBitmap(id, loaded.header, loaded.pixels, loaded.palette);
+    });
     return loaded;
 }
 

@@ -90,14 +90,13 @@ std::size_t storedPixels(const std::string& file, bool unknownSize) {
     memory::World world;
     world.files["sheet.bmp"] = file;
     world.unknownSizes = unknownSize;
-    memory::enterWorld(world);
     BmpHeader header;
     PixelBuffer pixels;
     SheetPalette palette;
-    const platform::FileId id = platform::openForReading("sheet.bmp");
-    EXPECT_EQ(loadBitmap(id, header, pixels, palette), BitmapLoad::loaded);
-    platform::closeFile(id);
-    memory::leaveWorld();
+    EXPECT_EQ(memory::readInWorld(
+                  world, "sheet.bmp",
+                  [&](platform::FileId id) { return loadBitmap(id, header, pixels, palette); }),
+              BitmapLoad::loaded);
     std::size_t stored = 0;
     for (const PixelRun& run : pixels.runs) stored += run.length;
     return stored;

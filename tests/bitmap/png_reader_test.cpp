@@ -35,12 +35,10 @@ struct Loaded {
 Loaded load(const std::string& file) {
     memory::World world;
     world.files["pic.png"] = file;
-    memory::enterWorld(world);
     Loaded loaded;
-    const platform::FileId id = platform::openForReading("pic.png");
-    loaded.result = loadPng(id, loaded.image, loaded.pixels, loaded.palette);
-    platform::closeFile(id);
-    memory::leaveWorld();
+    loaded.result = memory::readInWorld(world, "pic.png", [&](platform::FileId id) {
+        return loadPng(id, loaded.image, loaded.pixels, loaded.palette);
+    });
     loaded.mostBlockBytes = world.mostBlockBytesHeld;
     return loaded;
 }

@@ -28,14 +28,12 @@ inline PixelBuffer bufferOf(const sheets::Picture& picture) {
 inline PixelBuffer loadPixels(const std::string& file) {
     memory::World world;
     world.files["pic.bmp"] = file;
-    memory::enterWorld(world);
     BmpHeader header;
     PixelBuffer pixels;
     SheetPalette palette;
-    const platform::FileId id = platform::openForReading("pic.bmp");
-    loadBitmap(id, header, pixels, palette);
-    platform::closeFile(id);
-    memory::leaveWorld();
+    memory::readInWorld(world, "pic.bmp", [&](platform::FileId id) {
+        return loadBitmap(id, header, pixels, palette);
+    });
     return pixels;
 }
 
