@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/console_text.h"
+#include "app/run.h"
 #include "bitmap/bmp_reader.h"
 #include "bitmap/pixel_buffer.h"
 #include "bitmap/png_reader.h"
@@ -20,29 +22,21 @@ const std::string pngName = "sheet.png";
 const std::string sourceName = "out.asm";
 const std::string rawName = "out.bin";
 const std::string spritePadName = "out.spd";
-const std::string pausePrompt = "Press RETURN to continue....";
+const std::string pausePrompt(console::pausePrompt);
 
-// The single-line ends of the reading and locating stages.
-const char* const stageErrors[] = {
-    "Error: BITMAPHEADER check failed.",
-    "Error: Wromg bitmap format. Use only UNCOMPRESSED 256color files.",
-    "Error: Wromg bitmap format. Bitmap width must be a multiple of 4.",
-    "Error: Wromg bitmap format. Use only 256color files.",
-    "Error: No spritedata found in source file.",
-    "Error: Source file too large.",
-    "Error: PNG signature check failed.",
-    "Error: PNG file is damaged.",
-    "Error: Wrong PNG format. Use only 8-bit palette (indexed) files.",
-    "Error: Wrong PNG format. Use only non-interlaced files.",
-};
+// The single-line ends of the reading and locating stages: every reading failure but the missing
+// file (the harness always provides the picture), and no frame.
+std::vector<std::string> stageErrors() {
+    std::vector<std::string> errors = {std::string(console::noSpriteData)};
+    for (int k = static_cast<int>(ReadFailure::bmpHeader);
+         k <= static_cast<int>(ReadFailure::pngInterlaced); ++k) {
+        errors.emplace_back(console::readFailureMessage(static_cast<ReadFailure>(k)));
+    }
+    return errors;
+}
 
-const std::vector<std::string> illegalColourStop = {
-    "",
-    "ERROR: Illegal use of color value found on current line.",
-    "       Remap colors on source pic and use",
-    "       colors 0-3 only inside rectangle frame.",
-    "",
-};
+const std::vector<std::string> illegalColourStop(std::begin(console::illegalColourLines),
+                                                 std::end(console::illegalColourLines));
 
 std::uint16_t optionsOf(std::string_view bytes) {
     if (bytes.size() < optionBytes) return 0;
@@ -145,10 +139,10 @@ std::string checkBmpPixels(std::string_view picture, bool unknownSize) {
     BmpHeader header;
     PixelBuffer pixels;
     SheetPalette palette;
-    const BitmapLoad load = memory::readInWorld(world, bmpName, [&](platform::FileId file) {
+    const ReadFailure load = memory::readInWorld(world, bmpName, [&](platform::FileId file) {
         return loadBitmap(file, header, pixels, palette);
     });
-    if (load == BitmapLoad::outOfMemory) return "";
+    if (load == ReadFailure::tooLarge) return "";
     std::string broken;
     const std::uint64_t stored = storedPixels(pixels, broken);
     if (!broken.empty()) return broken;
@@ -202,7 +196,7 @@ std::string checkPngPixels(std::string_view picture, bool unknownSize) {
     PngImage image;
     PixelBuffer pixels;
     SheetPalette palette;
-    const PngLoad load = memory::readInWorld(world, pngName, [&](platform::FileId file) {
+    const ReadFailure load = memory::readInWorld(world, pngName, [&](platform::FileId file) {
         return loadPng(file, image, pixels, palette);
     });
     // The first row's buffer starts at 64 KiB; after that, two row buffers and the kept rows,
@@ -210,7 +204,7 @@ std::string checkPngPixels(std::string_view picture, bool unknownSize) {
     if (world.mostBlockBytesHeld > 64 * 1024 + 5 * image.bytesInflated) {
         return "more pixel memory than the image data decoded";
     }
-    if (load != PngLoad::loaded) return "";
+    if (load != ReadFailure::none) return "";
     std::string broken;
     const std::uint64_t stored = storedPixels(pixels, broken);
     if (!broken.empty()) return broken;
@@ -262,9 +256,10 @@ std::string checkInput(std::string_view bytes) {
     const std::uint16_t options = optionsOf(bytes);
     const std::string picture = pictureOf(bytes);
     memory::World world = worldOf(bytes);
-    memory::runInMemory(world);
+    memory::runInMemory(world, [] { return runProgram(platform::arguments()); });
 
-    if (!world.ended) return "the run did not end through the process end";
+    if (world.exitStatus != 0)
+        return "the run ended with status " + std::to_string(world.exitStatus);
     std::vector<std::string> lines;
     if (!splitLines(world.console, lines)) return "a console line does not end in CR LF";
     if (lines.empty() || !startsWith(lines.front(), "mevrolxx V0.3.61")) return "no banner";
@@ -284,9 +279,10 @@ std::string checkInput(std::string_view bytes) {
     if (world.files.at(sheetNameOf(options)) != picture) return "the source picture was changed";
 
     // A single-line end of the reader or the locator: nothing was written.
+    static const std::vector<std::string> singleLineEnds = stageErrors();
     const bool stageError =
-        lines.size() == 1 && std::find(std::begin(stageErrors), std::end(stageErrors),
-                                       lines.front()) != std::end(stageErrors);
+        lines.size() == 1 && std::find(singleLineEnds.begin(), singleLineEnds.end(),
+                                       lines.front()) != singleLineEnds.end();
     if (stageError) {
         if (world.files.size() != 1) return "output files after a reading or locating error";
         return checkStoredPixels(options, picture, world.unknownSizes);
@@ -308,7 +304,9 @@ std::string checkInput(std::string_view bytes) {
             if (lines[at] != "") return "no empty line before a progress line";
             ++at;
         }
-        const std::string progress = " >> processing sprite: " + std::to_string(sprites) + " at ";
+        // The progress line up to the position, which the oracle does not know.
+        const std::string line = console::progressLine(static_cast<std::ptrdiff_t>(sprites), {}, 0);
+        const std::string progress = line.substr(0, line.find(" at ") + 4);
         if (at >= lines.size() || !startsWith(lines[at], progress)) {
             return "unexpected console line: " + (at < lines.size() ? lines[at] : "");
         }

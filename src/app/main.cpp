@@ -4,6 +4,5 @@
 
 int main(int argc, char** argv) {
     mevrolxx::platform::start(argc, argv);
-    mevrolxx::runProgram();
-    return 0;
+    return mevrolxx::runProgram(mevrolxx::platform::arguments());
 }

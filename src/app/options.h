@@ -1,4 +1,4 @@
-// The command line: option scan into RunSettings, the help text and the source-name checks.
+// The command line: option scan into RunSettings and the checks of the source name.
 #pragma once
 
 #include <cstdint>
@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-namespace mevrolxx {
+#include "bitmap/bitmap.h"
 
-struct RunState;
+namespace mevrolxx {
 
 // The option flags and file names of one run, filled once by parseOptions.
 struct RunSettings {
@@ -26,25 +26,21 @@ struct RunSettings {
     std::int64_t optionCount = 0;
 };
 
-// The next command-line argument; the empty text once all have been used.
-std::string nextArgument(RunState& run);
+// Scans the arguments (without the program's name) into settings. Never fails: unknown words
+// are ignored, and an empty argument where an option word is expected ends the scan.
+RunSettings parseOptions(const std::vector<std::string>& arguments);
 
-// Scans the arguments into run.settings. Never fails: unknown words are ignored.
-void parseOptions(RunState& run);
+// The format that reads the source picture, or the message that rejects its name.
+struct SourceNameCheck {
+    const PictureFormat* format = nullptr;
+    std::string_view error;  // set exactly when format is nullptr
+};
 
-// Prints the help text and ends the run.
-[[noreturn]] void printHelp(RunState& run);
-
-// Returns only when the source name is set and ends in ".bmp" or ".png" (any case), and then
-// records which of the two readers reads it; otherwise reports and ends the run.
-void checkSourceName(RunState& run);
+// The source name must be set and its extension name a format the tool reads (any case).
+SourceNameCheck checkSourceName(const std::string& name);
 
 // The text after the last dot of the name's last path part, up to a double quote if one follows;
 // empty when that part has no dot.
 std::string fileExtension(std::string_view name);
-
-// Splits a Windows command line as the tool reads it: spaces separate, a leading double quote
-// runs to the next one, no escapes, "" is an empty argument; the program's name is left out.
-std::vector<std::string> splitCommandLine(std::string_view line);
 
 }  // namespace mevrolxx

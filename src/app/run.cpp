@@ -1,73 +1,146 @@
-// The run sequence and the services every stage uses: console lines and the end of the run.
+// The run sequence: the stages in their order, every console line, the pause and the end.
 #include "app/run.h"
 
-#include "app/run_state.h"
-#include "output/asm_writer.h"
-#include "output/raw_writer.h"
-#include "output/spritepad_writer.h"
+#include <cstddef>
+#include <cstdint>
+
+#include "app/console_text.h"
+#include "app/options.h"
+#include "bitmap/bitmap.h"
+#include "output/outputs.h"
+#include "platform/platform.h"
+#include "sprites/frame_locator.h"
+#include "sprites/sprite_encoder.h"
 
 namespace mevrolxx {
 
 namespace {
 
-constexpr const char* toolName = "mevrol";
-// The two builds tell themselves apart by the width of a pointer.
-constexpr const char* versionText =
-    sizeof(void*) >= 8 ? "xx V0.3.614 written 2013 by " : "xx V0.3.615 written 2013 by ";
-constexpr const char* credit = "-zorbin of Orvask";
-constexpr const char* separator = " | ";
-constexpr const char* groupName = "Plumetide";
+// How a run ended.
+enum class RunEnd {
+    complete,  // every sprite written
+    help,      // the help text was shown
+    failed,    // an error message was printed
+};
 
-// The output files, each checked and created in turn, then the source header and the SpritePad
-// colours. A missing name ends the run; a file that cannot be created is no file, which takes
-// every write and keeps nothing.
-SpritePadColours openOutputs(RunState& run) {
-    const RunSettings& settings = run.settings;
-    if (settings.destinationFileName.empty()) {
-        failRun(run, "Error: No destination file for sourcecode output.");
-    }
-    createOutputFile(run.openOutputFiles, run.sourceOutput, settings.destinationFileName);
+RunEnd fail(std::string_view message) {
+    printLine(message);
+    return RunEnd::failed;
+}
+
+// One output file the run was asked for, with what its checks need.
+struct RunOutput {
+    const OutputWriter* writer;
+    std::string name;
+    std::string_view noNameMessage;  // when the option was given without a name
+    OutputFile file;
+};
+
+// The outputs in the order they are checked, created, written and closed.
+std::vector<RunOutput> requestedOutputs(const RunSettings& settings) {
+    std::vector<RunOutput> outputs;
+    outputs.push_back(
+        {&sourceWriter, settings.destinationFileName, console::noSourceDestination, {}});
     if (settings.rawOutput) {
-        if (settings.rawFileName.empty())
-            failRun(run, "Error: No destination file for raw output.");
-        createOutputFile(run.openOutputFiles, run.rawOutput, settings.rawFileName);
+        outputs.push_back({&rawWriter, settings.rawFileName, console::noRawDestination, {}});
     }
     if (settings.spritePadOutput) {
-        if (settings.spritePadFileName.empty()) {
-            failRun(run, "Error: No destination file for SpritePad output.");
-        }
-        createOutputFile(run.openOutputFiles, run.spritePadOutput, settings.spritePadFileName);
+        outputs.push_back(
+            {&spritePadWriter, settings.spritePadFileName, console::noSpritePadDestination, {}});
     }
-    writeSourceHeader(run.sourceOutput, {settings.acmeSyntax, settings.hexNumbers});
-    const SpritePadColours colours = spritePadColours(run.palette);
-    if (settings.spritePadOutput) writeSpritePadHeader(run.spritePadOutput, colours);
-    return colours;
+    return outputs;
 }
 
-// Sprite after sprite: encoded (which may end the run on an illegal colour), then its block in
-// each output. The origins come straight from the scan, in scan order; the first was found by
-// the locating stage.
-void writeSprites(RunState& run, const SpritePadColours& colours) {
-    const RunSettings& settings = run.settings;
-    const SourceFormat format = {settings.acmeSyntax, settings.hexNumbers};
-    SpriteOrigin origin = run.firstOrigin;
+// Each output's name is checked just before it is created, so an empty name ends the run with
+// the outputs before it already created and empty. A file that cannot be created is no file,
+// which takes every write and keeps nothing.
+RunEnd createOutputs(std::vector<RunOutput>& outputs) {
+    for (RunOutput& output : outputs) {
+        if (output.name.empty()) return fail(output.noNameMessage);
+        createOutputFile(output.file, output.name);
+    }
+    return RunEnd::complete;
+}
+
+void closeOutputs(std::vector<RunOutput>& outputs) {
+    for (RunOutput& output : outputs) closeOutputFile(output.file);
+}
+
+void printSpriteLines(const RunSettings& settings, std::ptrdiff_t n, SpriteOrigin origin,
+                      std::int32_t width) {
+    if (settings.verbose) printLine("");
+    const std::int64_t offset = static_cast<std::int64_t>(origin.y) * width + origin.x;
+    printLine(console::progressLine(n, origin, offset));
+    if (settings.verbose) printLine("");
+}
+
+// The row lines with "-v": every row, or the rows up to the one with an illegal colour.
+void printRowLines(const RunSettings& settings, const SpriteRecord& record,
+                   const SpriteEncoding& encoding, std::string& line) {
+    if (!settings.verbose) return;
+    const int lastShown =
+        encoding.illegalRow < spriteHeight ? encoding.illegalRow : spriteHeight - 1;
+    for (int r = 0; r <= lastShown; ++r) {
+        console::buildRowLine(line, record, r, settings.hexNumbers, encoding.multicolour);
+        printLine(line);
+    }
+}
+
+// Sprite after sprite, in scan order from `origin` on: its console lines, then its block in each
+// output. A sprite with an illegal colour ends the run before anything of it is written.
+RunEnd writeSprites(const RunSettings& settings, const PixelBuffer& pixels, FrameScan& scan,
+                    SpriteOrigin origin, std::vector<RunOutput>& outputs,
+                    const OutputFormat& format) {
+    SpriteRecord record;
+    std::string rowLine;
+    bool multicolour = false;
     std::ptrdiff_t n = 0;
     do {
-        encodeSprite(run, n, origin.x, origin.y);
-        const std::uint8_t* bytes = run.record.bytes.data();
-        writeSourceBlock(run.sourceOutput, format, n, run.multicolourMode, run.record);
-        if (settings.rawOutput) writeRawBlock(run.rawOutput, bytes);
-        if (settings.spritePadOutput) {
-            writeSpritePadBlock(run.spritePadOutput, bytes, run.multicolourMode, colours);
+        printSpriteLines(settings, n, origin, pixels.width);
+        const SpriteEncoding encoding = encodeSprite(pixels, origin, multicolour, record);
+        multicolour = encoding.multicolour;
+        printRowLines(settings, record, encoding, rowLine);
+        if (encoding.illegalRow < spriteHeight) {
+            for (const std::string_view line : console::illegalColourLines) printLine(line);
+            return RunEnd::failed;
         }
+        const SpriteBlock block = {n, multicolour, &record};
+        for (RunOutput& output : outputs) output.writer->block(output.file, format, block);
         ++n;
-    } while (nextSpriteOrigin(run.pixels, run.frameScan, origin));
+    } while (nextSpriteOrigin(pixels, scan, origin));
+    for (RunOutput& output : outputs) {
+        if (output.writer->finish != nullptr) output.writer->finish(output.file, format, n);
+    }
+    return RunEnd::complete;
 }
 
-void closeOutputs(RunState& run) {
-    closeOutputFile(run.openOutputFiles, run.sourceOutput);
-    if (run.settings.rawOutput) closeOutputFile(run.openOutputFiles, run.rawOutput);
-    if (run.settings.spritePadOutput) closeOutputFile(run.openOutputFiles, run.spritePadOutput);
+// From the source name to the last sprite: each stage in turn, the first error ending the run.
+RunEnd convertSheet(const RunSettings& settings, std::vector<RunOutput>& outputs) {
+    const SourceNameCheck source = checkSourceName(settings.sourceFileName);
+    if (source.format == nullptr) return fail(source.error);
+    Picture picture;
+    const ReadFailure failure = readBitmap(settings.sourceFileName, *source.format, picture);
+    if (failure != ReadFailure::none) return fail(console::readFailureMessage(failure));
+    FrameScan scan;
+    SpriteOrigin origin;
+    if (!nextSpriteOrigin(picture.pixels, scan, origin)) return fail(console::noSpriteData);
+    outputs = requestedOutputs(settings);
+    if (const RunEnd end = createOutputs(outputs); end != RunEnd::complete) return end;
+    const OutputFormat format = {{settings.acmeSyntax, settings.hexNumbers},
+                                 spritePadColours(picture.palette)};
+    for (RunOutput& output : outputs) output.writer->header(output.file, format);
+    return writeSprites(settings, picture.pixels, scan, origin, outputs, format);
+}
+
+RunEnd printHelp() {
+    for (const std::string_view line : console::helpLines) printLine(line);
+    return RunEnd::help;
+}
+
+// With "-p": the prompt, then one line of input.
+void pause() {
+    printLine(console::pausePrompt);
+    platform::readConsoleLine();
 }
 
 }  // namespace
@@ -76,50 +149,17 @@ void printLine(std::string_view text) {
     platform::writeConsoleLine(text);
 }
 
-void printBanner() {
-    std::string banner = toolName;
-    banner += versionText;
-    banner += credit;
-    banner += separator;
-    banner += groupName;
-    printLine(banner);
-}
-
-void finishRun(RunState& run, bool endNow) {
-    if (run.settings.pauseAtEnd) {
-        printLine("Press RETURN to continue....");
-        platform::readConsoleLine();
-    }
-    if (endNow) endRun(run);
-}
-
-void endRun(RunState& run) {
-    closeAllOutputFiles(run.openOutputFiles);
-    platform::closeFile(run.sourcePicture);
-    run.sourcePicture = platform::noFile;
-    platform::endProcess();
-}
-
-void failRun(RunState& run, std::string_view message) {
-    printLine(message);
-    finishRun(run, true);
-    endRun(run);
-}
-
-void runProgram() {
-    RunState run;
-    run.arguments = platform::arguments();
-    printBanner();
-    parseOptions(run);
-    if (run.settings.showHelp) printHelp(run);
-    checkSourceName(run);
-    readBitmap(run);
-    locateFrames(run);
-    const SpritePadColours colours = openOutputs(run);
-    writeSprites(run, colours);
-    closeOutputs(run);
-    finishRun(run, false);
-    endRun(run);
+int runProgram(const std::vector<std::string>& arguments) {
+    printLine(console::bannerLine());
+    const RunSettings settings = parseOptions(arguments);
+    std::vector<RunOutput> outputs;
+    const RunEnd end = settings.showHelp ? printHelp() : convertSheet(settings, outputs);
+    // A complete run's files are whole on disk while the prompt waits; after an error they are
+    // closed, with what they hold, only after it.
+    if (end == RunEnd::complete) closeOutputs(outputs);
+    if (settings.pauseAtEnd) pause();
+    closeOutputs(outputs);
+    return 0;
 }
 
 }  // namespace mevrolxx

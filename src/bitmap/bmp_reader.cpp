@@ -7,10 +7,8 @@
 #include <new>
 #include <vector>
 
-#include "app/run_state.h"
 #include "bitmap/byte_reader.h"
 #include "bitmap/kept_rows.h"
-#include "bitmap/png_reader.h"
 
 namespace mevrolxx {
 
@@ -260,11 +258,11 @@ std::unique_ptr<std::uint8_t[]> readUpTo(ByteReader& reader, std::uint64_t limit
 
 }  // namespace
 
-BitmapLoad loadBitmap(platform::FileId file, BmpHeader& header, PixelBuffer& pixels,
-                      SheetPalette& palette) {
+ReadFailure loadBitmap(platform::FileId file, BmpHeader& header, PixelBuffer& pixels,
+                       SheetPalette& palette) {
     ByteReader reader(file);
     header.bfType = readS16(reader);
-    if (header.bfType != bmpMagic) return BitmapLoad::badMagic;
+    if (header.bfType != bmpMagic) return ReadFailure::bmpHeader;
     readHeaderFields(reader, header);
 
     // Pixel rows start where the file header says; a damaged offset inside the headers falls
@@ -276,7 +274,7 @@ BitmapLoad loadBitmap(platform::FileId file, BmpHeader& header, PixelBuffer& pix
 
     pixels.width = header.biWidth;
     pixels.height = rowCount(header.biHeight);
-    if (pixels.width <= 0 || pixels.height <= 0) return BitmapLoad::loaded;
+    if (pixels.width <= 0 || pixels.height <= 0) return ReadFailure::none;
 
     // Memory follows what the file holds, never what the header claims.
     const std::uint64_t total =
@@ -286,42 +284,28 @@ BitmapLoad loadBitmap(platform::FileId file, BmpHeader& header, PixelBuffer& pix
     if (size >= 0) {
         const std::int64_t left = std::max<std::int64_t>(0, size - reader.consumed());
         const std::uint64_t supplied = std::min(total, static_cast<std::uint64_t>(left));
-        return placeRows(reader, topDown, supplied, pixels) ? BitmapLoad::loaded
-                                                            : BitmapLoad::outOfMemory;
+        return placeRows(reader, topDown, supplied, pixels) ? ReadFailure::none
+                                                            : ReadFailure::tooLarge;
     }
     std::size_t count = 0;
     bool fits = true;
     std::unique_ptr<std::uint8_t[]> bytes = readUpTo(reader, total, count, fits);
-    if (!fits) return BitmapLoad::outOfMemory;
+    if (!fits) return ReadFailure::tooLarge;
     ByteReader inMemory(std::move(bytes), count);
-    return placeRows(inMemory, topDown, count, pixels) ? BitmapLoad::loaded
-                                                       : BitmapLoad::outOfMemory;
+    return placeRows(inMemory, topDown, count, pixels) ? ReadFailure::none : ReadFailure::tooLarge;
 }
 
-const char* bitmapFormatError(const BmpHeader& header) {
-    if (header.biCompression != 0) {
-        return "Error: Wromg bitmap format. Use only UNCOMPRESSED 256color files.";
-    }
-    if (header.biWidth % 4 != 0) {
-        return "Error: Wromg bitmap format. Bitmap width must be a multiple of 4.";
-    }
-    if (header.biBitCount != 8) return "Error: Wromg bitmap format. Use only 256color files.";
-    return nullptr;
+ReadFailure bitmapFormatError(const BmpHeader& header) {
+    if (header.biCompression != 0) return ReadFailure::bmpCompressed;
+    if (header.biWidth % 4 != 0) return ReadFailure::bmpWidth;
+    if (header.biBitCount != 8) return ReadFailure::bmpBitCount;
+    return ReadFailure::none;
 }
 
-void readBitmap(RunState& run) {
-    if (run.pictureFormat == PictureFormat::png) {
-        readPng(run);
-        return;
-    }
-    run.sourcePicture = platform::openForReading(run.settings.sourceFileName);
-    if (run.sourcePicture == platform::noFile) failRun(run, "Error: Source file not found.");
-    const BitmapLoad load = loadBitmap(run.sourcePicture, run.header, run.pixels, run.palette);
-    if (load == BitmapLoad::badMagic) failRun(run, "Error: BITMAPHEADER check failed.");
-    platform::closeFile(run.sourcePicture);
-    run.sourcePicture = platform::noFile;
-    if (load == BitmapLoad::outOfMemory) failRun(run, "Error: Source file too large.");
-    if (const char* error = bitmapFormatError(run.header)) failRun(run, error);
+ReadFailure readBmp(platform::FileId file, Picture& picture) {
+    BmpHeader header;
+    const ReadFailure load = loadBitmap(file, header, picture.pixels, picture.palette);
+    return load != ReadFailure::none ? load : bitmapFormatError(header);
 }
 
 }  // namespace mevrolxx

@@ -11,7 +11,6 @@
 #include <memory>
 #include <new>
 
-#include "app/run_state.h"
 #include "bitmap/byte_reader.h"
 #include "bitmap/kept_rows.h"
 
@@ -113,7 +112,7 @@ public:
 
     // Inflates the next piece of IDAT data, only as far as the last row's bytes: once the rows
     // are complete, nothing more is read, whatever the stream holds after them.
-    PngLoad feed(const std::uint8_t* bytes, std::size_t count) {
+    ReadFailure feed(const std::uint8_t* bytes, std::size_t count) {
         stream_.next_in = bytes;
         stream_.avail_in = static_cast<uInt>(count);
         while (stream_.avail_in > 0 && !complete()) {
@@ -122,16 +121,16 @@ public:
             stream_.next_out = window_.get();
             stream_.avail_out = room;
             const int status = inflate(&stream_, Z_NO_FLUSH);
-            const PngLoad taken = take(window_.get(), room - stream_.avail_out);
-            if (taken != PngLoad::loaded) return taken;
+            const ReadFailure taken = take(window_.get(), room - stream_.avail_out);
+            if (taken != ReadFailure::none) return taken;
             // An error or the stream's end after the last row's bytes is not looked at.
             if (complete()) break;
-            if (status == Z_MEM_ERROR) return PngLoad::tooLarge;
-            if (status == Z_STREAM_END) return PngLoad::damaged;  // ends before the last row
-            if (status != Z_OK && status != Z_BUF_ERROR) return PngLoad::damaged;
+            if (status == Z_MEM_ERROR) return ReadFailure::tooLarge;
+            if (status == Z_STREAM_END) return ReadFailure::pngDamaged;  // ends before the last row
+            if (status != Z_OK && status != Z_BUF_ERROR) return ReadFailure::pngDamaged;
             if (status == Z_BUF_ERROR) break;  // no progress possible
         }
-        return PngLoad::loaded;
+        return ReadFailure::none;
     }
 
     // Hands the kept rows to `pixels`; only once the rows are complete.
@@ -150,25 +149,25 @@ public:
 
 private:
     // Splits inflated bytes into filter bytes and row bytes, ending each row as it completes.
-    PngLoad take(const std::uint8_t* bytes, std::size_t count) {
+    ReadFailure take(const std::uint8_t* bytes, std::size_t count) {
         bytesInflated_ += count;
         while (count > 0) {
             if (!filterRead_) {
                 filter_ = *bytes++;
                 --count;
-                if (filter_ > 4) return PngLoad::damaged;
+                if (filter_ > 4) return ReadFailure::pngDamaged;
                 filterRead_ = true;
                 continue;
             }
             const std::size_t piece = std::min<std::size_t>(count, width_ - filled_);
-            if (!makeRoom(filled_ + piece)) return PngLoad::tooLarge;
+            if (!makeRoom(filled_ + piece)) return ReadFailure::tooLarge;
             std::memcpy(current_.get() + filled_, bytes, piece);
             filled_ += piece;
             bytes += piece;
             count -= piece;
-            if (filled_ == width_ && !endRow()) return PngLoad::tooLarge;
+            if (filled_ == width_ && !endRow()) return ReadFailure::tooLarge;
         }
-        return PngLoad::loaded;
+        return ReadFailure::none;
     }
 
     // Room for `count` bytes of the row being filled. The first row's buffer grows with its
@@ -242,16 +241,17 @@ private:
 };
 
 // The signature and IHDR with its checks, in the order their messages rank.
-PngLoad readHeader(ByteReader& reader, PngHeader& header) {
+ReadFailure readHeader(ByteReader& reader, PngHeader& header) {
     std::uint8_t signature[8];
     if (!readExact(reader, signature, 8) || std::memcmp(signature, pngSignature, 8) != 0) {
-        return PngLoad::badSignature;
+        return ReadFailure::pngSignature;
     }
     // Length, type, 13 data bytes, CRC.
     std::uint8_t chunk[25];
-    if (!readExact(reader, chunk, sizeof chunk)) return PngLoad::damaged;
-    if (bigEndian(chunk) != 13 || std::memcmp(chunk + 4, "IHDR", 4) != 0) return PngLoad::damaged;
-    if (crcOf(0, chunk + 4, 17) != bigEndian(chunk + 21)) return PngLoad::damaged;
+    if (!readExact(reader, chunk, sizeof chunk)) return ReadFailure::pngDamaged;
+    if (bigEndian(chunk) != 13 || std::memcmp(chunk + 4, "IHDR", 4) != 0)
+        return ReadFailure::pngDamaged;
+    if (crcOf(0, chunk + 4, 17) != bigEndian(chunk + 21)) return ReadFailure::pngDamaged;
     header.width = bigEndian(chunk + 8);
     header.height = bigEndian(chunk + 12);
     header.bitDepth = chunk[16];
@@ -259,12 +259,12 @@ PngLoad readHeader(ByteReader& reader, PngHeader& header) {
     header.compressionMethod = chunk[18];
     header.filterMethod = chunk[19];
     header.interlaceMethod = chunk[20];
-    if (header.width == 0 || header.height == 0) return PngLoad::damaged;
-    if (header.compressionMethod != 0 || header.filterMethod != 0) return PngLoad::damaged;
-    if (header.colourType != 3 || header.bitDepth != 8) return PngLoad::wrongFormat;
-    if (header.interlaceMethod != 0) return PngLoad::interlaced;
-    if (std::uint64_t{header.width} * header.height > largestPicture) return PngLoad::tooLarge;
-    return PngLoad::loaded;
+    if (header.width == 0 || header.height == 0) return ReadFailure::pngDamaged;
+    if (header.compressionMethod != 0 || header.filterMethod != 0) return ReadFailure::pngDamaged;
+    if (header.colourType != 3 || header.bitDepth != 8) return ReadFailure::pngNotIndexed;
+    if (header.interlaceMethod != 0) return ReadFailure::pngInterlaced;
+    if (std::uint64_t{header.width} * header.height > largestPicture) return ReadFailure::tooLarge;
+    return ReadFailure::none;
 }
 
 struct ChunkHead {
@@ -284,56 +284,56 @@ bool isCritical(const ChunkHead& head) {
 // Passes the chunk's data, a block at a time, to `use`, then reads the CRC and, when `checked`,
 // compares it. Damaged when the file ends first or the CRC is wrong; else what `use` returned.
 template <class Use>
-PngLoad passChunk(ByteReader& reader, const ChunkHead& head, bool checked, Use&& use) {
+ReadFailure passChunk(ByteReader& reader, const ChunkHead& head, bool checked, Use&& use) {
     std::uint32_t crc = crcOf(0, head.type, 4);
     for (std::uint32_t left = head.length; left > 0;) {
         const std::uint8_t* bytes = nullptr;
         const std::size_t got = reader.next(left, bytes);
-        if (got == 0) return PngLoad::damaged;
+        if (got == 0) return ReadFailure::pngDamaged;
         if (checked) crc = crcOf(crc, bytes, got);
-        const PngLoad used = use(bytes, got);
-        if (used != PngLoad::loaded) return used;
+        const ReadFailure used = use(bytes, got);
+        if (used != ReadFailure::none) return used;
         left -= static_cast<std::uint32_t>(got);
     }
     std::uint8_t stored[4];
-    if (!readExact(reader, stored, 4)) return PngLoad::damaged;
-    if (checked && bigEndian(stored) != crc) return PngLoad::damaged;
-    return PngLoad::loaded;
+    if (!readExact(reader, stored, 4)) return ReadFailure::pngDamaged;
+    if (checked && bigEndian(stored) != crc) return ReadFailure::pngDamaged;
+    return ReadFailure::none;
 }
 
 // PLTE: entries 0 to 3 as far as the chunk holds them.
-PngLoad readPalette(ByteReader& reader, const ChunkHead& head, SheetPalette& palette) {
+ReadFailure readPalette(ByteReader& reader, const ChunkHead& head, SheetPalette& palette) {
     std::uint8_t first[12] = {};
     std::size_t collected = 0;
-    const PngLoad result =
+    const ReadFailure result =
         passChunk(reader, head, true, [&](const std::uint8_t* bytes, std::size_t count) {
             const std::size_t take = std::min(count, sizeof first - collected);
             std::memcpy(first + collected, bytes, take);
             collected += take;
-            return PngLoad::loaded;
+            return ReadFailure::none;
         });
-    if (result != PngLoad::loaded) return result;
+    if (result != ReadFailure::none) return result;
     const std::uint32_t entries = head.length / 3;
     for (std::size_t k = 0; k < palette.size(); ++k) {
         palette[k] = k < entries
                          ? PaletteEntry{first[3 * k], first[3 * k + 1], first[3 * k + 2], true}
                          : PaletteEntry{};
     }
-    return PngLoad::loaded;
+    return ReadFailure::none;
 }
 
 // The chunks after IHDR, front to back up to IEND; what follows IEND is never read.
-PngLoad readChunks(ByteReader& reader, RowDecoder& rows, SheetPalette& palette) {
+ReadFailure readChunks(ByteReader& reader, RowDecoder& rows, SheetPalette& palette) {
     bool paletteRead = false;
-    auto ignore = [](const std::uint8_t*, std::size_t) { return PngLoad::loaded; };
+    auto ignore = [](const std::uint8_t*, std::size_t) { return ReadFailure::none; };
     for (;;) {
         std::uint8_t bytes[8];
-        if (!readExact(reader, bytes, 8)) return PngLoad::damaged;  // no IEND
+        if (!readExact(reader, bytes, 8)) return ReadFailure::pngDamaged;  // no IEND
         ChunkHead head;
         head.length = bigEndian(bytes);
         std::memcpy(head.type, bytes + 4, 4);
-        if (head.length > largestChunk) return PngLoad::damaged;
-        PngLoad result = PngLoad::loaded;
+        if (head.length > largestChunk) return ReadFailure::pngDamaged;
+        ReadFailure result = ReadFailure::none;
         if (isType(head, "IDAT")) {
             result =
                 passChunk(reader, head, true, [&](const std::uint8_t* data, std::size_t count) {
@@ -345,57 +345,35 @@ PngLoad readChunks(ByteReader& reader, RowDecoder& rows, SheetPalette& palette) 
         } else {
             result = passChunk(reader, head, isCritical(head), ignore);
         }
-        if (result != PngLoad::loaded) return result;
-        if (isType(head, "IEND")) return rows.complete() ? PngLoad::loaded : PngLoad::damaged;
+        if (result != ReadFailure::none) return result;
+        if (isType(head, "IEND"))
+            return rows.complete() ? ReadFailure::none : ReadFailure::pngDamaged;
     }
 }
 
 }  // namespace
 
-PngLoad loadPng(platform::FileId file, PngImage& image, PixelBuffer& pixels,
-                SheetPalette& palette) {
+ReadFailure loadPng(platform::FileId file, PngImage& image, PixelBuffer& pixels,
+                    SheetPalette& palette) {
     ByteReader reader(file);
-    if (!reader.usable()) return PngLoad::tooLarge;
-    const PngLoad header = readHeader(reader, image.header);
-    if (header != PngLoad::loaded) return header;
+    if (!reader.usable()) return ReadFailure::tooLarge;
+    const ReadFailure header = readHeader(reader, image.header);
+    if (header != ReadFailure::none) return header;
     pixels.width = static_cast<std::int32_t>(image.header.width);
     pixels.height = static_cast<std::int32_t>(image.header.height);
     RowDecoder rows(image.header.width, image.header.height);
-    if (!rows.start()) return PngLoad::tooLarge;
-    const PngLoad result = readChunks(reader, rows, palette);
+    if (!rows.start()) return ReadFailure::tooLarge;
+    const ReadFailure result = readChunks(reader, rows, palette);
     image.bytesInflated = rows.bytesInflated();
     image.rowsDecoded = rows.rowsDecoded();
-    if (result != PngLoad::loaded) return result;
+    if (result != ReadFailure::none) return result;
     rows.finish(pixels);
-    return PngLoad::loaded;
+    return ReadFailure::none;
 }
 
-const char* pngLoadMessage(PngLoad load) {
-    switch (load) {
-        case PngLoad::loaded:
-            return nullptr;
-        case PngLoad::badSignature:
-            return "Error: PNG signature check failed.";
-        case PngLoad::damaged:
-            return "Error: PNG file is damaged.";
-        case PngLoad::wrongFormat:
-            return "Error: Wrong PNG format. Use only 8-bit palette (indexed) files.";
-        case PngLoad::interlaced:
-            return "Error: Wrong PNG format. Use only non-interlaced files.";
-        case PngLoad::tooLarge:
-            return "Error: Source file too large.";
-    }
-    return "Error: PNG file is damaged.";
-}
-
-void readPng(RunState& run) {
-    run.sourcePicture = platform::openForReading(run.settings.sourceFileName);
-    if (run.sourcePicture == platform::noFile) failRun(run, "Error: Source file not found.");
+ReadFailure readPng(platform::FileId file, Picture& picture) {
     PngImage image;
-    const PngLoad load = loadPng(run.sourcePicture, image, run.pixels, run.palette);
-    platform::closeFile(run.sourcePicture);
-    run.sourcePicture = platform::noFile;
-    if (const char* message = pngLoadMessage(load)) failRun(run, message);
+    return loadPng(file, image, picture.pixels, picture.palette);
 }
 
 }  // namespace mevrolxx

@@ -4,13 +4,9 @@
 
 #include <cstdint>
 
-#include "bitmap/pixel_buffer.h"
-#include "bitmap/sheet_palette.h"
-#include "platform/platform.h"
+#include "bitmap/bitmap.h"
 
 namespace mevrolxx {
-
-struct RunState;
 
 // The IHDR fields as read from the file; every field is 0 until read.
 struct PngHeader {
@@ -31,27 +27,15 @@ struct PngImage {
     std::uint64_t rowsDecoded = 0;  // whole rows among them
 };
 
-// The outcomes of a load, in the order the reader meets them.
-enum class PngLoad {
-    loaded,        // every row is in place and IEND was reached
-    badSignature,  // the first 8 bytes are not the PNG signature
-    damaged,       // a broken IHDR, chunk, CRC, zlib stream or row filter, or missing rows or IEND
-    wrongFormat,   // not colour type 3 with bit depth 8
-    interlaced,    // an interlace method other than 0
-    tooLarge,      // more than 2^31 - 1 pixels, or memory that could not be had
-};
-
 // Reads `file` front to back: the signature, IHDR and its checks, then chunk after chunk to IEND.
 // Fills entries 0 to 3 of `palette` from PLTE (present only where PLTE has them) and keeps in
 // `pixels` the rows a frame can reach. Memory grows with the rows decoded, never with what IHDR
-// claims. Returns the first failure met; after one, `pixels` is unusable.
-PngLoad loadPng(platform::FileId file, PngImage& image, PixelBuffer& pixels, SheetPalette& palette);
+// claims. Returns the first failure met (signature, damage, format, interlace, size, in that
+// order of the checks); after one, `pixels` is unusable.
+ReadFailure loadPng(platform::FileId file, PngImage& image, PixelBuffer& pixels,
+                    SheetPalette& palette);
 
-// The console message of a failed load; nullptr for PngLoad::loaded.
-const char* pngLoadMessage(PngLoad load);
-
-// The reading stage for a .png source: opens it, loads it and closes it. Returns only when the
-// picture was read whole; otherwise reports and ends the run.
-void readPng(RunState& run);
+// The PNG reader of the picture stage.
+ReadFailure readPng(platform::FileId file, Picture& picture);
 
 }  // namespace mevrolxx

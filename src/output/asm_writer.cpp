@@ -176,7 +176,7 @@ void putBlock(OutputFile& source, std::string_view opener, std::ptrdiff_t n, boo
     labelEnd = putText(labelEnd, multicolour ? " - MULTICOLOR\r\n" : " - HIRES\r\n");
     const auto labelLength = static_cast<std::size_t>(labelEnd - label);
     const LineTemplate& end = hex ? lines.endHex : lines.endDecimal;
-    char* out = appendSpace(source, labelLength + spriteHeight * lines.data.length + end.length);
+    char* out = reserve(source, labelLength + spriteHeight * lines.data.length + end.length);
     if (out == nullptr) return;
     std::memcpy(out, label, lineRoom);
     out = putDataLines<lines>(out + labelLength, record, hex);

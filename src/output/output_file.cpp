@@ -1,19 +1,13 @@
-// Buffered output files. A file that could not be created is "no file": every operation on it
-// does nothing and reports nothing.
+// Buffered output files, owned by the run sequence as values.
 #include "output/output_file.h"
 
-#include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace mevrolxx {
 
 namespace {
-
-void flush(OutputFile& file) {
-    if (file.used > 0) platform::writeBytes(file.id, file.buffer.get(), file.used);
-    file.used = 0;
-}
 
 // Appends `count` bytes; the platform sees a write only when the buffer has no room for them.
 void put(OutputFile& file, const char* data, std::size_t count) {
@@ -21,7 +15,7 @@ void put(OutputFile& file, const char* data, std::size_t count) {
     if (file.used + count > outputBufferSize) {
         flush(file);
         if (count > outputBufferSize) {
-            platform::writeBytes(file.id, data, count);
+            if (!platform::writeBytes(file.id, data, count)) file.writeFailed = true;
             return;
         }
     }
@@ -31,20 +25,41 @@ void put(OutputFile& file, const char* data, std::size_t count) {
 
 }  // namespace
 
-void createOutputFile(OutputFileList& open, OutputFile& file, const std::string& name) {
-    file = OutputFile{};
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : id(std::exchange(other.id, platform::noFile)),
+      buffer(std::move(other.buffer)),
+      used(std::exchange(other.used, 0)),
+      writeFailed(std::exchange(other.writeFailed, false)) {}
+
+OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
+    if (this != &other) {
+        closeOutputFile(*this);
+        id = std::exchange(other.id, platform::noFile);
+        buffer = std::move(other.buffer);
+        used = std::exchange(other.used, 0);
+        writeFailed = std::exchange(other.writeFailed, false);
+    }
+    return *this;
+}
+
+OutputFile::~OutputFile() {
+    closeOutputFile(*this);
+}
+
+bool createOutputFile(OutputFile& file, const std::string& name) {
+    closeOutputFile(file);
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[outputBufferSize + outputSlack]);
-    if (!buffer) return;
+    if (!buffer) return false;
     file.id = platform::createForWriting(name);
-    if (file.id == platform::noFile) return;
+    if (file.id == platform::noFile) return false;
     file.buffer = std::move(buffer);
-    open.push_back(&file);
+    return true;
 }
 
 void writeLine(OutputFile& file, std::string_view text) {
     if (text.size() + 2 <= outputBufferSize) {
         // The usual case: the line and its CR LF go in as one piece.
-        char* out = appendSpace(file, text.size() + 2);
+        char* out = reserve(file, text.size() + 2);
         if (out == nullptr) return;
         std::memcpy(out, text.data(), text.size());
         std::memcpy(out + text.size(), "\r\n", 2);
@@ -54,25 +69,29 @@ void writeLine(OutputFile& file, std::string_view text) {
     put(file, "\r\n", 2);
 }
 
-void writeOutWaiting(OutputFile& file) {
-    if (file.id != platform::noFile) flush(file);
-}
-
 void writeByte(OutputFile& file, std::uint8_t value) {
     const char byte = static_cast<char>(value);
     put(file, &byte, 1);
 }
 
-void closeOutputFile(OutputFileList& open, OutputFile& file) {
-    if (file.id == platform::noFile) return;
-    flush(file);
-    platform::closeFile(file.id);
-    file = OutputFile{};
-    open.erase(std::remove(open.begin(), open.end(), &file), open.end());
+bool flush(OutputFile& file) {
+    if (file.id == platform::noFile) return true;
+    if (file.used > 0 && !platform::writeBytes(file.id, file.buffer.get(), file.used)) {
+        file.writeFailed = true;
+    }
+    file.used = 0;
+    return !file.writeFailed;
 }
 
-void closeAllOutputFiles(OutputFileList& open) {
-    while (!open.empty()) closeOutputFile(open, *open.front());
+bool closeOutputFile(OutputFile& file) {
+    if (file.id == platform::noFile) return true;
+    const bool written = flush(file);
+    const bool closed = platform::closeFile(file.id);
+    file.id = platform::noFile;
+    file.buffer.reset();
+    file.used = 0;
+    file.writeFailed = false;
+    return written && closed;
 }
 
 }  // namespace mevrolxx

@@ -11,7 +11,7 @@ void writeSpriteBlock(OutputFile& file, const std::uint8_t* spriteBytes, std::ui
     // In a raw file the buffer holds a whole number of blocks, so whole blocks reach the file at
     // the same points as single bytes would.
     static_assert(outputBufferSize % 64 == 0);
-    char* block = appendSpace(file, 64);
+    char* block = reserve(file, 64);
     if (block == nullptr) return;
     std::memcpy(block, spriteBytes, 63);
     block[63] = static_cast<char>(last);

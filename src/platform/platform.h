@@ -1,4 +1,4 @@
-// The tool's only contact with the operating system: arguments, console, files and process end.
+// The tool's only contact with the operating system: arguments, console, files and memory.
 // Exactly one implementation is linked into each program (POSIX, Windows, or in-memory for tests).
 #pragma once
 
@@ -26,16 +26,6 @@ std::vector<std::string> arguments();
 // Writes `text` and CR LF to standard output and makes the line visible. Failures are ignored.
 void writeConsoleLine(std::string_view text);
 
-// Where console lines are collected into a block (standard output is a regular file): room in
-// the block for a line of at most `count` characters and its CR LF, to be built in place and
-// handed over with writeConsoleRoom. nullptr where lines go out one by one through
-// writeConsoleLine. `count` is at most consoleRoomLimit.
-constexpr std::size_t consoleRoomLimit = 256;
-char* consoleRoom(std::size_t count);
-
-// Hands over the line of `length` characters built in the room consoleRoom gave, adding CR LF.
-void writeConsoleRoom(std::size_t length);
-
 // Reads one line from standard input and discards it. Returns at the first CR or LF, at the end
 // of the input or on a read error; never reads past the line end.
 void readConsoleLine();
@@ -60,11 +50,13 @@ std::size_t readPieces(FileId file, std::uint8_t* const* targets, std::size_t co
 // nothing of the existing file is changed.
 FileId createForWriting(const std::string& name);
 
-// Writes all `count` bytes; failures are ignored.
-void writeBytes(FileId file, const void* data, std::size_t count);
+// Writes all `count` bytes. Returns false when they could not all be written (a full disk, a
+// closed pipe, noFile).
+bool writeBytes(FileId file, const void* data, std::size_t count);
 
-// Closes a file opened by openForReading or createForWriting. noFile is ignored.
-void closeFile(FileId file);
+// Closes a file opened by openForReading or createForWriting. Returns false when the system
+// reports a failure (for a file being written: bytes that may not have arrived); true for noFile.
+bool closeFile(FileId file);
 
 // Memory for the picture's pixels, not yet touched: pages cost nothing until written. Returns
 // nullptr when the block cannot be had. Large blocks are backed by large pages where the system
@@ -73,8 +65,5 @@ std::uint8_t* allocateBlock(std::size_t size);
 
 // Gives back a block from allocateBlock with the same size; nullptr is ignored.
 void releaseBlock(std::uint8_t* block, std::size_t size);
-
-// Ends the process with exit status 0. Console output written so far is complete.
-[[noreturn]] void endProcess();
 
 }  // namespace mevrolxx::platform

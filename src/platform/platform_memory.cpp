@@ -6,15 +6,11 @@
 #include <memory>
 #include <new>
 
-#include "app/run.h"
 #include "platform/platform.h"
 
 namespace mevrolxx {
 
 namespace {
-
-// Thrown by endProcess and caught by runInMemory: the in-process stand-in for the process end.
-struct RunEnded {};
 
 struct OpenFile {
     std::string name;
@@ -51,18 +47,6 @@ void leaveWorld() {
     current = nullptr;
 }
 
-void runInMemory(World& world) {
-    enterWorld(world);
-    world.ended = false;
-    // Exceptions are used here alone, to unwind a run that ends from inside a stage.
-    try {
-        runProgram();
-    } catch (const RunEnded&) {
-        world.ended = true;
-    }
-    leaveWorld();
-}
-
 }  // namespace memory
 
 namespace platform {
@@ -76,20 +60,6 @@ std::vector<std::string> arguments() {
 void writeConsoleLine(std::string_view text) {
     current->console.append(text);
     current->console.append("\r\n");
-}
-
-// Lines built in place land in the console text like any other, so that the whole-run tests
-// and the fuzzer go through the builders' in-place path. The room is exactly as large as asked
-// for, so that the address sanitizer sees a line that outgrows it.
-std::unique_ptr<char[]> consoleScratch;
-
-char* consoleRoom(std::size_t count) {
-    consoleScratch.reset(new char[count + 2]);
-    return consoleScratch.get();
-}
-
-void writeConsoleRoom(std::size_t length) {
-    writeConsoleLine(std::string_view(consoleScratch.get(), length));
 }
 
 void readConsoleLine() {
@@ -142,15 +112,17 @@ FileId createForWriting(const std::string& name) {
     return addOpenFile(name, true);
 }
 
-void writeBytes(FileId id, const void* data, std::size_t count) {
+bool writeBytes(FileId id, const void* data, std::size_t count) {
     OpenFile* file = fileOf(id);
-    if (file == nullptr || !file->forWriting) return;
+    if (file == nullptr || !file->forWriting) return false;
     current->files[file->name].append(static_cast<const char*>(data), count);
+    return true;
 }
 
-void closeFile(FileId id) {
+bool closeFile(FileId id) {
     OpenFile* file = fileOf(id);
     if (file != nullptr) file->open = false;
+    return true;
 }
 
 // Blocks are counted while a world is entered, so that tests can see what a reader held.
@@ -169,10 +141,6 @@ void releaseBlock(std::uint8_t* block, std::size_t size) {
         current->blockBytesHeld -= std::min(size, current->blockBytesHeld);
     }
     delete[] block;
-}
-
-[[noreturn]] void endProcess() {
-    throw RunEnded{};
 }
 
 }  // namespace platform

@@ -20,7 +20,7 @@ struct World {
     std::map<std::string, std::string> files;
     std::set<std::string> uncreatable;   // names that cannot be created for writing
     bool unknownSizes = false;           // fileSize reports -1, as for a pipe
-    bool ended = false;                  // the run ended through the process end
+    int exitStatus = -1;                 // what the run returned; -1 before it ends
     std::size_t blockBytesHeld = 0;      // bytes of pixel blocks allocated and not yet released
     std::size_t mostBlockBytesHeld = 0;  // the largest blockBytesHeld has been
 };
@@ -42,8 +42,13 @@ auto readInWorld(World& world, const std::string& name, Read&& read) {
     return result;
 }
 
-// Runs the tool once on `world`, as the program would run with that command line and files.
-// Returns when the run has ended, on every path.
-void runInMemory(World& world);
+// Runs `body` (a whole run of the tool, returning its exit status) on `world`, as the program
+// would run with that command line and files, and keeps the status in world.exitStatus.
+template <class Body>
+void runInMemory(World& world, Body&& body) {
+    enterWorld(world);
+    world.exitStatus = body();
+    leaveWorld();
+}
 
 }  // namespace mevrolxx::memory

@@ -27,14 +27,15 @@ struct HeldFile {
 };
 std::vector<HeldFile> heldFiles;
 
-void writeAll(int fd, const char* data, std::size_t count) {
+bool writeAll(int fd, const char* data, std::size_t count) {
     while (count > 0) {
         const ssize_t written = ::write(fd, data, count);
         if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
+        if (written <= 0) return false;
         data += written;
         count -= static_cast<std::size_t>(written);
     }
+    return true;
 }
 
 // Console lines going into a regular file are collected and written a block at a time: nobody
@@ -128,17 +129,6 @@ void writeConsoleLine(std::string_view text) {
     line.append(text);
     line.append("\r\n");
     writeAll(STDOUT_FILENO, line.data(), line.size());
-}
-
-char* consoleRoom(std::size_t count) {
-    if (!consoleIsFile) return nullptr;
-    if (consoleUsed + count + 2 > consoleBlockSize) flushConsole();
-    return consoleBlock + consoleUsed;
-}
-
-void writeConsoleRoom(std::size_t length) {
-    std::memcpy(consoleBlock + consoleUsed + length, "\r\n", 2);
-    consoleUsed += length + 2;
 }
 
 void readConsoleLine() {
@@ -246,20 +236,21 @@ FileId createForWriting(const std::string& name) {
     return fd;
 }
 
-void writeBytes(FileId file, const void* data, std::size_t count) {
-    if (file == noFile) return;
-    writeAll(static_cast<int>(file), static_cast<const char*>(data), count);
+bool writeBytes(FileId file, const void* data, std::size_t count) {
+    if (file == noFile) return false;
+    return writeAll(static_cast<int>(file), static_cast<const char*>(data), count);
 }
 
-void closeFile(FileId file) {
-    if (file == noFile) return;
+bool closeFile(FileId file) {
+    if (file == noFile) return true;
     for (std::size_t i = 0; i < heldFiles.size(); ++i) {
         if (heldFiles[i].id == file) {
             heldFiles.erase(heldFiles.begin() + static_cast<std::ptrdiff_t>(i));
             break;
         }
     }
-    ::close(static_cast<int>(file));
+    // A close interrupted by a signal has still closed the descriptor on Linux: no retry.
+    return ::close(static_cast<int>(file)) == 0 || errno == EINTR;
 }
 
 std::uint8_t* allocateBlock(std::size_t size) {
@@ -275,11 +266,6 @@ std::uint8_t* allocateBlock(std::size_t size) {
 
 void releaseBlock(std::uint8_t* block, std::size_t size) {
     if (block != nullptr) ::munmap(block, size == 0 ? 1 : size);
-}
-
-[[noreturn]] void endProcess() {
-    flushConsole();
-    std::exit(0);
 }
 
 }  // namespace mevrolxx::platform

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "app/options.h"
 #include "platform/platform.h"
+#include "text/command_line.h"
 
 namespace mevrolxx::platform {
 
@@ -26,14 +26,15 @@ bool isConsole(HANDLE handle) {
     return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetConsoleMode(handle, &mode);
 }
 
-void writeAll(HANDLE handle, const char* data, std::size_t count) {
+bool writeAll(HANDLE handle, const char* data, std::size_t count) {
     while (count > 0) {
         const auto piece = static_cast<DWORD>(std::min(count, largestTransfer));
         DWORD written = 0;
-        if (!WriteFile(handle, data, piece, &written, nullptr) || written == 0) return;
+        if (!WriteFile(handle, data, piece, &written, nullptr) || written == 0) return false;
         data += written;
         count -= written;
     }
+    return true;
 }
 
 // The standard handles as they were when the tool started, nullptr for one that was missing.
@@ -88,12 +89,6 @@ void writeConsoleLine(std::string_view text) {
         left -= written;
     }
 }
-
-char* consoleRoom(std::size_t) {
-    return nullptr;
-}
-
-void writeConsoleRoom(std::size_t) {}
 
 void readConsoleLine() {
     // Without a standard input there is nothing to wait for.
@@ -173,14 +168,14 @@ FileId createForWriting(const std::string& name) {
     return file == INVALID_HANDLE_VALUE ? noFile : idOf(file);
 }
 
-void writeBytes(FileId file, const void* data, std::size_t count) {
-    if (file == noFile) return;
-    writeAll(handleOf(file), static_cast<const char*>(data), count);
+bool writeBytes(FileId file, const void* data, std::size_t count) {
+    if (file == noFile) return false;
+    return writeAll(handleOf(file), static_cast<const char*>(data), count);
 }
 
-void closeFile(FileId file) {
-    if (file == noFile) return;
-    CloseHandle(handleOf(file));
+bool closeFile(FileId file) {
+    if (file == noFile) return true;
+    return CloseHandle(handleOf(file)) != 0;
 }
 
 std::uint8_t* allocateBlock(std::size_t size) {
@@ -191,11 +186,6 @@ std::uint8_t* allocateBlock(std::size_t size) {
 
 void releaseBlock(std::uint8_t* block, std::size_t) {
     if (block != nullptr) VirtualFree(block, 0, MEM_RELEASE);
-}
-
-// Console output is written straight through, so nothing is waiting to be flushed.
-[[noreturn]] void endProcess() {
-    ExitProcess(0);
 }
 
 }  // namespace mevrolxx::platform

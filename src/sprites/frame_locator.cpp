@@ -8,8 +8,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "app/run_state.h"
-
 namespace mevrolxx {
 
 namespace {
@@ -22,8 +20,8 @@ struct Offset {
 };
 constexpr Offset frameTests[] = {{1, 0},  {0, 1},  {2, 0},   {0, 2},   {0, 10}, {0, 18},
                                  {0, 25}, {22, 0}, {22, 25}, {18, 25}, {10, 25}};
-constexpr std::int64_t lastTestedRow = 22;
-constexpr std::int64_t lastTestedColumn = 25;
+constexpr std::int64_t lastTestedRow = frameHeight - 1;
+constexpr std::int64_t lastTestedColumn = frameWidth - 1;
 
 // The corner test for a corner inside `run`, without looking the run up again.
 bool isCornerIn(const PixelBuffer& pixels, const PixelRun& run, std::int64_t position) {
@@ -161,13 +159,6 @@ bool nextSpriteOrigin(const PixelBuffer& pixels, FrameScan& scan, SpriteOrigin& 
         }
     }
     return false;
-}
-
-void locateFrames(RunState& run) {
-    run.frameScan = FrameScan{};
-    if (!nextSpriteOrigin(run.pixels, run.frameScan, run.firstOrigin)) {
-        failRun(run, "Error: No spritedata found in source file.");
-    }
 }
 
 }  // namespace mevrolxx

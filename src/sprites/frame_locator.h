@@ -5,12 +5,9 @@
 #include <cstdint>
 
 #include "bitmap/pixel_buffer.h"
+#include "sprites/frame.h"
 
 namespace mevrolxx {
-
-struct RunState;
-
-constexpr std::uint8_t frameColour = 255;
 
 // The top-left pixel of one sprite's 24 × 21 area, the row counted from the top.
 struct SpriteOrigin {
@@ -25,11 +22,9 @@ struct FrameScan {
     std::size_t offset = 0;
 };
 
-// Moves `scan` to the next frame corner and gives its sprite origin; false when none is left.
+// The locating stage, one frame at a time: moves `scan` (fresh for the first call) to the next
+// frame corner in scan order and gives its sprite origin; false when none is left. A picture
+// without frames gives false at once.
 bool nextSpriteOrigin(const PixelBuffer& pixels, FrameScan& scan, SpriteOrigin& origin);
-
-// The locating stage: returns when the picture holds at least one frame, with run.firstOrigin
-// set and run.frameScan just past it; otherwise reports "no sprite data" and ends the run.
-void locateFrames(RunState& run);
 
 }  // namespace mevrolxx

@@ -1,12 +1,8 @@
-// Packs one framed sprite into its 63 VIC-II bytes and row pictures, with its console lines.
+// Packs one framed sprite into its 63 VIC-II bytes and its row pictures.
 #include "sprites/sprite_encoder.h"
 
 #include <bit>
 #include <cstring>
-#include <string_view>
-
-#include "app/run_state.h"
-#include "text/number_text.h"
 
 namespace mevrolxx {
 
@@ -35,24 +31,11 @@ std::uint64_t loadPixels(const std::uint8_t* pixels) {
     return word;
 }
 
-// 1 in every byte of `word` that is not zero, 0 in the others. (b & 0x7F) + 0x7F carries into
-// bit 7 of its own byte and never beyond it, so no byte disturbs its neighbour.
-std::uint64_t nonZeroBytes(std::uint64_t word) {
-    return ((((word & lowSevenBits) + lowSevenBits) | word) & highBits) >> 7;
-}
-
 constexpr std::uint64_t evenPixels = 0x00FF00FF00FF00FFu;
 
-// Whether any of the eight pixels has colour index 2 or 3.
-bool hasTwoOrThree(std::uint64_t word) {
-    // Clearing bit 0 turns 2 and 3 into 2; those bytes become 0 after the XOR.
-    const std::uint64_t notTwo = (word & everyByte(0xFE)) ^ everyByte(2);
-    return nonZeroBytes(notTwo) != everyByte(1);
-}
-
-// The hires byte from the flags of nonZeroBytes. Pixel j's flag sits at bit 8j; the multiplier
-// moves it to bit 63 - j, and no two of its partial products meet in the top byte or carry
-// into it.
+// The hires byte from one flag bit per pixel (0 or 1 in each byte). Pixel j's flag sits at bit 8j;
+// the multiplier moves it to bit 63 - j, and no two of its partial products meet in the top byte or
+// carry into it.
 std::uint8_t hiresOf(std::uint64_t nonZero) {
     return static_cast<std::uint8_t>((nonZero * 0x8040201008040201u) >> 56);
 }
@@ -62,24 +45,6 @@ std::uint8_t multicolourOf(std::uint64_t pairs) {
     // The pairs stand at bits 0, 16, 32 and 48. One multiply moves pair q to bit 62 - 2q of the
     // top byte; every other product lands at bit 45 or lower, or above bit 63, without overlapping.
     return static_cast<std::uint8_t>((pairs * 0x4000100004000100u) >> 56);
-}
-
-// The row-picture characters of eight pixels, in pixel order.
-std::uint64_t pictureOf(std::uint64_t word) {
-    const std::uint64_t nonZero = nonZeroBytes(word);
-    const std::uint64_t illegal = nonZeroBytes(word & aboveThree);
-    const std::uint64_t digit = nonZero & ~illegal;
-    // Each flag byte is 0 or 1, so times 0xFF gives a whole-byte mask with no carry.
-    const std::uint64_t digits = (word & everyByte(3)) | everyByte('0');
-    return (((nonZero ^ everyByte(1)) * 0xFF) & everyByte('.')) | ((digit * 0xFF) & digits) |
-           ((illegal * 0xFF) & everyByte('?'));
-}
-
-// The multicolour byte of eight pixels, the even ones kept only when they are 0 to 3.
-std::uint8_t multicolourWithIllegalOf(std::uint64_t word) {
-    const std::uint64_t even = word & evenPixels;
-    const std::uint64_t legal = nonZeroBytes(even & aboveThree) ^ everyByte(1);
-    return multicolourOf(even & (legal * 3));
 }
 
 // Reads the sprite's pixels, a row at a time.
@@ -112,64 +77,37 @@ AreaRows findArea(const PixelBuffer& pixels, std::ptrdiff_t x, std::ptrdiff_t y,
     return {copy[0].data(), spriteWidth};
 }
 
-// Where one row's results go.
-struct RowTargets {
-    char* picture;              // 24 characters
-    std::uint8_t* hires;        // 3 bytes
-    std::uint8_t* multicolour;  // 3 bytes
-};
-
 void putPicture(char* picture, std::uint64_t characters) {
     std::memcpy(picture, &characters, sizeof characters);
 }
 
-// The work of encodeRow, written straight to `to`; returns whether a pixel is above 3 and adds
-// to `twoOrThree`.
-bool encodeRowTo(const std::uint8_t* pixels, const RowTargets& to, bool& twoOrThree) {
-    const std::uint64_t words[3] = {loadPixels(pixels), loadPixels(pixels + 8),
-                                    loadPixels(pixels + 16)};
-    const std::uint64_t all = words[0] | words[1] | words[2];
-    if ((all & aboveThree) == 0) {
-        // Every pixel is 0 to 3, the usual case: no pixel needs a mask of its own.
-        twoOrThree |= (all & everyByte(2)) != 0;
-        for (std::size_t b = 0; b < 3; ++b) {
-            const std::uint64_t nonZero = nonZeroBytes(words[b]);
-            // '0' + index, less 2 for index 0, which makes it '.'.
-            putPicture(to.picture + 8 * b,
-                       (words[b] | everyByte('0')) - ((nonZero ^ everyByte(1)) << 1));
-            to.hires[b] = hiresOf(nonZero);
-            to.multicolour[b] = multicolourOf(words[b] & evenPixels);
-        }
-        return false;
-    }
-    for (std::size_t b = 0; b < 3; ++b) {
-        putPicture(to.picture + 8 * b, pictureOf(words[b]));
-        to.hires[b] = hiresOf(nonZeroBytes(words[b]));
-        to.multicolour[b] = multicolourWithIllegalOf(words[b]);
-        twoOrThree |= hasTwoOrThree(words[b]);
-    }
-    return true;
-}
-
-// What the rows of the sprite tell about its colours.
-struct AreaColours {
-    bool twoOrThree = false;
-    int firstIllegalRow = spriteHeight;  // spriteHeight when every pixel is 0 to 3
-};
-
-// Fills the row pictures and both packings of every row: for areas with a pixel above 3.
-AreaColours encodeRows(AreaRows area, SpriteRecord& record, PackedBytes& hires,
-                       PackedBytes& multicolour) {
-    AreaColours colours;
-    for (std::size_t r = 0; r < spriteHeight; ++r) {
-        const RowTargets to = {record.rowPictures[r].data(), hires + 3 * r, multicolour + 3 * r};
+// The whole sprite one pixel at a time, for an area with a colour index above 3: that ends the
+// run, so it happens at most once and needs no speed. The row pictures show such a pixel as "?";
+// it sets its hires bit, and its pair in multicolour is 00. Returns the first such row.
+int encodeWithIllegalColour(AreaRows area, SpriteRecord& record, PackedBytes& hires,
+                            PackedBytes& multicolour, bool& twoOrThree) {
+    int illegalRow = spriteHeight;
+    std::memset(hires, 0, sizeof hires);
+    std::memset(multicolour, 0, sizeof multicolour);
+    for (int r = 0; r < spriteHeight; ++r) {
         const std::uint8_t* row = area.first + static_cast<std::ptrdiff_t>(r) * area.stride;
-        const bool illegal = encodeRowTo(row, to, colours.twoOrThree);
-        if (illegal && colours.firstIllegalRow == spriteHeight) {
-            colours.firstIllegalRow = static_cast<int>(r);
+        for (int c = 0; c < spriteWidth; ++c) {
+            const std::uint8_t p = row[c];
+            const bool legal = p <= 3;
+            if (!legal && illegalRow == spriteHeight) illegalRow = r;
+            twoOrThree |= p == 2 || p == 3;
+            record.rowPictures[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] =
+                p == 0  ? '.'
+                : legal ? static_cast<char>('0' + p)
+                        : '?';
+            const int byte = 3 * r + c / 8;
+            if (p != 0) hires[byte] = static_cast<std::uint8_t>(hires[byte] | 0x80 >> c % 8);
+            if (c % 2 == 0 && legal) {
+                multicolour[byte] = static_cast<std::uint8_t>(multicolour[byte] | p << (6 - c % 8));
+            }
         }
     }
-    return colours;
+    return illegalRow;
 }
 
 // Asks the cache early for the row a few sprites further right: in a sheet the next sprites
@@ -218,116 +156,30 @@ std::uint64_t encodeLegalRows(AreaRows area, SpriteRecord& record, PackedBytes& 
     return all;
 }
 
-char* putText(char* out, std::string_view text) {
-    std::memcpy(out, text.data(), text.size());
-    return out + text.size();
-}
-
-constexpr std::string_view progressStart = " >> processing sprite: ";
-constexpr std::string_view progressPosition = " at position ";
-constexpr std::string_view progressOffset = " | offset: ";
-constexpr std::size_t longestProgressLine = progressStart.size() + progressPosition.size() + 2 +
-                                            progressOffset.size() + 4 * maxDecimalLength;
-
-void printProgressLine(RunState& run, std::ptrdiff_t n, std::ptrdiff_t x, std::ptrdiff_t y) {
-    const bool verbose = run.settings.verbose;
-    if (verbose) printLine("");
-    const std::int64_t offset = static_cast<std::int64_t>(y) * run.pixels.width + x;
-    printBuiltLine<longestProgressLine>([&](char* out) {
-        out = putText(out, progressStart);
-        out = putDecimal(out, n);
-        out = putText(out, progressPosition);
-        out = putDecimal(out, x);
-        out = putText(out, ", ");
-        out = putDecimal(out, y);
-        out = putText(out, progressOffset);
-        return putDecimal(out, offset);
-    });
-    if (verbose) printLine("");
-}
-
-constexpr std::string_view multicolourLabel = "    Multicolor Sprite";
-// The picture, " - ", three byte texts of up to five characters (" $FF,") of which the last
-// loses its comma, and the longer label.
-constexpr std::size_t longestRowLine = spriteWidth + 3 + 3 * 5 - 1 + multicolourLabel.size();
-
-void printRowLine(RunState& run, const SpriteRecord& record, int r) {
-    const bool hex = run.settings.hexNumbers;
-    printBuiltLine<longestRowLine>([&](char* out) {
-        out = putText(out, rowPicture(record, r));
-        out = putText(out, " - ");
-        // Each byte text is stored with a comma behind it; the last comma is dropped.
-        const std::uint8_t* bytes = record.bytes.data() + 3 * r;
-        for (int b = 0; b < 3; ++b) {
-            if (hex) *out++ = ' ';
-            std::memcpy(out, byteTextWithComma(bytes[b], hex), 4);
-            out += 4;
-        }
-        --out;
-        if (r == 0) out = putText(out, run.multicolourMode ? multicolourLabel : "    HIRES Sprite");
-        return out;
-    });
-}
-
-[[noreturn]] void stopOnIllegalColour(RunState& run) {
-    printLine("");
-    printLine("ERROR: Illegal use of color value found on current line.");
-    printLine("       Remap colors on source pic and use");
-    printLine("       colors 0-3 only inside rectangle frame.");
-    printLine("");
-    finishRun(run, true);
-    endRun(run);
-}
-
 }  // namespace
 
-std::uint8_t packHires(const std::uint8_t* pixels) {
-    return hiresOf(nonZeroBytes(loadPixels(pixels)));
-}
-
-std::uint8_t packMulticolour(const std::uint8_t* pixels) {
-    return multicolourWithIllegalOf(loadPixels(pixels));
-}
-
-RowCode encodeRow(const std::uint8_t* pixels) {
-    RowCode code;
-    const RowTargets to = {code.picture.data(), code.hires.data(), code.multicolour.data()};
-    code.illegal = encodeRowTo(pixels, to, code.twoOrThree);
-    return code;
-}
-
-void encodeSprite(RunState& run, std::ptrdiff_t n, std::ptrdiff_t x, std::ptrdiff_t y) {
-    printProgressLine(run, n, x, y);
+SpriteEncoding encodeSprite(const PixelBuffer& pixels, SpriteOrigin origin, bool multicolourBefore,
+                            SpriteRecord& record) {
     SpriteArea copy;
-    const AreaRows area = findArea(run.pixels, x, y, copy);
-    SpriteRecord& record = run.record;
-    AreaColours colours;
+    const AreaRows area = findArea(pixels, origin.x, origin.y, copy);
+    SpriteEncoding encoding{multicolourBefore, spriteHeight};
     PackedBytes hires;
     // Colours 0 to 3 only, the usual case, in one pass; the packing of the whole sprite is
     // settled by all of its pixels before its bytes are taken.
-    const std::uint64_t all = run.multicolourMode ? encodeLegalRows<true>(area, record, hires)
-                                                  : encodeLegalRows<false>(area, record, hires);
+    const std::uint64_t all = multicolourBefore ? encodeLegalRows<true>(area, record, hires)
+                                                : encodeLegalRows<false>(area, record, hires);
     if ((all & aboveThree) == 0) {
-        if ((all & everyByte(2)) != 0) run.multicolourMode = true;
-        if (!run.multicolourMode) std::memcpy(record.bytes.data(), hires, spriteDataBytes);
-    } else {
-        // A pixel above 3: every row again, each pixel on its own.
-        PackedBytes multicolour;
-        colours = encodeRows(area, record, hires, multicolour);
-        if (colours.twoOrThree) run.multicolourMode = true;
-        // Bytes after an illegal row are taken too; the run ends before anything reads them.
-        std::memcpy(record.bytes.data(), run.multicolourMode ? multicolour : hires,
-                    spriteDataBytes);
+        if ((all & everyByte(2)) != 0) encoding.multicolour = true;
+        if (!encoding.multicolour) std::memcpy(record.bytes.data(), hires, spriteDataBytes);
+        return encoding;
     }
-    if (run.settings.verbose) {
-        const int lastShown =
-            colours.firstIllegalRow < spriteHeight ? colours.firstIllegalRow : spriteHeight - 1;
-        for (int r = 0; r <= lastShown; ++r) printRowLine(run, record, r);
-    }
-    if (colours.firstIllegalRow < spriteHeight) {
-        run.illegalColourSeen = true;
-        stopOnIllegalColour(run);
-    }
+    PackedBytes multicolour;
+    bool twoOrThree = false;
+    encoding.illegalRow = encodeWithIllegalColour(area, record, hires, multicolour, twoOrThree);
+    if (twoOrThree) encoding.multicolour = true;
+    // Bytes after the illegal row are taken too; nothing reads them.
+    std::memcpy(record.bytes.data(), encoding.multicolour ? multicolour : hires, spriteDataBytes);
+    return encoding;
 }
 
 }  // namespace mevrolxx

@@ -1,25 +1,21 @@
-// The option scan, the source-name checks and the Windows command-line splitter.
+// The option scan and the source-name checks.
 #include "app/options.h"
 
 #include <gtest/gtest.h>
-
-#include "app/run_state.h"
 
 namespace mevrolxx {
 namespace {
 
 RunSettings scan(std::vector<std::string> arguments) {
-    RunState run;
-    run.arguments = std::move(arguments);
-    parseOptions(run);
-    return run.settings;
+    return parseOptions(arguments);
 }
 
 std::string describe(const RunSettings& s) {
-    return "s=[" + s.sourceFileName + "] d=[" + s.destinationFileName + "] b=" +
-           (s.rawOutput ? "[" + s.rawFileName + "]" : "off") + (s.acmeSyntax ? " acme" : "") +
-           (s.hexNumbers ? " hex" : "") + (s.verbose ? " v" : "") + (s.pauseAtEnd ? " p" : "") +
-           (s.showHelp ? " help" : "") + " count=" + std::to_string(s.optionCount);
+    return "s=[" + s.sourceFileName + "] d=[" + s.destinationFileName +
+           "] b=" + (s.rawOutput ? "[" + s.rawFileName + "]" : "off") +
+           (s.acmeSyntax ? " acme" : "") + (s.hexNumbers ? " hex" : "") + (s.verbose ? " v" : "") +
+           (s.pauseAtEnd ? " p" : "") + (s.showHelp ? " help" : "") +
+           " count=" + std::to_string(s.optionCount);
 }
 
 TEST(OptionScan, Table) {
@@ -36,15 +32,20 @@ TEST(OptionScan, Table) {
          {"-s", "a.bmp", "-d", "a.asm", "-b", "a.bin", "-acme", "-hex", "-v", "-p"},
          "s=[a.bmp] d=[a.asm] b=[a.bin] acme hex v p count=6"},
         {"help words count", {"-?", "-help", "-h"}, "s=[] d=[] b=off help count=3"},
-        {"help with a full job", {"-h", "-s", "a.bmp", "-d", "a.asm"},
+        {"help with a full job",
+         {"-h", "-s", "a.bmp", "-d", "a.asm"},
          "s=[a.bmp] d=[a.asm] b=off help count=3"},
         {"value takes an option word", {"-s", "-v"}, "s=[-v] d=[] b=off count=1"},
         {"value option last", {"-d", "x.asm", "-s"}, "s=[] d=[x.asm] b=off count=2"},
         {"raw without name", {"-s", "a.bmp", "-b"}, "s=[a.bmp] d=[] b=[] count=2"},
         {"empty word ends the scan", {"-v", "", "-s", "pic.bmp"}, "s=[] d=[] b=off v count=1"},
         {"empty value does not end it", {"-s", "", "-d", "o.asm"}, "s=[] d=[o.asm] b=off count=2"},
-        {"repeated value replaces", {"-s", "one.bmp", "-s", "two.bmp"}, "s=[two.bmp] d=[] b=off count=2"},
-        {"repeated flag counts each time", {"-v", "-v", "-hex", "-hex"}, "s=[] d=[] b=off hex v count=4"},
+        {"repeated value replaces",
+         {"-s", "one.bmp", "-s", "two.bmp"},
+         "s=[two.bmp] d=[] b=off count=2"},
+        {"repeated flag counts each time",
+         {"-v", "-v", "-hex", "-hex"},
+         "s=[] d=[] b=off hex v count=4"},
         {"case matters", {"-V", "-HEX", "-Acme", "-P"}, "s=[] d=[] b=off help count=0"},
         {"joined value is unknown", {"-sa.bmp", "-d=x.asm"}, "s=[] d=[] b=off help count=0"},
     };
@@ -60,36 +61,23 @@ TEST(SourceName, FileExtension) {
         const char* extension;
     };
     const Row rows[] = {
-        {"pic.bmp", "bmp"},         {"PIC.BMP", "BMP"},      {"a.b.bmp", "bmp"},
-        {".bmp", "bmp"},            {"my.dir/pic.bmp", "bmp"}, {"my.dir\\pic.bmp", "bmp"},
-        {"pic", ""},                {"pic.", ""},            {"my.dir/pic", ""},
-        {"my.dir\\pic", ""},        {"pic.bmp.txt", "txt"},  {"pic.bmp\"", "bmp"},
-        {"pic.bm\"p", "bm"},        {"/.bmp", "bmp"},        {"", ""},
+        {"pic.bmp", "bmp"},
+        {"PIC.BMP", "BMP"},
+        {"a.b.bmp", "bmp"},
+        {".bmp", "bmp"},
+        {"my.dir/pic.bmp", "bmp"},
+        {"my.dir\\pic.bmp", "bmp"},
+        {"pic", ""},
+        {"pic.", ""},
+        {"my.dir/pic", ""},
+        {"my.dir\\pic", ""},
+        {"pic.bmp.txt", "txt"},
+        {"pic.bmp\"", "bmp"},
+        {"pic.bm\"p", "bm"},
+        {"/.bmp", "bmp"},
+        {"", ""},
     };
     for (const Row& row : rows) EXPECT_EQ(fileExtension(row.name), row.extension) << row.name;
-}
-
-TEST(SplitCommandLine, Table) {
-    struct Row {
-        const char* line;
-        std::vector<std::string> arguments;
-    };
-    const Row rows[] = {
-        {"mevrolxx.exe", {}},
-        {"", {}},
-        {"mevrolxx.exe -s a.bmp", {"-s", "a.bmp"}},
-        {"  mevrolxx.exe   -s    a.bmp  ", {"-s", "a.bmp"}},
-        {"\"C:\\Program Files\\mevrolxx.exe\" -v", {"-v"}},
-        {"x -s \"my sheets\\pic one.bmp\" -d out.asm", {"-s", "my sheets\\pic one.bmp", "-d", "out.asm"}},
-        {"x \"\" -s a.bmp", {"", "-s", "a.bmp"}},
-        {"x -s \"\"", {"-s", ""}},
-        {"x \"unclosed quote to the end", {"unclosed quote to the end"}},
-        {"x \"a\"b", {"a", "b"}},
-        {"x a\"b c\"", {"a\"b", "c\""}},
-        {"x back\\\" slash", {"back\\\"", "slash"}},
-        {"x tab\there", {"tab\there"}},
-    };
-    for (const Row& row : rows) EXPECT_EQ(splitCommandLine(row.line), row.arguments) << row.line;
 }
 
 }  // namespace

@@ -19,9 +19,9 @@ std::string oneSpriteSheet(const BmpOptions& options = {}) {
 }
 
 TEST(Run, HelpText) {
-    const char* cases[][3] = {{"", nullptr, nullptr}, {"-?", nullptr, nullptr},
+    const char* cases[][3] = {{"", nullptr, nullptr},      {"-?", nullptr, nullptr},
                               {"-help", nullptr, nullptr}, {"-h", "-s", "pic.bmp"},
-                              {"-f", "x.prg", nullptr}, {"-S", "pic.bmp", nullptr}};
+                              {"-f", "x.prg", nullptr},    {"-S", "pic.bmp", nullptr}};
     for (const auto& words : cases) {
         std::vector<std::string> arguments;
         for (const char* word : words) {
@@ -30,14 +30,14 @@ TEST(Run, HelpText) {
         SCOPED_TRACE(::testing::PrintToString(arguments));
         const memory::World world = runTool(arguments, {{"pic.bmp", oneSpriteSheet()}});
         expectGolden("help.console", world.console);
-        EXPECT_TRUE(world.ended);
+        EXPECT_EQ(world.exitStatus, 0);
         EXPECT_EQ(world.files.size(), 1u);
     }
 }
 
 TEST(Run, HelpWithAFullJobOpensNoFile) {
-    const memory::World world =
-        runTool({"-h", "-s", "pic.bmp", "-d", "out.asm", "-b", "out.bin"}, {{"pic.bmp", oneSpriteSheet()}});
+    const memory::World world = runTool({"-h", "-s", "pic.bmp", "-d", "out.asm", "-b", "out.bin"},
+                                        {{"pic.bmp", oneSpriteSheet()}});
     expectGolden("help.console", world.console);
     EXPECT_EQ(world.files.count("out.asm"), 0u);
     EXPECT_EQ(world.files.count("out.bin"), 0u);
@@ -56,7 +56,7 @@ TEST(Run, PauseComesLastAndReadsOneLine) {
     // With input already at its end the run does not wait.
     world = runTool({"-s", "none.bmp", "-p"}, {}, "");
     EXPECT_EQ(world.console, bannerLine() + "Error: Source file not found.\r\n" + prompt);
-    EXPECT_TRUE(world.ended);
+    EXPECT_EQ(world.exitStatus, 0);
     // Without "-p" nothing is read.
     world = runTool({"-s", "none.bmp"}, {}, "line\n");
     EXPECT_EQ(world.inputConsumed, 0u);
@@ -97,7 +97,7 @@ TEST(Run, SourceNameChecks) {
         SCOPED_TRACE(::testing::PrintToString(row.arguments));
         const memory::World world = runTool(row.arguments);
         EXPECT_EQ(world.console, bannerLine() + row.message + "\r\n");
-        EXPECT_TRUE(world.ended);
+        EXPECT_EQ(world.exitStatus, 0);
     }
 }
 
@@ -115,15 +115,19 @@ TEST(Run, BitmapErrors) {
         {"magic alone", "BM", "Error: Wromg bitmap format. Use only 256color files."},
         {"RLE8 before width", encodeBmp(wide30, {.biCompression = 1}),
          "Error: Wromg bitmap format. Use only UNCOMPRESSED 256color files."},
-        {"width 30", encodeBmp(wide30), "Error: Wromg bitmap format. Bitmap width must be a multiple of 4."},
-        {"24-bit", oneSpriteSheet({.biBitCount = 24}), "Error: Wromg bitmap format. Use only 256color files."},
-        {"no frame", encodeBmp(sheets::blankPicture(32, 32)), "Error: No spritedata found in source file."},
+        {"width 30", encodeBmp(wide30),
+         "Error: Wromg bitmap format. Bitmap width must be a multiple of 4."},
+        {"24-bit", oneSpriteSheet({.biBitCount = 24}),
+         "Error: Wromg bitmap format. Use only 256color files."},
+        {"no frame", encodeBmp(sheets::blankPicture(32, 32)),
+         "Error: No spritedata found in source file."},
         {"negative width passes the checks", oneSpriteSheet({.biWidth = -28}),
          "Error: No spritedata found in source file."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const memory::World world = runTool({"-s", "pic.bmp", "-d", "out.asm"}, {{"pic.bmp", row.file}});
+        const memory::World world =
+            runTool({"-s", "pic.bmp", "-d", "out.asm"}, {{"pic.bmp", row.file}});
         EXPECT_EQ(world.console, bannerLine() + row.message + "\r\n");
         EXPECT_EQ(world.files.count("out.asm"), 0u);
     }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/console_text.h"
 #include "support/pictures.h"
 
 #include "bmp_builder.h"
@@ -17,7 +18,7 @@ using sheets::BmpOptions;
 using testing::grid;
 
 struct Loaded {
-    BitmapLoad result;
+    ReadFailure result;
     BmpHeader header;
     PixelBuffer pixels;
     SheetPalette palette;
@@ -80,7 +81,7 @@ TEST(BmpReader, RowsLandInPlace) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const Loaded loaded = load(row.file);
-        EXPECT_EQ(loaded.result, BitmapLoad::loaded);
+        EXPECT_EQ(loaded.result, ReadFailure::none);
         EXPECT_EQ(grid(loaded.pixels), row.expected);
     }
 }
@@ -91,7 +92,7 @@ TEST(BmpReader, FourByTwoExample) {
     file.append(1024, '\0');
     file.append({1, 2, 3, 4, 5, 6, 7, static_cast<char>(255)});
     const Loaded loaded = load(file);
-    ASSERT_EQ(loaded.result, BitmapLoad::loaded);
+    ASSERT_EQ(loaded.result, ReadFailure::none);
     EXPECT_EQ(grid(loaded.pixels), (std::vector<std::string>{"567#", "1234"}));
 }
 
@@ -136,7 +137,7 @@ TEST(BmpReader, HoldsOnlyRowsAFrameCanReach) {
 
 TEST(BmpReader, HeaderFieldsAsRead) {
     const Loaded loaded = load(sheets::bmpHeaderBytes(19778, 54, -8, -2147483647 - 1, 24, 1, -5));
-    EXPECT_EQ(loaded.result, BitmapLoad::loaded);
+    EXPECT_EQ(loaded.result, ReadFailure::none);
     EXPECT_EQ(loaded.header.bfType, 19778);
     EXPECT_EQ(loaded.header.bfOffBits, 54);
     EXPECT_EQ(loaded.header.biWidth, -8);
@@ -149,10 +150,10 @@ TEST(BmpReader, HeaderFieldsAsRead) {
 }
 
 TEST(BmpReader, MagicIsCheckedFirst) {
-    EXPECT_EQ(load("").result, BitmapLoad::badMagic);
-    EXPECT_EQ(load("MB").result, BitmapLoad::badMagic);
+    EXPECT_EQ(load("").result, ReadFailure::bmpHeader);
+    EXPECT_EQ(load("MB").result, ReadFailure::bmpHeader);
     const Loaded magicAlone = load("BM");
-    EXPECT_EQ(magicAlone.result, BitmapLoad::loaded);
+    EXPECT_EQ(magicAlone.result, ReadFailure::none);
     EXPECT_EQ(magicAlone.header.biWidth, 0);
     EXPECT_EQ(magicAlone.header.biBitCount, 0);
 }
@@ -179,8 +180,8 @@ TEST(BmpReader, FormatChecksInOrder) {
         header.biCompression = row.compression;
         header.biWidth = row.width;
         header.biBitCount = row.bitCount;
-        const char* message = bitmapFormatError(header);
-        EXPECT_STREQ(message, row.message)
+        const ReadFailure failure = bitmapFormatError(header);
+        EXPECT_EQ(console::readFailureMessage(failure), row.message != nullptr ? row.message : "")
             << row.compression << " " << row.width << " " << row.bitCount;
     }
 }
@@ -205,7 +206,7 @@ TEST(BmpReader, MemoryFollowsTheFileNotTheHeader) {
         std::string file = sheets::bmpHeaderBytes(19778, 54, row.width, row.height, 8, 0, maxInt);
         file.append(46, static_cast<char>(255));
         const Loaded loaded = load(file);
-        ASSERT_EQ(loaded.result, BitmapLoad::loaded);
+        ASSERT_EQ(loaded.result, ReadFailure::none);
         EXPECT_EQ(storedBytes(loaded.pixels), 46u);
         // Byte i of the pixel data is column i % width of the (i / width)-th row in file order.
         for (std::int64_t i = 0; i <= 46; ++i) {

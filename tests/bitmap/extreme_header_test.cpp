@@ -96,7 +96,7 @@ std::size_t storedPixels(const std::string& file, bool unknownSize) {
     EXPECT_EQ(memory::readInWorld(
                   world, "sheet.bmp",
                   [&](platform::FileId id) { return loadBitmap(id, header, pixels, palette); }),
-              BitmapLoad::loaded);
+              ReadFailure::none);
     std::size_t stored = 0;
     for (const PixelRun& run : pixels.runs) stored += run.length;
     return stored;
@@ -126,8 +126,8 @@ TEST(ExtremeHeaders, EachRunEndsWithItsMessage) {
                 world.arguments = {"-s", "sheet.bmp", "-d", "out.asm", "-b", "out.bin"};
                 world.files = {{"sheet.bmp", file}};
                 world.unknownSizes = unknownSize;
-                memory::runInMemory(world);
-                EXPECT_TRUE(world.ended);
+                testing::runWorld(world);
+                EXPECT_EQ(world.exitStatus, 0);
                 EXPECT_EQ(world.console, expectedConsole(outcome, height));
                 if (outcome == 'n') {
                     EXPECT_EQ(world.files.at("out.bin"), std::string(64, '\0'));

@@ -25,7 +25,7 @@ constexpr std::uint32_t maxInt = 0x7FFFFFFF;
 const std::string prompt = "Press RETURN to continue....";
 
 struct Loaded {
-    PngLoad result = PngLoad::loaded;
+    ReadFailure result = ReadFailure::none;
     PngImage image;
     PixelBuffer pixels;
     SheetPalette palette;
@@ -64,7 +64,7 @@ void expectSameAsBmp(const sheets::Picture& picture, const std::string& png,
     const memory::World fromPng = runOn("sheet.png", png, extra);
     EXPECT_EQ(fromPng.console, fromBmp.console);
     EXPECT_EQ(outputsOf(fromPng, "sheet.png"), outputsOf(fromBmp, "sheet.bmp"));
-    EXPECT_TRUE(fromPng.ended);
+    EXPECT_EQ(fromPng.exitStatus, 0);
 }
 
 PngChunk textChunk(std::optional<std::uint32_t> crc = std::nullopt) {
@@ -181,7 +181,7 @@ TEST(PngReader, AnyWidthFromOne) {
     // One pixel wide and one row high: read, and no frame found.
     for (const auto& [width, height] : {std::pair{1, 1}, std::pair{1, 40}, std::pair{40, 1}}) {
         const Loaded loaded = load(encodePng(sheets::blankPicture(width, height, 255)));
-        EXPECT_EQ(loaded.result, PngLoad::loaded);
+        EXPECT_EQ(loaded.result, ReadFailure::none);
         EXPECT_EQ(grid(loaded.pixels),
                   std::vector<std::string>(static_cast<std::size_t>(height),
                                            std::string(static_cast<std::size_t>(width), '#')));
@@ -292,7 +292,7 @@ TEST(PngReader, EachRejectionWithItsMessage) {
         const memory::World world = runOn("sheet.png", row.file, {"-p"}, "\n");
         EXPECT_EQ(world.console, bannerLine() + crlfLines({row.message, prompt}));
         EXPECT_EQ(world.files.size(), 1u);
-        EXPECT_TRUE(world.ended);
+        EXPECT_EQ(world.exitStatus, 0);
     }
     const memory::World missing = runTool({"-s", "none.png", "-d", "out.asm"});
     EXPECT_EQ(missing.console, bannerLine() + crlfLines({"Error: Source file not found."}));
@@ -337,7 +337,7 @@ TEST(PngReader, HugeHeaderOverTinyImageData) {
         const std::string file =
             encodePng(c.delivered, {.filters = {2}, .width = c.width, .height = c.height});
         const Loaded loaded = load(file);
-        EXPECT_EQ(loaded.result, PngLoad::damaged);
+        EXPECT_EQ(loaded.result, ReadFailure::pngDamaged);
         const std::uint64_t delivered = c.delivered.pixels.size();
         EXPECT_EQ(loaded.image.bytesInflated,
                   delivered + static_cast<std::uint64_t>(c.delivered.height));
@@ -358,7 +358,7 @@ TEST(PngReader, KeepsOnlyRowsAFrameCanReach) {
     sheets::Picture picture = sheets::blankPicture(28, 900, 1);
     sheets::drawFrame(picture, 1, 300);
     const Loaded loaded = load(encodePng(picture, {.filters = {4, 2, 3}}));
-    ASSERT_EQ(loaded.result, PngLoad::loaded);
+    ASSERT_EQ(loaded.result, ReadFailure::none);
     const std::int64_t reach = frameReachRows(28);
     const std::vector<std::string> held = grid(loaded.pixels);
     for (std::int64_t r = 0; r < 900; ++r) {
@@ -401,7 +401,7 @@ TEST(PngReader, PaletteEntriesFromPlte) {
             chunks.erase(chunks.begin() + 1);
         }
         const Loaded loaded = load(sheets::pngFile(chunks));
-        ASSERT_EQ(loaded.result, PngLoad::loaded);
+        ASSERT_EQ(loaded.result, ReadFailure::none);
         for (std::size_t k = 0; k < 4; ++k) {
             const PaletteEntry& entry = loaded.palette[k];
             const bool present = static_cast<int>(k) < row.present;

@@ -59,7 +59,8 @@ std::string kickAssemblerBytes(const std::string& source) {
         while (std::getline(fields, field, ',')) {
             field.erase(0, field.find_first_not_of(' '));
             const bool hex = field[0] == '$';
-            bytes.push_back(static_cast<char>(std::stoi(field.substr(hex ? 1 : 0), nullptr, hex ? 16 : 10)));
+            bytes.push_back(
+                static_cast<char>(std::stoi(field.substr(hex ? 1 : 0), nullptr, hex ? 16 : 10)));
         }
     }
     return bytes;
@@ -68,8 +69,8 @@ std::string kickAssemblerBytes(const std::string& source) {
 TEST(MainJob, KickAssemblerDataReadsBackAsTheRawFile) {
     for (const bool hex : {false, true}) {
         SCOPED_TRACE(hex ? "hex" : "decimal");
-        const memory::World world =
-            convert(mixedSheet(), hex ? std::vector<std::string>{"-hex"} : std::vector<std::string>{});
+        const memory::World world = convert(
+            mixedSheet(), hex ? std::vector<std::string>{"-hex"} : std::vector<std::string>{});
         EXPECT_EQ(kickAssemblerBytes(world.files.at("out.asm")), world.files.at("out.bin"));
         EXPECT_EQ(world.files.at("out.bin").size(), 3u * 64u);
     }
@@ -93,24 +94,26 @@ TEST(MainJob, IllegalColourInTheThirdSpriteKeepsTheFirstTwo) {
     for (int line = 0; line < 50; ++line) end = cleanSource.find('\n', end) + 1;
     for (const int colour : {4, 255}) {
         SCOPED_TRACE(colour);
-        const memory::World world = convert(sheetWithIllegalThirdSprite(static_cast<std::uint8_t>(colour)), {"-v"});
+        const memory::World world =
+            convert(sheetWithIllegalThirdSprite(static_cast<std::uint8_t>(colour)), {"-v"});
         expectGolden("illegal-third-sprite.console", world.console);
         EXPECT_EQ(world.files.at("out.asm"), cleanSource.substr(0, end));
         EXPECT_EQ(world.files.at("out.bin"), clean.files.at("out.bin").substr(0, 128));
-        EXPECT_TRUE(world.ended);
+        EXPECT_EQ(world.exitStatus, 0);
     }
     // Without "-v" the stop block follows the progress line directly.
     const memory::World quiet = convert(sheetWithIllegalThirdSprite(4), {});
-    EXPECT_EQ(quiet.console, bannerLine() + crlfLines({
-        " >> processing sprite: 0 at position 1, 2 | offset: 161",
-        " >> processing sprite: 1 at position 26, 2 | offset: 186",
-        " >> processing sprite: 2 at position 51, 2 | offset: 211",
-        "",
-        "ERROR: Illegal use of color value found on current line.",
-        "       Remap colors on source pic and use",
-        "       colors 0-3 only inside rectangle frame.",
-        "",
-    }));
+    EXPECT_EQ(quiet.console,
+              bannerLine() + crlfLines({
+                                 " >> processing sprite: 0 at position 1, 2 | offset: 161",
+                                 " >> processing sprite: 1 at position 26, 2 | offset: 186",
+                                 " >> processing sprite: 2 at position 51, 2 | offset: 211",
+                                 "",
+                                 "ERROR: Illegal use of color value found on current line.",
+                                 "       Remap colors on source pic and use",
+                                 "       colors 0-3 only inside rectangle frame.",
+                                 "",
+                             }));
 }
 
 TEST(MainJob, DestinationChecks) {
@@ -119,11 +122,13 @@ TEST(MainJob, DestinationChecks) {
     for (const auto& arguments : std::vector<std::vector<std::string>>{
              {"-s", "sheet.bmp", "-b", "out.bin"}, {"-s", "sheet.bmp", "-b", "out.bin", "-d"}}) {
         const memory::World world = runTool(arguments, {{"sheet.bmp", sheet}});
-        EXPECT_EQ(world.console, bannerLine() + "Error: No destination file for sourcecode output.\r\n");
+        EXPECT_EQ(world.console,
+                  bannerLine() + "Error: No destination file for sourcecode output.\r\n");
         EXPECT_EQ(world.files.size(), 1u);
     }
     // A picture without sprites reports that first.
-    memory::World world = runTool({"-s", "sheet.bmp"}, {{"sheet.bmp", sheets::encodeBmp(sheets::blankPicture(4, 4))}});
+    memory::World world = runTool({"-s", "sheet.bmp"},
+                                  {{"sheet.bmp", sheets::encodeBmp(sheets::blankPicture(4, 4))}});
     EXPECT_EQ(world.console, bannerLine() + "Error: No spritedata found in source file.\r\n");
     // "-b" last: the source file exists, empty.
     world = runTool({"-s", "sheet.bmp", "-d", "out.asm", "-b"}, {{"sheet.bmp", sheet}});
@@ -140,7 +145,8 @@ TEST(MainJob, FilesThatCannotBeWritten) {
     const std::string sheet = mixedSheet();
     const std::string console = readGolden("mixed-kick-dec.console");
     // The same file for both: it holds the complete source and no raw bytes.
-    memory::World world = runTool({"-s", "sheet.bmp", "-d", "out.asm", "-b", "out.asm"}, {{"sheet.bmp", sheet}});
+    memory::World world =
+        runTool({"-s", "sheet.bmp", "-d", "out.asm", "-b", "out.asm"}, {{"sheet.bmp", sheet}});
     EXPECT_EQ(world.console, console);
     EXPECT_EQ(world.files.at("out.asm"), readGolden("mixed-kick-dec.asm"));
     // A source destination that cannot be created: the raw file is complete all the same.
@@ -148,7 +154,7 @@ TEST(MainJob, FilesThatCannotBeWritten) {
     world.arguments = {"-s", "sheet.bmp", "-d", "dir", "-b", "out.bin"};
     world.files = {{"sheet.bmp", sheet}};
     world.uncreatable = {"dir"};
-    memory::runInMemory(world);
+    testing::runWorld(world);
     EXPECT_EQ(world.console, console);
     EXPECT_EQ(world.files.count("dir"), 0u);
     EXPECT_EQ(world.files.at("out.bin"), readGolden("mixed.bin"));
@@ -156,7 +162,7 @@ TEST(MainJob, FilesThatCannotBeWritten) {
     world.arguments = {"-s", "sheet.bmp", "-d", "out.asm", "-b", "dir"};
     world.files = {{"sheet.bmp", sheet}};
     world.console.clear();
-    memory::runInMemory(world);
+    testing::runWorld(world);
     EXPECT_EQ(world.console, console);
     EXPECT_EQ(world.files.at("out.asm"), readGolden("mixed-kick-dec.asm"));
     // The source picture as destination: read and closed first, then replaced.
@@ -166,7 +172,8 @@ TEST(MainJob, FilesThatCannotBeWritten) {
 
 TEST(MainJob, PauseAfterACompleteRun) {
     const memory::World world = convert(mixedSheet(), {"-p"});
-    EXPECT_EQ(world.console, readGolden("mixed-kick-dec.console") + "Press RETURN to continue....\r\n");
+    EXPECT_EQ(world.console,
+              readGolden("mixed-kick-dec.console") + "Press RETURN to continue....\r\n");
     EXPECT_EQ(world.files.at("out.asm"), readGolden("mixed-kick-dec.asm"));
 }
 
@@ -176,15 +183,14 @@ TEST(MainJob, PauseAfterACompleteRun) {
 TEST(OutputFile, PiecesBytesAndLinesOverManyBufferFills) {
     memory::World world;
     memory::enterWorld(world);
-    OutputFileList open;
     OutputFile file;
-    createOutputFile(open, file, "out.asm");
+    ASSERT_TRUE(createOutputFile(file, "out.asm"));
     std::string expected;
     for (std::size_t step = 0; expected.size() < 4 * outputBufferSize + 100; ++step) {
         const std::size_t length = step * 7 % (outputSlack + 1);
         const std::string text(length, static_cast<char>('a' + step % 26));
         if (step % 3 == 0) {
-            char* piece = appendSpace(file, length);
+            char* piece = reserve(file, length);
             ASSERT_NE(piece, nullptr);
             std::memcpy(piece, text.data(), length);
             std::memset(piece + length, '#', outputSlack);
@@ -197,9 +203,8 @@ TEST(OutputFile, PiecesBytesAndLinesOverManyBufferFills) {
             expected += text + "\r\n";
         }
     }
-    closeOutputFile(open, file);
+    EXPECT_TRUE(closeOutputFile(file));
     memory::leaveWorld();
-    EXPECT_TRUE(open.empty());
     EXPECT_EQ(world.files.at("out.asm"), expected);
 }
 
@@ -207,15 +212,13 @@ TEST(OutputFile, NoFileTakesNothing) {
     memory::World world;
     world.uncreatable = {"dir"};
     memory::enterWorld(world);
-    OutputFileList open;
     OutputFile file;
-    createOutputFile(open, file, "dir");
-    EXPECT_EQ(appendSpace(file, 10), nullptr);
+    EXPECT_FALSE(createOutputFile(file, "dir"));
+    EXPECT_EQ(reserve(file, 10), nullptr);
     writeLine(file, "text");
     writeByte(file, 1);
-    closeOutputFile(open, file);
+    closeOutputFile(file);
     memory::leaveWorld();
-    EXPECT_TRUE(open.empty());
     EXPECT_TRUE(world.files.empty());
 }
 

@@ -212,10 +212,10 @@ TEST(SpritePadFile, EveryEndOfTheRun) {
         world.arguments = row.arguments;
         world.files = {{"sheet.bmp", sheet}};
         world.uncreatable = row.uncreatable;
-        memory::runInMemory(world);
+        testing::runWorld(world);
         EXPECT_EQ(world.console, row.console);
         EXPECT_EQ(world.files, row.files);
-        EXPECT_TRUE(world.ended);
+        EXPECT_EQ(world.exitStatus, 0);
     }
 }
 

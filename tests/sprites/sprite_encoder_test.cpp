@@ -1,15 +1,13 @@
 // The sprite encoder: hires and multicolour packing of rows, and the row pictures.
 #include "sprites/sprite_encoder.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-
-#include "app/run_state.h"
-#include "platform/platform_memory.h"
 
 namespace mevrolxx {
 namespace {
@@ -23,6 +21,33 @@ std::vector<std::uint8_t> pixelsOf(const std::string& row) {
     return pixels;
 }
 
+// The packing and picture rules applied one pixel at a time, to a 24-pixel row.
+struct RowCode {
+    std::array<char, spriteWidth> picture{};
+    std::array<std::uint8_t, 3> hires{};
+    std::array<std::uint8_t, 3> multicolour{};
+    bool twoOrThree = false;  // a pixel has colour index 2 or 3
+    bool illegal = false;     // a pixel has a colour index above 3
+};
+
+RowCode referenceRow(const std::uint8_t* pixels) {
+    RowCode code;
+    for (std::size_t c = 0; c < spriteWidth; ++c) {
+        const std::uint8_t p = pixels[c];
+        code.picture[c] = p == 0 ? '.' : p > 3 ? '?' : static_cast<char>('0' + p);
+        code.twoOrThree |= p == 2 || p == 3;
+        code.illegal |= p > 3;
+        std::uint8_t& hires = code.hires[c / 8];
+        hires = static_cast<std::uint8_t>(hires << 1 | (p != 0 ? 1 : 0));
+        if (c % 2 == 0) {
+            std::uint8_t& multicolour = code.multicolour[c / 8];
+            multicolour = static_cast<std::uint8_t>(multicolour << 2 | (p < 4 ? p : 0));
+        }
+    }
+    return code;
+}
+
+// The rules themselves, against bytes worked out by hand.
 TEST(SpriteEncoder, RowPacking) {
     struct Row {
         const char* pixels;
@@ -41,78 +66,100 @@ TEST(SpriteEncoder, RowPacking) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.pixels);
-        const std::vector<std::uint8_t> pixels = pixelsOf(row.pixels);
-        for (int b = 0; b < 3; ++b) {
-            EXPECT_EQ(packHires(pixels.data() + 8 * b), row.hires[static_cast<std::size_t>(b)])
-                << "byte " << b;
-            EXPECT_EQ(packMulticolour(pixels.data() + 8 * b),
-                      row.multicolour[static_cast<std::size_t>(b)])
-                << "byte " << b;
+        const RowCode code = referenceRow(pixelsOf(row.pixels).data());
+        for (std::size_t b = 0; b < 3; ++b) {
+            EXPECT_EQ(code.hires[b], row.hires[b]) << "byte " << b;
+            EXPECT_EQ(code.multicolour[b], row.multicolour[b]) << "byte " << b;
         }
     }
 }
 
-// The packing and picture rules applied one pixel at a time, to a 24-pixel row.
-RowCode referenceRow(const std::array<std::uint8_t, spriteWidth>& pixels) {
-    RowCode code;
-    for (std::size_t c = 0; c < spriteWidth; ++c) {
-        const std::uint8_t p = pixels[c];
-        code.picture[c] = p == 0 ? '.' : p > 3 ? '?' : static_cast<char>('0' + p);
-        code.twoOrThree |= p == 2 || p == 3;
-        code.illegal |= p > 3;
-        std::uint8_t& hires = code.hires[c / 8];
-        hires = static_cast<std::uint8_t>(hires << 1 | (p != 0 ? 1 : 0));
-        if (c % 2 == 0) {
-            std::uint8_t& multicolour = code.multicolour[c / 8];
-            multicolour = static_cast<std::uint8_t>(multicolour << 2 | (p < 4 ? p : 0));
-        }
+// A picture holding one sprite area at (0, 0), 24 pixels wide, in one run.
+struct OneSprite {
+    std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(spriteWidth * spriteHeight);
+    PixelBuffer picture() const {
+        PixelBuffer buffer;
+        buffer.width = spriteWidth;
+        buffer.height = spriteHeight;
+        buffer.runs.push_back({0, pixels.size(), pixels.data()});
+        return buffer;
     }
-    return code;
+    std::uint8_t* row(int r) { return pixels.data() + r * spriteWidth; }
+};
+
+// Checks the encoder's record and packing for the sprite against the rules, row by row; counts
+// the mismatches and reports the first few.
+void expectEncodedByTheRules(OneSprite& sprite, bool multicolourBefore, int& mismatches) {
+    SpriteRecord record;
+    const SpriteEncoding encoding =
+        encodeSprite(sprite.picture(), SpriteOrigin{0, 0}, multicolourBefore, record);
+    bool twoOrThree = false;
+    int illegalRow = spriteHeight;
+    std::vector<RowCode> codes;
+    for (int r = 0; r < spriteHeight; ++r) {
+        codes.push_back(referenceRow(sprite.row(r)));
+        twoOrThree |= codes.back().twoOrThree;
+        if (codes.back().illegal && illegalRow == spriteHeight) illegalRow = r;
+    }
+    const bool multicolour = multicolourBefore || twoOrThree;
+    bool same = encoding.multicolour == multicolour && encoding.illegalRow == illegalRow;
+    for (int r = 0; r < spriteHeight; ++r) {
+        const RowCode& code = codes[static_cast<std::size_t>(r)];
+        const auto& bytes = multicolour ? code.multicolour : code.hires;
+        for (std::size_t b = 0; b < 3; ++b) {
+            same = same && record.bytes[3 * static_cast<std::size_t>(r) + b] == bytes[b];
+        }
+        same = same && record.rowPictures[static_cast<std::size_t>(r)] == code.picture;
+    }
+    if (!same && ++mismatches <= 5) {
+        ADD_FAILURE() << "sprite " << ::testing::PrintToString(sprite.pixels)
+                      << (multicolourBefore ? ", multicolour before" : "");
+    }
 }
 
 // Every colour index in every column, among neighbours chosen to provoke carries and borrows
 // between the pixels of one word, and then pseudo-random rows, mostly of colours 0 to 3 as real
-// sprites have them: rows with and without an illegal pixel take different paths.
-TEST(SpriteEncoder, RowsAgreeWithThePixelByPixelRules) {
+// sprites have them: sprites with and without an illegal pixel, hires and multicolour, take
+// different paths. The rows go into sprites 21 at a time, each sprite encoded as the first of a
+// run and after a multicolour one.
+TEST(SpriteEncoder, SpritesAgreeWithThePixelByPixelRules) {
     const std::uint8_t neighbours[] = {0, 1, 2, 3, 4, 0x7F, 0x80, 0xFC, 0xFE, 0xFF};
-    std::array<std::uint8_t, spriteWidth> pixels{};
+    OneSprite sprite;
+    int rowsFilled = 0;
     int mismatches = 0;
-    const auto check = [&] {
-        const RowCode code = encodeRow(pixels.data());
-        const RowCode expected = referenceRow(pixels);
-        const bool same = code.picture == expected.picture && code.hires == expected.hires &&
-                          code.multicolour == expected.multicolour &&
-                          code.twoOrThree == expected.twoOrThree &&
-                          code.illegal == expected.illegal;
-        if (!same && ++mismatches <= 5) {
-            ADD_FAILURE() << "row " << std::string(expected.picture.data(), spriteWidth) << " "
-                          << ::testing::PrintToString(pixels);
-        }
+    const auto addRow = [&](const std::array<std::uint8_t, spriteWidth>& pixels) {
+        std::copy(pixels.begin(), pixels.end(), sprite.row(rowsFilled));
+        if (++rowsFilled < spriteHeight) return;
+        expectEncodedByTheRules(sprite, false, mismatches);
+        expectEncodedByTheRules(sprite, true, mismatches);
+        rowsFilled = 0;
     };
+    std::array<std::uint8_t, spriteWidth> pixels{};
     for (const std::uint8_t neighbour : neighbours) {
         for (std::size_t column = 0; column < spriteWidth; ++column) {
             for (int value = 0; value < 256; ++value) {
                 pixels.fill(neighbour);
                 pixels[column] = static_cast<std::uint8_t>(value);
-                check();
+                addRow(pixels);
             }
         }
     }
     std::uint32_t state = 12345;
-    for (unsigned i = 0; i < 50000; ++i) {
-        const unsigned kind = i % 8u;  // 0 to 5: colours 0 to 3, 6: 0 to 5, 7: any
+    for (unsigned i = 0; i < 50400; ++i) {
+        // Sprite by sprite: colours 0 and 1, 0 to 3 (mostly), 0 to 5, or any.
+        const unsigned kind = i / spriteHeight % 8u;
         for (std::uint8_t& p : pixels) {
             state = state * 1103515245u + 12345u;
             const auto random = static_cast<std::uint8_t>(state >> 24);
-            p = kind < 6 ? random % 4u : kind == 6 ? random % 6u : random;
+            p = kind < 2 ? random % 2u : kind < 6 ? random % 4u : kind == 6 ? random % 6u : random;
         }
-        check();
+        addRow(pixels);
     }
     EXPECT_EQ(mismatches, 0);
 }
 
-// A sprite whose area the picture holds in two runs gets the same bytes, pictures, packing
-// and console lines as from one run, and those agree with the row rules. Split anywhere:
+// A sprite whose area the picture holds in two runs gets the same bytes, pictures and packing
+// as from one run, and those agree with the row rules. Split anywhere:
 // inside the first row, at a row start, inside a middle row, in the last row's pixels.
 TEST(SpriteEncoder, AreaSplitOverTwoRunsEncodesLikeOneRun) {
     constexpr std::int32_t width = 30;
@@ -134,35 +181,27 @@ TEST(SpriteEncoder, AreaSplitOverTwoRunsEncodesLikeOneRun) {
             state = state * 1103515245u + 12345u;
             p = static_cast<std::uint8_t>((state >> 24) % c.colours);
         }
-        const auto encode = [&](std::int64_t split, SpriteRecord& record, std::string& console) {
-            memory::World world;
-            memory::enterWorld(world);
-            RunState run;
-            run.settings.verbose = true;
-            run.multicolourMode = c.multicolourBefore;
-            run.pixels.width = width;
-            run.pixels.height = height;
+        const auto encode = [&](std::int64_t split, SpriteRecord& record) {
+            PixelBuffer pixels;
+            pixels.width = width;
+            pixels.height = height;
             const std::size_t first = static_cast<std::size_t>(split);
-            run.pixels.runs.push_back({0, first, picture.data()});
+            pixels.runs.push_back({0, first, picture.data()});
             if (first < picture.size()) {
-                run.pixels.runs.push_back({split, picture.size() - first, picture.data() + first});
+                pixels.runs.push_back({split, picture.size() - first, picture.data() + first});
             }
-            encodeSprite(run, 0, x, y);
-            memory::leaveWorld();
-            record = run.record;
-            console = world.console;
-            return run.multicolourMode;
+            return encodeSprite(pixels, SpriteOrigin{x, y}, c.multicolourBefore, record);
         };
         SCOPED_TRACE(::testing::Message()
                      << c.colours << " colours, multicolour before " << c.multicolourBefore);
         SpriteRecord whole;
-        std::string wholeConsole;
-        const bool multicolour =
-            encode(static_cast<std::int64_t>(picture.size()), whole, wholeConsole);
-        EXPECT_EQ(multicolour, c.multicolourBefore || c.colours > 2);
+        const SpriteEncoding wholeEncoding =
+            encode(static_cast<std::int64_t>(picture.size()), whole);
+        EXPECT_EQ(wholeEncoding.multicolour, c.multicolourBefore || c.colours > 2);
+        EXPECT_EQ(wholeEncoding.illegalRow, spriteHeight);
         for (int r = 0; r < spriteHeight; ++r) {
-            const RowCode code = encodeRow(picture.data() + (y + r) * width + x);
-            const auto& bytes = multicolour ? code.multicolour : code.hires;
+            const RowCode code = referenceRow(picture.data() + (y + r) * width + x);
+            const auto& bytes = wholeEncoding.multicolour ? code.multicolour : code.hires;
             for (std::size_t b = 0; b < 3; ++b) {
                 EXPECT_EQ(whole.bytes[3 * static_cast<std::size_t>(r) + b], bytes[b]);
             }
@@ -171,11 +210,10 @@ TEST(SpriteEncoder, AreaSplitOverTwoRunsEncodesLikeOneRun) {
         for (const std::int64_t split : splits) {
             SCOPED_TRACE(split);
             SpriteRecord parted;
-            std::string partedConsole;
-            EXPECT_EQ(encode(split, parted, partedConsole), multicolour);
+            const SpriteEncoding partedEncoding = encode(split, parted);
+            EXPECT_EQ(partedEncoding.multicolour, wholeEncoding.multicolour);
             EXPECT_EQ(parted.bytes, whole.bytes);
             EXPECT_EQ(parted.rowPictures, whole.rowPictures);
-            EXPECT_EQ(partedConsole, wholeConsole);
         }
     }
 }

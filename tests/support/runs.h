@@ -5,9 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "app/run.h"
 #include "platform/platform_memory.h"
 
 namespace mevrolxx::testing {
+
+// Runs the tool once on `world`, as the program would run with its command line and files.
+inline void runWorld(memory::World& world) {
+    memory::runInMemory(world, [] { return runProgram(platform::arguments()); });
+}
 
 // Runs the tool with `arguments` over `files`; the returned world holds the console and the
 // files as the run left them.
@@ -18,7 +24,7 @@ inline memory::World runTool(std::vector<std::string> arguments,
     world.arguments = std::move(arguments);
     world.files = std::move(files);
     world.input = std::move(input);
-    memory::runInMemory(world);
+    runWorld(world);
     return world;
 }
 

@@ -1,0 +1,45 @@
+// The picture stage: the table of formats and the one place that opens the source picture.
+#include "bitmap/bitmap.h"
+
+#include "bitmap/bmp_reader.h"
+#include "bitmap/png_reader.h"
+
+namespace mevrolxx {
+
+namespace {
+
+constexpr PictureFormat formats[] = {
+    {"bmp", readBmp},
+    {"png", readPng},
+};
+
+char lowerCase(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool sameWithoutCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lowerCase(a[i]) != b[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+const PictureFormat* pictureFormatFor(std::string_view extension) {
+    for (const PictureFormat& format : formats) {
+        if (sameWithoutCase(extension, format.extension)) return &format;
+    }
+    return nullptr;
+}
+
+ReadFailure readBitmap(const std::string& name, const PictureFormat& format, Picture& picture) {
+    const platform::FileId file = platform::openForReading(name);
+    if (file == platform::noFile) return ReadFailure::notFound;
+    const ReadFailure failure = format.read(file, picture);
+    platform::closeFile(file);
+    return failure;
+}
+
+}  // namespace mevrolxx
