@@ -113,33 +113,6 @@ const AsmDialect& dialectOf(const SourceFormat& format) {
     return format.acmeSyntax ? acme : kickAssembler;
 }
 
-// Whether the data line's byte i is stored by something other than the template: a number with
-// the character after it, the picture, or the CR LF (stored as eight bytes; the next line
-// overwrites what lies past the end).
-constexpr bool filledOver(const LineTemplate& line, std::size_t i) {
-    for (const std::size_t offset : line.numberOffsets) {
-        if (i >= offset && i < offset + 4) return true;
-    }
-    if (i >= line.pictureOffset && i < line.pictureOffset + spriteWidth) return true;
-    return i + 2 >= line.length;
-}
-
-// Whether piece k (16 bytes) of the data-line template holds a byte of the line that nothing
-// else stores.
-constexpr bool pieceNeeded(const LineTemplate& line, std::size_t k) {
-    for (std::size_t i = 16 * k; i < 16 * k + 16 && i < line.length; ++i) {
-        if (!filledOver(line, i)) return true;
-    }
-    return false;
-}
-
-// Piece k of the data-line template, where it is needed.
-template <const DialectLines& lines, std::size_t k>
-void putTemplatePiece(char* out) {
-    if constexpr (pieceNeeded(lines.data, k))
-        std::memcpy(out + 16 * k, lines.data.text + 16 * k, 16);
-}
-
 // The 21 data lines from `out` on. The layout is a compile-time constant, so every offset is.
 template <const DialectLines& lines>
 char* putDataLines(char* out, const SpriteRecord& record, bool hex) {
@@ -152,11 +125,8 @@ char* putDataLines(char* out, const SpriteRecord& record, bool hex) {
     const char* withSpace = hex ? byteTextsWithSpace.hex : byteTextsWithSpace.decimal;
     constexpr char lineEnd[8] = {'\r', '\n'};
     for (std::size_t r = 0; r < spriteHeight; ++r, out += line.length) {
-        // The template first; the numbers, the picture and the line end then go over it.
-        putTemplatePiece<lines, 0>(out);
-        putTemplatePiece<lines, 1>(out);
-        putTemplatePiece<lines, 2>(out);
-        putTemplatePiece<lines, 3>(out);
+        // The whole template first; the numbers, the picture and the line end then go over it.
+        std::memcpy(out, line.text, lineRoom);
         const std::uint8_t* bytes = record.bytes.data() + 3 * r;
         std::memcpy(out + line.numberOffsets[0], withComma + 4 * std::size_t{bytes[0]}, 4);
         std::memcpy(out + line.numberOffsets[1], withComma + 4 * std::size_t{bytes[1]}, 4);
