@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "sprites/frame.h"
+
 namespace mevrolxx::sheets {
 
 namespace {
@@ -39,13 +41,13 @@ void setPixel(Picture& picture, std::int32_t column, std::int32_t row, std::uint
 }
 
 void drawFrame(Picture& picture, std::int32_t column, std::int32_t row) {
-    for (std::int32_t i = 0; i < 26; ++i) {
-        setPixel(picture, column + i, row, 255);
-        setPixel(picture, column + i, row + 22, 255);
+    for (std::int32_t i = 0; i < frameWidth; ++i) {
+        setPixel(picture, column + i, row, frameColour);
+        setPixel(picture, column + i, row + frameHeight - 1, frameColour);
     }
-    for (std::int32_t j = 0; j < 23; ++j) {
-        setPixel(picture, column, row + j, 255);
-        setPixel(picture, column + 25, row + j, 255);
+    for (std::int32_t j = 0; j < frameHeight; ++j) {
+        setPixel(picture, column, row + j, frameColour);
+        setPixel(picture, column + frameWidth - 1, row + j, frameColour);
     }
 }
 
@@ -57,7 +59,7 @@ void drawArt(Picture& picture, std::int32_t column, std::int32_t row,
             if (c == ' ') continue;
             std::uint8_t colour = 0;
             if (c == '#')
-                colour = 255;
+                colour = frameColour;
             else if (c >= '0' && c <= '9')
                 colour = static_cast<std::uint8_t>(c - '0');
             setPixel(picture, column + static_cast<std::int32_t>(i),
