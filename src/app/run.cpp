@@ -86,11 +86,32 @@ void printRowLines(const RunSettings& settings, const SpriteRecord& record,
     }
 }
 
+void finishOutputs(std::vector<RunOutput>& outputs, const OutputFormat& format,
+                   const RunOutcome& outcome) {
+    for (RunOutput& output : outputs) {
+        if (output.writer->finish != nullptr) output.writer->finish(output.file, format, outcome);
+    }
+}
+
+bool anyKeepsSprites(const std::vector<RunOutput>& outputs) {
+    for (const RunOutput& output : outputs) {
+        if (output.writer->keepsSprites) return true;
+    }
+    return false;
+}
+
 // Sprite after sprite, in scan order from `origin` on: its console lines, then its block in each
-// output. A sprite with an illegal colour ends the run before anything of it is written.
-RunEnd writeSprites(const RunSettings& settings, const PixelBuffer& pixels, FrameScan& scan,
+// output. A sprite with an illegal colour ends the run before anything of it is written. Every
+// output's finish learns how the run ended.
+RunEnd writeSprites(const RunSettings& settings, const Picture& picture, FrameScan& scan,
                     SpriteOrigin origin, std::vector<RunOutput>& outputs,
                     const OutputFormat& format) {
+    const PixelBuffer& pixels = picture.pixels;
+    std::vector<KeptSprite> kept;
+    const bool keep = anyKeepsSprites(outputs);
+    RunOutcome outcome;
+    outcome.kept = &kept;
+    outcome.picture = &picture;
     SpriteRecord record;
     std::string rowLine;
     bool multicolour = false;
@@ -102,15 +123,18 @@ RunEnd writeSprites(const RunSettings& settings, const PixelBuffer& pixels, Fram
         printRowLines(settings, record, encoding, rowLine);
         if (encoding.illegalRow < spriteHeight) {
             for (const std::string_view line : console::illegalColourLines) printLine(line);
+            outcome.end = RunOutcome::End::illegalColour;
+            outcome.failingOrigin = origin;
+            outcome.illegalRow = encoding.illegalRow;
+            finishOutputs(outputs, format, outcome);
             return RunEnd::failed;
         }
         const SpriteBlock block = {n, multicolour, &record};
         for (RunOutput& output : outputs) output.writer->block(output.file, format, block);
-        ++n;
+        if (keep) kept.push_back({origin, multicolour, record.bytes});
+        outcome.sprites = ++n;
     } while (nextSpriteOrigin(pixels, scan, origin));
-    for (RunOutput& output : outputs) {
-        if (output.writer->finish != nullptr) output.writer->finish(output.file, format, n);
-    }
+    finishOutputs(outputs, format, outcome);
     return RunEnd::complete;
 }
 
@@ -129,7 +153,7 @@ RunEnd convertSheet(const RunSettings& settings, std::vector<RunOutput>& outputs
     const OutputFormat format = {{settings.acmeSyntax, settings.hexNumbers},
                                  spritePadColours(picture.palette)};
     for (RunOutput& output : outputs) output.writer->header(output.file, format);
-    return writeSprites(settings, picture.pixels, scan, origin, outputs, format);
+    return writeSprites(settings, picture, scan, origin, outputs, format);
 }
 
 RunEnd printHelp() {

@@ -31,8 +31,8 @@ void spritePadBlock(OutputFile& file, const OutputFormat& format, const SpriteBl
 
 }  // namespace
 
-const OutputWriter sourceWriter = {sourceHeader, sourceBlock, nullptr};
-const OutputWriter rawWriter = {rawHeader, rawBlock, nullptr};
-const OutputWriter spritePadWriter = {spritePadHeader, spritePadBlock, nullptr};
+const OutputWriter sourceWriter = {sourceHeader, sourceBlock, nullptr, false};
+const OutputWriter rawWriter = {rawHeader, rawBlock, nullptr, false};
+const OutputWriter spritePadWriter = {spritePadHeader, spritePadBlock, nullptr, false};
 
 }  // namespace mevrolxx

@@ -3,13 +3,17 @@
 // Design: every kind of output is one OutputWriter, a row of plain functions over its file,
 // written once in the writer's own source (asm_writer, raw_writer, spritepad_writer). The run
 // sequence creates the files it was asked for and walks them: the header of each, then each
-// sprite's block in each, then, only on a complete run, each one's finish; it closes every file
+// sprite's block in each, then each one's finish, told how the run ended; it closes every file
 // on every end and learns from the close whether its bytes arrived. A writer takes what it is
 // given and writes; it never prints, never ends the run and never looks at another output.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
+#include "bitmap/bitmap.h"
 #include "output/asm_writer.h"
 #include "output/output_file.h"
 #include "output/spritepad_writer.h"
@@ -30,11 +34,38 @@ struct SpriteBlock {
     const SpriteRecord* record = nullptr;
 };
 
-// The steps of one kind of output file. `finish` may be nullptr: nothing follows the last block.
+// A sprite as the run keeps it for the writers that need every sprite at the end.
+struct KeptSprite {
+    SpriteOrigin origin;
+    bool multicolour = false;
+    std::array<std::uint8_t, 64> bytes{};
+};
+
+// How the run came to its end, for each output's last step.
+struct RunOutcome {
+    enum class End {
+        complete,       // every sprite was handed to the outputs
+        illegalColour,  // a sprite met a colour index above 3
+        error,          // any other end through an error after the outputs were created
+    };
+    End end = End::complete;
+    std::ptrdiff_t sprites = 0;  // the sprites handed to every output
+    // Every one of them, in order, when some writer asked for them (keepsSprites); else empty.
+    const std::vector<KeptSprite>* kept = nullptr;
+    const Picture* picture = nullptr;
+    // With End::illegalColour: the failing sprite and the row where its packing stopped.
+    SpriteOrigin failingOrigin;
+    int illegalRow = spriteHeight;
+};
+
+// The steps of one kind of output file. `finish` runs once on every end after the files were
+// created (a trailer on a complete run, or a file written whole at the end); nullptr when nothing
+// follows the last block.
 struct OutputWriter {
     void (*header)(OutputFile& file, const OutputFormat& format);
     void (*block)(OutputFile& file, const OutputFormat& format, const SpriteBlock& sprite);
-    void (*finish)(OutputFile& file, const OutputFormat& format, std::ptrdiff_t sprites);
+    void (*finish)(OutputFile& file, const OutputFormat& format, const RunOutcome& outcome);
+    bool keepsSprites = false;  // the run keeps every sprite for this writer's finish
 };
 
 // The assembler source file ("-d"), the raw file ("-b") and the SpritePad file ("-f").
