@@ -156,9 +156,6 @@ std::string checkSpritePadFile(const memory::World& world, std::uint16_t options
                                std::size_t blocks) {
     const bool exists = world.files.count(spritePadName) != 0;
     if (!(options & spritePadBit)) return exists ? "a SpritePad file without -f" : "";
-    if (options & spritePadUncreatableBit) {
-        return exists ? "the uncreatable SpritePad file exists" : "";
-    }
     if (!exists) return "no SpritePad file";
     const std::string& file = world.files.at(spritePadName);
     if (file.size() != 3 + 64 * blocks) return "the SpritePad file does not hold whole blocks";
@@ -183,6 +180,38 @@ std::string checkSpritePadFile(const memory::World& world, std::uint16_t options
             source->second.compare(label, multicolour.size(), multicolour) == 0;
         if (multicolourLabel != ((flag & 0x80) != 0))
             return "SpritePad flag disagrees with the label";
+    }
+    return "";
+}
+
+// The requested outputs in their order of creation, each with whether it cannot be created.
+std::vector<std::pair<std::string, bool>> requestedOutputs(std::uint16_t options) {
+    std::vector<std::pair<std::string, bool>> outputs = {
+        {sourceName, (options & sourceUncreatableBit) != 0}};
+    if (options & rawBit) outputs.emplace_back(rawName, (options & rawUncreatableBit) != 0);
+    if (options & spritePadBit) {
+        outputs.emplace_back(spritePadName, (options & spritePadUncreatableBit) != 0);
+    }
+    return outputs;
+}
+
+// "go on" when the run did not end on an output that cannot be created; else an empty text when
+// that end is right, or what is wrong with it.
+std::string checkCreationEnd(const memory::World& world, std::uint16_t options,
+                             const std::vector<std::string>& lines) {
+    const auto outputs = requestedOutputs(options);
+    const auto first = std::find_if(outputs.begin(), outputs.end(),
+                                    [](const auto& output) { return output.second; });
+    if (first == outputs.end()) return "go on";
+    if (lines.size() != 1 || lines.front() != console::cannotCreateOutput(first->first)) {
+        return "no creation error for " + first->first;
+    }
+    for (auto output = outputs.begin(); output != outputs.end(); ++output) {
+        const auto file = world.files.find(output->first);
+        if (output < first && (file == world.files.end() || !file->second.empty())) {
+            return "an output created before the failing one is not there and empty";
+        }
+        if (output >= first && file != world.files.end()) return "an output after the failing one";
     }
     return "";
 }
@@ -258,8 +287,6 @@ std::string checkInput(std::string_view bytes) {
     memory::World world = worldOf(bytes);
     memory::runInMemory(world, [] { return runProgram(platform::arguments()); });
 
-    if (world.exitStatus != 0)
-        return "the run ended with status " + std::to_string(world.exitStatus);
     std::vector<std::string> lines;
     if (!splitLines(world.console, lines)) return "a console line does not end in CR LF";
     if (lines.empty() || !startsWith(lines.front(), "mevrolxx V0.3.61")) return "no banner";
@@ -269,6 +296,13 @@ std::string checkInput(std::string_view bytes) {
         lines.pop_back();
     }
     if (world.inputConsumed != ((options & pauseBit) ? 1u : 0u)) return "input read wrongly";
+    const bool errorPrinted = std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return startsWith(line, "Error:") || startsWith(line, "ERROR:");
+    });
+    if (world.exitStatus != (errorPrinted ? 1 : 0)) {
+        return "exit status " + std::to_string(world.exitStatus) +
+               (errorPrinted ? " after an error" : " after a run without one");
+    }
 
     for (const auto& [name, content] : world.files) {
         if (name != sheetNameOf(options) && name != sourceName && name != rawName &&
@@ -286,6 +320,11 @@ std::string checkInput(std::string_view bytes) {
     if (stageError) {
         if (world.files.size() != 1) return "output files after a reading or locating error";
         return checkStoredPixels(options, picture, world.unknownSizes);
+    }
+    // An output that cannot be created ends the run before any sprite: the first such one in
+    // the order of creation is named, the ones before it exist and are empty, no later one does.
+    if (const std::string broken = checkCreationEnd(world, options, lines); broken != "go on") {
+        return !broken.empty() ? broken : checkStoredPixels(options, picture, world.unknownSizes);
     }
 
     // Otherwise: sprite after sprite, complete ones first, then possibly the illegal-colour stop.
@@ -338,9 +377,7 @@ std::string checkInput(std::string_view bytes) {
     if (sprites == 0) return "neither an error nor a sprite";
     const std::size_t blocks = stopped ? sprites - 1 : sprites;
 
-    if ((options & sourceUncreatableBit) != 0) {
-        if (world.files.count(sourceName) != 0) return "the uncreatable source file exists";
-    } else {
+    {
         if (world.files.count(sourceName) == 0) return "no source file";
         const std::string& source = world.files.at(sourceName);
         if (countOf(source, "\n") != 2 + 24 * blocks ||
@@ -352,8 +389,6 @@ std::string checkInput(std::string_view bytes) {
     }
     if (!(options & rawBit)) {
         if (world.files.count(rawName) != 0) return "a raw file without -b";
-    } else if ((options & rawUncreatableBit) != 0) {
-        if (world.files.count(rawName) != 0) return "the uncreatable raw file exists";
     } else {
         if (world.files.count(rawName) == 0) return "no raw file";
         const std::string& raw = world.files.at(rawName);

@@ -44,6 +44,22 @@ const std::string_view helpLines[14] = {
     "",
 };
 
+std::string outputIsPicture(std::string_view name) {
+    return "Error: Output file is the source picture: " + std::string(name);
+}
+
+std::string outputsShareAFile(std::string_view name) {
+    return "Error: Two outputs name the same file: " + std::string(name);
+}
+
+std::string cannotCreateOutput(std::string_view name) {
+    return "Error: Cannot create output file: " + std::string(name);
+}
+
+std::string cannotWriteOutput(std::string_view name) {
+    return "Error: Cannot write output file: " + std::string(name);
+}
+
 std::string_view readFailureMessage(ReadFailure failure) {
     switch (failure) {
         case ReadFailure::none:

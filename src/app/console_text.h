@@ -35,6 +35,12 @@ inline constexpr std::string_view noRawDestination = "Error: No destination file
 inline constexpr std::string_view noSpritePadDestination =
     "Error: No destination file for SpritePad output.";
 
+// The output stage's own ends, each naming the output as the command line gave it.
+std::string outputIsPicture(std::string_view name);
+std::string outputsShareAFile(std::string_view name);
+std::string cannotCreateOutput(std::string_view name);
+std::string cannotWriteOutput(std::string_view name);
+
 // The message for a picture that could not be read; empty for ReadFailure::none. The BMP format
 // messages keep their "Wromg".
 std::string_view readFailureMessage(ReadFailure failure);

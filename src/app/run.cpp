@@ -51,19 +51,59 @@ std::vector<RunOutput> requestedOutputs(const RunSettings& settings) {
     return outputs;
 }
 
-// Each output's name is checked just before it is created, so an empty name ends the run with
-// the outputs before it already created and empty. A file that cannot be created is no file,
-// which takes every write and keeps nothing.
-RunEnd createOutputs(std::vector<RunOutput>& outputs) {
-    for (RunOutput& output : outputs) {
+// Whether `name` leads to the same regular file as an output created before `outputs[count]`.
+bool sharesAFileWithAnEarlier(const std::vector<RunOutput>& outputs, std::size_t count,
+                              const std::string& name) {
+    const platform::FileKey key = platform::fileKeyOf(name);
+    for (std::size_t k = 0; k < count; ++k) {
+        if (platform::sameRegularFile(key, platform::fileKeyOf(outputs[k].file.id))) return true;
+    }
+    return false;
+}
+
+// The checks of the output stage, each ending the run at the first that fails: the source
+// destination named; no output naming the source picture, so that nothing of it is truncated;
+// then each output in turn: named, not a file an earlier output writes, created. Devices such
+// as /dev/null may take several outputs.
+RunEnd createOutputs(const std::string& sourceName, std::vector<RunOutput>& outputs) {
+    if (outputs.front().name.empty()) return fail(outputs.front().noNameMessage);
+    const platform::FileKey picture = platform::fileKeyOf(sourceName);
+    for (const RunOutput& output : outputs) {
+        if (!output.name.empty() &&
+            platform::sameRegularFile(platform::fileKeyOf(output.name), picture)) {
+            return fail(console::outputIsPicture(output.name));
+        }
+    }
+    for (std::size_t k = 0; k < outputs.size(); ++k) {
+        RunOutput& output = outputs[k];
         if (output.name.empty()) return fail(output.noNameMessage);
-        createOutputFile(output.file, output.name);
+        if (sharesAFileWithAnEarlier(outputs, k, output.name)) {
+            return fail(console::outputsShareAFile(output.name));
+        }
+        if (!createOutputFile(output.file, output.name)) {
+            return fail(console::cannotCreateOutput(output.name));
+        }
     }
     return RunEnd::complete;
 }
 
-void closeOutputs(std::vector<RunOutput>& outputs) {
-    for (RunOutput& output : outputs) closeOutputFile(output.file);
+// The first output that has lost bytes in a write-out, or nullptr.
+const RunOutput* firstFailedWrite(const std::vector<RunOutput>& outputs) {
+    for (const RunOutput& output : outputs) {
+        if (output.file.writeFailed) return &output;
+    }
+    return nullptr;
+}
+
+// Closes the outputs in order. With `report`, the first one whose bytes did not all arrive is
+// reported and ends the closing: the rest are closed at the end of the run, after the pause.
+RunEnd closeOutputs(std::vector<RunOutput>& outputs, bool report) {
+    for (RunOutput& output : outputs) {
+        if (!closeOutputFile(output.file) && report) {
+            return fail(console::cannotWriteOutput(output.name));
+        }
+    }
+    return RunEnd::complete;
 }
 
 void printSpriteLines(const RunSettings& settings, std::ptrdiff_t n, SpriteOrigin origin,
@@ -133,6 +173,12 @@ RunEnd writeSprites(const RunSettings& settings, const Picture& picture, FrameSc
         for (RunOutput& output : outputs) output.writer->block(output.file, format, block);
         if (keep) kept.push_back({origin, multicolour, record.bytes});
         outcome.sprites = ++n;
+        if (const RunOutput* failed = firstFailedWrite(outputs)) {
+            fail(console::cannotWriteOutput(failed->name));
+            outcome.end = RunOutcome::End::error;
+            finishOutputs(outputs, format, outcome);
+            return RunEnd::failed;
+        }
     } while (nextSpriteOrigin(pixels, scan, origin));
     finishOutputs(outputs, format, outcome);
     return RunEnd::complete;
@@ -149,7 +195,10 @@ RunEnd convertSheet(const RunSettings& settings, std::vector<RunOutput>& outputs
     SpriteOrigin origin;
     if (!nextSpriteOrigin(picture.pixels, scan, origin)) return fail(console::noSpriteData);
     outputs = requestedOutputs(settings);
-    if (const RunEnd end = createOutputs(outputs); end != RunEnd::complete) return end;
+    if (const RunEnd end = createOutputs(settings.sourceFileName, outputs);
+        end != RunEnd::complete) {
+        return end;
+    }
     const OutputFormat format = {{settings.acmeSyntax, settings.hexNumbers},
                                  spritePadColours(picture.palette)};
     for (RunOutput& output : outputs) output.writer->header(output.file, format);
@@ -177,13 +226,14 @@ int runProgram(const std::vector<std::string>& arguments) {
     printLine(console::bannerLine());
     const RunSettings settings = parseOptions(arguments);
     std::vector<RunOutput> outputs;
-    const RunEnd end = settings.showHelp ? printHelp() : convertSheet(settings, outputs);
+    RunEnd end = settings.showHelp ? printHelp() : convertSheet(settings, outputs);
     // A complete run's files are whole on disk while the prompt waits; after an error they are
-    // closed, with what they hold, only after it.
-    if (end == RunEnd::complete) closeOutputs(outputs);
+    // closed, with what they hold, only after it, and what goes wrong then is not reported.
+    if (end == RunEnd::complete) end = closeOutputs(outputs, true);
     if (settings.pauseAtEnd) pause();
-    closeOutputs(outputs);
-    return 0;
+    closeOutputs(outputs, false);
+    // Build scripts stop on a non-zero status: every end through an error message gives 1.
+    return end == RunEnd::failed ? 1 : 0;
 }
 
 }  // namespace mevrolxx

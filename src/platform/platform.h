@@ -45,6 +45,26 @@ std::size_t readBytes(FileId file, void* target, std::size_t count);
 std::size_t readPieces(FileId file, std::uint8_t* const* targets, std::size_t count,
                        std::size_t pieceSize);
 
+// Which file on disk a name or an open file is: the same for every spelling of its path, for a
+// hard link and through symbolic links. Only regular files have one that compares.
+struct FileKey {
+    bool regular = false;  // an existing regular file; false for a device, a folder, no file
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+};
+
+// Whether both keys name one regular file.
+inline bool sameRegularFile(const FileKey& a, const FileKey& b) {
+    return a.regular && b.regular && a.volume == b.volume && a.index == b.index;
+}
+
+// The key of the file `name` leads to, without changing or holding it; not regular when there is
+// none or it cannot be looked at.
+FileKey fileKeyOf(const std::string& name);
+
+// The key of a file this run has open.
+FileKey fileKeyOf(FileId file);
+
 // Creates a file, or truncates an existing one, for writing. Returns noFile when it cannot be
 // opened or when this run or another program already holds it open for writing; in that case
 // nothing of the existing file is changed.

@@ -28,6 +28,12 @@ OpenFile* fileOf(platform::FileId id) {
     return file.open ? &file : nullptr;
 }
 
+// A name as the file it leads to: links are followed, one step.
+const std::string& fileNameOf(const std::string& name) {
+    const auto link = current->links.find(name);
+    return link != current->links.end() ? link->second : name;
+}
+
 platform::FileId addOpenFile(const std::string& name, bool forWriting) {
     openFiles.push_back({name, 0, forWriting, true});
     return static_cast<platform::FileId>(openFiles.size() - 1);
@@ -71,8 +77,9 @@ void readConsoleLine() {
 }
 
 FileId openForReading(const std::string& name) {
-    if (current->files.count(name) == 0) return noFile;
-    return addOpenFile(name, false);
+    const std::string target = fileNameOf(name);
+    if (current->files.count(target) == 0) return noFile;
+    return addOpenFile(target, false);
 }
 
 std::int64_t fileSize(FileId id) {
@@ -103,18 +110,36 @@ std::size_t readPieces(FileId id, std::uint8_t* const* targets, std::size_t coun
     return total;
 }
 
+FileKey keyOf(const std::string& name) {
+    const std::string& target = fileNameOf(name);
+    const auto file = current->files.find(target);
+    if (file == current->files.end()) return {};
+    return {true, 1, std::hash<std::string>{}(target)};
+}
+
+FileKey fileKeyOf(const std::string& name) {
+    return keyOf(name);
+}
+
+FileKey fileKeyOf(FileId id) {
+    const OpenFile* file = fileOf(id);
+    return file != nullptr ? keyOf(file->name) : FileKey{};
+}
+
 FileId createForWriting(const std::string& name) {
     if (current->uncreatable.count(name) != 0) return noFile;
+    const std::string target = fileNameOf(name);
     for (const OpenFile& file : openFiles) {
-        if (file.open && file.forWriting && file.name == name) return noFile;
+        if (file.open && file.forWriting && file.name == target) return noFile;
     }
-    current->files[name].clear();
-    return addOpenFile(name, true);
+    current->files[target].clear();
+    return addOpenFile(target, true);
 }
 
 bool writeBytes(FileId id, const void* data, std::size_t count) {
     OpenFile* file = fileOf(id);
     if (file == nullptr || !file->forWriting) return false;
+    if (current->unwritable.count(file->name) != 0) return false;
     current->files[file->name].append(static_cast<const char*>(data), count);
     return true;
 }

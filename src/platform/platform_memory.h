@@ -19,6 +19,8 @@ struct World {
     std::string console;                 // every byte written to standard output
     std::map<std::string, std::string> files;
     std::set<std::string> uncreatable;   // names that cannot be created for writing
+    std::set<std::string> unwritable;    // names whose writes fail once the file is open
+    std::map<std::string, std::string> links;  // a name that leads to another file, by name
     bool unknownSizes = false;           // fileSize reports -1, as for a pipe
     int exitStatus = -1;                 // what the run returned; -1 before it ends
     std::size_t blockBytesHeld = 0;      // bytes of pixel blocks allocated and not yet released

@@ -203,6 +203,27 @@ std::size_t readPieces(FileId file, std::uint8_t* const* targets, std::size_t co
     return total;
 }
 
+namespace {
+
+FileKey keyOf(const struct stat& info) {
+    return {S_ISREG(info.st_mode), static_cast<std::uint64_t>(info.st_dev),
+            static_cast<std::uint64_t>(info.st_ino)};
+}
+
+}  // namespace
+
+FileKey fileKeyOf(const std::string& name) {
+    struct stat info {};
+    if (::stat(name.c_str(), &info) != 0) return {};
+    return keyOf(info);
+}
+
+FileKey fileKeyOf(FileId file) {
+    struct stat info {};
+    if (::fstat(static_cast<int>(file), &info) != 0) return {};
+    return keyOf(info);
+}
+
 FileId createForWriting(const std::string& name) {
     // Opened without O_TRUNC: the file is emptied only once it is known to be ours alone.
     int fd = -1;
@@ -215,24 +236,24 @@ FileId createForWriting(const std::string& name) {
         ::close(fd);
         return noFile;
     }
-    for (const HeldFile& held : heldFiles) {
-        if (held.device == info.st_dev && held.inode == info.st_ino) {
+    // A device such as /dev/null may take several outputs at once; a regular file only one.
+    if (S_ISREG(info.st_mode)) {
+        for (const HeldFile& held : heldFiles) {
+            if (held.device == info.st_dev && held.inode == info.st_ino) {
+                ::close(fd);
+                return noFile;
+            }
+        }
+        // Another run writing the same file at the same time holds this lock.
+        if ((::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) ||
+            ::ftruncate(fd, 0) != 0) {
             ::close(fd);
             return noFile;
         }
-    }
-    // Another run writing the same file at the same time holds this lock.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-        ::close(fd);
-        return noFile;
-    }
-    if (S_ISREG(info.st_mode) && ::ftruncate(fd, 0) != 0) {
-        ::close(fd);
-        return noFile;
+        heldFiles.push_back({fd, info.st_dev, info.st_ino});
     }
     // Writes to a pipe or device should block as usual.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    heldFiles.push_back({fd, info.st_dev, info.st_ino});
     return fd;
 }
 

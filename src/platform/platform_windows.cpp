@@ -160,11 +160,50 @@ std::size_t readPieces(FileId file, std::uint8_t* const* targets, std::size_t co
     return total;
 }
 
+namespace {
+
+FileKey keyOf(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return {};
+    }
+    return {true, info.dwVolumeSerialNumber,
+            static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow};
+}
+
+}  // namespace
+
+FileKey fileKeyOf(const std::string& name) {
+    // Opened for no access at all, sharing everything: this changes nothing and is refused by
+    // no other opening.
+    const HANDLE file =
+        CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    const FileKey key = keyOf(file);
+    CloseHandle(file);
+    return key;
+}
+
+FileKey fileKeyOf(FileId file) {
+    return file == noFile ? FileKey{} : keyOf(handleOf(file));
+}
+
 FileId createForWriting(const std::string& name) {
     // Sharing only reading means that a second opening for writing, by this run or by another
     // program, fails; Windows checks the sharing before CREATE_ALWAYS empties the file.
-    const HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION) {
+        // A device such as NUL may take several outputs at once; a file on disk only one.
+        file = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE && GetFileType(file) == FILE_TYPE_DISK) {
+            CloseHandle(file);
+            file = INVALID_HANDLE_VALUE;
+        }
+    }
     return file == INVALID_HANDLE_VALUE ? noFile : idOf(file);
 }
 

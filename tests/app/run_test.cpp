@@ -56,7 +56,7 @@ TEST(Run, PauseComesLastAndReadsOneLine) {
     // With input already at its end the run does not wait.
     world = runTool({"-s", "none.bmp", "-p"}, {}, "");
     EXPECT_EQ(world.console, bannerLine() + "Error: Source file not found.\r\n" + prompt);
-    EXPECT_EQ(world.exitStatus, 0);
+    EXPECT_EQ(world.exitStatus, 1);
     // Without "-p" nothing is read.
     world = runTool({"-s", "none.bmp"}, {}, "line\n");
     EXPECT_EQ(world.inputConsumed, 0u);
@@ -97,7 +97,7 @@ TEST(Run, SourceNameChecks) {
         SCOPED_TRACE(::testing::PrintToString(row.arguments));
         const memory::World world = runTool(row.arguments);
         EXPECT_EQ(world.console, bannerLine() + row.message + "\r\n");
-        EXPECT_EQ(world.exitStatus, 0);
+        EXPECT_EQ(world.exitStatus, 1);
     }
 }
 

@@ -127,7 +127,7 @@ TEST(ExtremeHeaders, EachRunEndsWithItsMessage) {
                 world.files = {{"sheet.bmp", file}};
                 world.unknownSizes = unknownSize;
                 testing::runWorld(world);
-                EXPECT_EQ(world.exitStatus, 0);
+                EXPECT_EQ(world.exitStatus, outcome == 'n' ? 0 : 1);
                 EXPECT_EQ(world.console, expectedConsole(outcome, height));
                 if (outcome == 'n') {
                     EXPECT_EQ(world.files.at("out.bin"), std::string(64, '\0'));

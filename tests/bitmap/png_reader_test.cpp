@@ -64,7 +64,7 @@ void expectSameAsBmp(const sheets::Picture& picture, const std::string& png,
     const memory::World fromPng = runOn("sheet.png", png, extra);
     EXPECT_EQ(fromPng.console, fromBmp.console);
     EXPECT_EQ(outputsOf(fromPng, "sheet.png"), outputsOf(fromBmp, "sheet.bmp"));
-    EXPECT_EQ(fromPng.exitStatus, 0);
+    EXPECT_EQ(fromPng.exitStatus, fromBmp.exitStatus);
 }
 
 PngChunk textChunk(std::optional<std::uint32_t> crc = std::nullopt) {
@@ -292,7 +292,7 @@ TEST(PngReader, EachRejectionWithItsMessage) {
         const memory::World world = runOn("sheet.png", row.file, {"-p"}, "\n");
         EXPECT_EQ(world.console, bannerLine() + crlfLines({row.message, prompt}));
         EXPECT_EQ(world.files.size(), 1u);
-        EXPECT_EQ(world.exitStatus, 0);
+        EXPECT_EQ(world.exitStatus, 1);
     }
     const memory::World missing = runTool({"-s", "none.png", "-d", "out.asm"});
     EXPECT_EQ(missing.console, bannerLine() + crlfLines({"Error: Source file not found."}));

@@ -2,6 +2,8 @@
 #include "output/asm_writer.h"
 
 #include <cstring>
+#include <map>
+#include <set>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -99,7 +101,7 @@ TEST(MainJob, IllegalColourInTheThirdSpriteKeepsTheFirstTwo) {
         expectGolden("illegal-third-sprite.console", world.console);
         EXPECT_EQ(world.files.at("out.asm"), cleanSource.substr(0, end));
         EXPECT_EQ(world.files.at("out.bin"), clean.files.at("out.bin").substr(0, 128));
-        EXPECT_EQ(world.exitStatus, 0);
+        EXPECT_EQ(world.exitStatus, 1);
     }
     // Without "-v" the stop block follows the progress line directly.
     const memory::World quiet = convert(sheetWithIllegalThirdSprite(4), {});
@@ -141,33 +143,119 @@ TEST(MainJob, DestinationChecks) {
     EXPECT_EQ(world.files.at("out.asm"), readGolden("mixed-kick-dec.asm"));
 }
 
-TEST(MainJob, FilesThatCannotBeWritten) {
+// The output stage's ends with the files each leaves: the picture is never written over, two
+// outputs never share a file, and an output that cannot be created or written ends the run with
+// status 1 after its message (and the pause prompt with "-p").
+TEST(MainJob, OutputsThatCannotBeWritten) {
     const std::string sheet = mixedSheet();
-    const std::string console = readGolden("mixed-kick-dec.console");
-    // The same file for both: it holds the complete source and no raw bytes.
-    memory::World world =
-        runTool({"-s", "sheet.bmp", "-d", "out.asm", "-b", "out.asm"}, {{"sheet.bmp", sheet}});
-    EXPECT_EQ(world.console, console);
-    EXPECT_EQ(world.files.at("out.asm"), readGolden("mixed-kick-dec.asm"));
-    // A source destination that cannot be created: the raw file is complete all the same.
-    world = memory::World{};
-    world.arguments = {"-s", "sheet.bmp", "-d", "dir", "-b", "out.bin"};
-    world.files = {{"sheet.bmp", sheet}};
-    world.uncreatable = {"dir"};
-    testing::runWorld(world);
-    EXPECT_EQ(world.console, console);
-    EXPECT_EQ(world.files.count("dir"), 0u);
-    EXPECT_EQ(world.files.at("out.bin"), readGolden("mixed.bin"));
-    // And the other way round.
-    world.arguments = {"-s", "sheet.bmp", "-d", "out.asm", "-b", "dir"};
-    world.files = {{"sheet.bmp", sheet}};
-    world.console.clear();
-    testing::runWorld(world);
-    EXPECT_EQ(world.console, console);
-    EXPECT_EQ(world.files.at("out.asm"), readGolden("mixed-kick-dec.asm"));
-    // The source picture as destination: read and closed first, then replaced.
-    world = runTool({"-s", "sheet.bmp", "-d", "sheet.bmp"}, {{"sheet.bmp", sheet}});
-    EXPECT_EQ(world.files.at("sheet.bmp"), readGolden("mixed-kick-dec.asm"));
+    const std::string source = readGolden("mixed-kick-dec.asm");
+    const std::string raw = readGolden("mixed.bin");
+    const std::string progress = readGolden("mixed-kick-dec.console").substr(bannerLine().size());
+    struct Row {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::set<std::string> uncreatable;
+        std::set<std::string> unwritable;
+        std::string message;  // the console after the banner
+        std::map<std::string, std::string> files;
+        int status;
+    };
+    const std::vector<std::string> toRaw = {"-d", "out.asm", "-b"};
+    const Row rows[] = {
+        {"-d the picture",
+         {"-d", "sheet.bmp", "-b", "out.bin"},
+         {},
+         {},
+         "Error: Output file is the source picture: sheet.bmp\r\n",
+         {},
+         1},
+        {"-b the picture through a link",
+         {"-d", "out.asm", "-b", "link.bmp"},
+         {},
+         {},
+         "Error: Output file is the source picture: link.bmp\r\n",
+         {},
+         1},
+        {"-f the picture, checked before -b is created",
+         {"-d", "out.asm", "-b", "out.bin", "-f", "sheet.bmp"},
+         {},
+         {},
+         "Error: Output file is the source picture: sheet.bmp\r\n",
+         {},
+         1},
+        {"the picture check comes after the source name's",
+         {"-b", "sheet.bmp"},
+         {},
+         {},
+         "Error: No destination file for sourcecode output.\r\n",
+         {},
+         1},
+        {"-d and -b one file",
+         {"-d", "out.asm", "-b", "out.asm"},
+         {},
+         {},
+         "Error: Two outputs name the same file: out.asm\r\n",
+         {{"out.asm", ""}},
+         1},
+        {"-b through a link to -d's file",
+         {"-d", "out.asm", "-b", "alias.asm"},
+         {},
+         {},
+         "Error: Two outputs name the same file: alias.asm\r\n",
+         {{"out.asm", ""}},
+         1},
+        {"-d cannot be created",
+         {"-d", "dir", "-b", "out.bin"},
+         {"dir"},
+         {},
+         "Error: Cannot create output file: dir\r\n",
+         {},
+         1},
+        {"-b cannot be created",
+         {"-d", "out.asm", "-b", "dir"},
+         {"dir"},
+         {},
+         "Error: Cannot create output file: dir\r\n",
+         {{"out.asm", ""}},
+         1},
+        {"-b cannot be written",
+         {"-d", "out.asm", "-b", "full.bin"},
+         {},
+         {"full.bin"},
+         progress + "Error: Cannot write output file: full.bin\r\n",
+         {{"out.asm", source}, {"full.bin", ""}},
+         1},
+        {"-d cannot be written, with the pause",
+         {"-d", "full.asm", "-b", "out.bin", "-p"},
+         {},
+         {"full.asm"},
+         progress + "Error: Cannot write output file: full.asm\r\nPress RETURN to continue....\r\n",
+         {{"full.asm", ""}, {"out.bin", raw}},
+         1},
+        {"complete",
+         {"-d", "out.asm", "-b", "out.bin"},
+         {},
+         {},
+         progress,
+         {{"out.asm", source}, {"out.bin", raw}},
+         0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        memory::World world;
+        world.arguments = {"-s", "sheet.bmp"};
+        world.arguments.insert(world.arguments.end(), row.arguments.begin(), row.arguments.end());
+        world.files = {{"sheet.bmp", sheet}};
+        world.links = {{"link.bmp", "sheet.bmp"}, {"alias.asm", "out.asm"}};
+        world.uncreatable = row.uncreatable;
+        world.unwritable = row.unwritable;
+        testing::runWorld(world);
+        EXPECT_EQ(world.console, bannerLine() + row.message);
+        std::map<std::string, std::string> expected = row.files;
+        expected["sheet.bmp"] = sheet;
+        EXPECT_EQ(world.files, expected);
+        EXPECT_EQ(world.exitStatus, row.status);
+    }
 }
 
 TEST(MainJob, PauseAfterACompleteRun) {

@@ -183,23 +183,23 @@ TEST(SpritePadFile, EveryEndOfTheRun) {
         {"the same file as -d",
          {"-s", "sheet.bmp", "-d", "out.asm", "-f", "out.asm"},
          {},
-         console,
-         {{"sheet.bmp", sheet}, {"out.asm", source}}},
+         bannerLine() + "Error: Two outputs name the same file: out.asm\r\n",
+         {{"sheet.bmp", sheet}, {"out.asm", ""}}},
         {"the same file as -b",
          {"-s", "sheet.bmp", "-d", "out.asm", "-b", "out.bin", "-f", "out.bin"},
          {},
-         console,
-         {{"sheet.bmp", sheet}, {"out.asm", source}, {"out.bin", raw}}},
+         bannerLine() + "Error: Two outputs name the same file: out.bin\r\n",
+         {{"sheet.bmp", sheet}, {"out.asm", ""}, {"out.bin", ""}}},
         {"the picture",
          {"-s", "sheet.bmp", "-d", "out.asm", "-f", "sheet.bmp"},
          {},
-         console,
-         {{"sheet.bmp", spritePad}, {"out.asm", source}}},
+         bannerLine() + "Error: Output file is the source picture: sheet.bmp\r\n",
+         {{"sheet.bmp", sheet}}},
         {"uncreatable",
          {"-s", "sheet.bmp", "-d", "out.asm", "-b", "out.bin", "-f", "dir"},
          {"dir"},
-         console,
-         {{"sheet.bmp", sheet}, {"out.asm", source}, {"out.bin", raw}}},
+         bannerLine() + "Error: Cannot create output file: dir\r\n",
+         {{"sheet.bmp", sheet}, {"out.asm", ""}, {"out.bin", ""}}},
         {"a repeated -f replaces the name",
          {"-s", "sheet.bmp", "-d", "out.asm", "-f", "first.spd", "-f", "out.spd"},
          {},
@@ -215,7 +215,8 @@ TEST(SpritePadFile, EveryEndOfTheRun) {
         testing::runWorld(world);
         EXPECT_EQ(world.console, row.console);
         EXPECT_EQ(world.files, row.files);
-        EXPECT_EQ(world.exitStatus, 0);
+        // Every row but the complete runs ends on an error.
+        EXPECT_EQ(world.exitStatus, row.console == console ? 0 : 1);
     }
 }
 

@@ -58,36 +58,42 @@ TEST(Console, FileAndPipeGetTheSameBytesOnEveryEnd) {
         std::vector<std::string> arguments;
         std::string input;
         std::string expected;  // empty: only file and pipe are compared
+        int status;
     };
     const Row rows[] = {
         {"verbose run",
          {"-s", "sheet.bmp", "-d", "out.asm", "-v"},
          "",
-         golden("mixed-kick-dec-verbose.console")},
+         golden("mixed-kick-dec-verbose.console"),
+         0},
         {"verbose run, pause",
          {"-s", "sheet.bmp", "-d", "out.asm", "-v", "-p"},
          "\n",
-         golden("mixed-kick-dec-verbose.console") + prompt},
+         golden("mixed-kick-dec-verbose.console") + prompt,
+         0},
         {"illegal colour, pause",
          {"-s", "illegal.bmp", "-d", "out.asm", "-b", "out.bin", "-v", "-p"},
          "\r\n",
-         golden("illegal-third-sprite.console") + prompt},
+         golden("illegal-third-sprite.console") + prompt,
+         1},
         {"missing destination",
          {"-s", "sheet.bmp", "-p"},
          "",
          golden("help.console").substr(0, 65) +
-             "Error: No destination file for sourcecode output.\r\n" + prompt},
-        {"help, pause", {"-p"}, "x\n", golden("help.console") + prompt},
-        {"many sprites, verbose", {"-s", "many.bmp", "-d", "many.asm", "-v"}, "", ""},
+             "Error: No destination file for sourcecode output.\r\n" + prompt,
+         1},
+        {"help, pause", {"-p"}, "x\n", golden("help.console") + prompt, 0},
+        {"many sprites, verbose", {"-s", "many.bmp", "-d", "many.asm", "-v"}, "", "", 0},
         {"many sprites, verbose hex, pause",
          {"-s", "many.bmp", "-d", "many.asm", "-v", "-hex", "-p"},
          "",
-         ""},
+         "",
+         0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const ProgramRun toFile = runProgram(folder, row.arguments, row.input);
-        EXPECT_EQ(toFile.status, 0);
+        EXPECT_EQ(toFile.status, row.status);
         const std::string piped = runThroughPipe(folder, row.arguments, row.input);
         EXPECT_EQ(toFile.out, piped);
         if (!row.expected.empty()) {

@@ -48,7 +48,7 @@ TEST(HostilePicture, FileAndPipeEndAlike) {
         TempFolder folder;
         writeFile(folder / "sheet.bmp", row.picture);
         const ProgramRun fromFile = runProgram(folder, {"-s", "sheet.bmp", "-d", "out.asm"});
-        EXPECT_EQ(fromFile.status, 0);
+        EXPECT_EQ(fromFile.status, row.out.rfind("Error:", 0) == 0 ? 1 : 0);
         EXPECT_EQ(fromFile.out, banner() + row.out);
         EXPECT_EQ(fromFile.err, "");
 #ifndef _WIN32
@@ -58,7 +58,7 @@ TEST(HostilePicture, FileAndPipeEndAlike) {
                                  " && mkfifo pipe.bmp && (timeout 60 cat feed.bin >pipe.bmp &)";
         ASSERT_EQ(std::system(feed.c_str()), 0);
         const ProgramRun fromPipe = runProgram(folder, {"-s", "pipe.bmp", "-d", "out.asm"});
-        EXPECT_EQ(fromPipe.status, 0);
+        EXPECT_EQ(fromPipe.status, fromFile.status);
         EXPECT_EQ(fromPipe.out, fromFile.out);
         EXPECT_EQ(fromPipe.err, "");
 #endif

@@ -1,6 +1,6 @@
 // The real program and its output files on disk: it writes the files named by "-d", "-b" and "-f"
-// and nothing else, drops the writes of a file it cannot create, and an error inside a sprite
-// leaves exactly the complete blocks before it.
+// and nothing else, ends on a file it cannot create, and an error inside a sprite leaves exactly
+// the complete blocks before it.
 #include <set>
 
 #include <gtest/gtest.h>
@@ -85,7 +85,12 @@ TEST(OutputSafety, OnlyTheNamedFilesAreWritten) {
         std::filesystem::create_directory(folder / "work");
         writeFile(folder / "work/sheet.bmp", row.picture);
         const ProgramRun run = runProgram(folder, row.arguments);
-        EXPECT_EQ(run.status, 0);
+        // Only the complete runs and the help end with status 0.
+        const bool complete =
+            row.name == std::string("complete run") || row.name == std::string("all three") ||
+            row.name == std::string("source only") || row.name == std::string("-f alone") ||
+            row.name == std::string("help");
+        EXPECT_EQ(run.status, complete ? 0 : 1);
         EXPECT_EQ(run.err, "");
         std::set<std::string> expected = runner;
         expected.insert(row.written.begin(), row.written.end());
@@ -94,7 +99,7 @@ TEST(OutputSafety, OnlyTheNamedFilesAreWritten) {
     }
 }
 
-TEST(OutputSafety, UncreatableDestinationDropsItsWritesAlone) {
+TEST(OutputSafety, UncreatableDestinationEndsTheRunAndTouchesNothing) {
     // As root, permission bits do not stop a create: these paths fail for everyone.
     const char* const unwritable[] = {"dir", "missing/out", "sheet.bmp/out"};
     for (const char* bad : unwritable) {
@@ -108,13 +113,15 @@ TEST(OutputSafety, UncreatableDestinationDropsItsWritesAlone) {
             const std::string source = badIsSource ? bad : "out.asm";
             const std::string raw = badIsSource ? "out.bin" : bad;
             const ProgramRun run = runProgram(folder, {"-s", "sheet.bmp", "-d", source, "-b", raw});
-            EXPECT_EQ(run.status, 0);
-            EXPECT_EQ(run.out, golden("mixed-kick-dec.console"));
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.out, golden("help.console").substr(0, 65) +
+                                   "Error: Cannot create output file: " + bad + "\r\n");
             EXPECT_EQ(run.err, "");
+            // The source file, created before the raw one, is left empty; nothing after it.
             if (badIsSource) {
-                EXPECT_EQ(readFile(folder / "out.bin"), golden("mixed.bin"));
+                EXPECT_FALSE(std::filesystem::exists(folder / "out.bin"));
             } else {
-                EXPECT_EQ(readFile(folder / "out.asm"), golden("mixed-kick-dec.asm"));
+                EXPECT_EQ(readFile(folder / "out.asm"), "");
             }
             // What stood in the way is untouched.
             EXPECT_EQ(readFile(folder / "sheet.bmp"), sheet);
@@ -135,7 +142,7 @@ TEST(OutputSafety, ErrorInSpriteNLeavesTheBlocksBeforeIt) {
         writeFile(folder / "sheet.bmp", sheetWithIllegalSprite(n));
         const ProgramRun run = runProgram(
             folder, {"-s", "sheet.bmp", "-d", "out.asm", "-b", "out.bin", "-f", "out.spd"});
-        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.out.find("ERROR: Illegal use of color value found on current line."),
                   std::string::npos);
         // The header and n blocks of 24 lines; n blocks of 64 bytes.

@@ -1,5 +1,7 @@
 // The real program: exit status, standard streams, files on disk, and a real assembler.
+#include <map>
 #include <random>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -17,80 +19,208 @@ std::string golden(const std::string& name) {
     return readGolden(name);
 }
 
-TEST(Program, EveryEndHasStatusZeroAndNothingOnStandardError) {
+// Every end of a run with its exit status: 0 after a complete run and after the help, 1 after
+// every error message; nothing ever goes to standard error.
+TEST(Program, EveryEndHasItsStatusAndNothingOnStandardError) {
     TempFolder folder;
     writeFile(folder / "sheet.bmp", mixedSheet());
     writeFile(folder / "bad.bmp", "BX");
+    writeFile(folder / "empty.bmp", sheets::encodeBmp(sheets::blankPicture(8, 8)));
+    sheets::Picture illegal = mixedPicture();
+    sheets::setPixel(illegal, 60, 9, 4);
+    writeFile(folder / "illegal.bmp", sheets::encodeBmp(illegal));
+    std::filesystem::create_directory(folder / "dir");
+    const std::string banner = golden("help.console").substr(0, 65);
+    const std::string job = golden("mixed-kick-dec.console");
+    const std::vector<std::string> sheet = {"-s", "sheet.bmp"};
     struct Row {
         const char* name;
         std::vector<std::string> arguments;
         std::string out;
+        int status;
     };
-    const Row rows[] = {
-        {"help", {}, golden("help.console")},
-        {"missing picture",
-         {"-s", "none.bmp"},
-         golden("help.console").substr(0, 65) + "Error: Source file not found.\r\n"},
-        {"bad magic",
-         {"-s", "bad.bmp"},
-         golden("help.console").substr(0, 65) + "Error: BITMAPHEADER check failed.\r\n"},
-        {"complete run",
-         {"-s", "sheet.bmp", "-d", "out.asm", "-b", "out.bin"},
-         golden("mixed-kick-dec.console")},
+    std::vector<Row> rows = {
+        {"help", {}, golden("help.console"), 0},
+        {"help asked for", {"-h", "-s", "sheet.bmp", "-d", "out.asm"}, golden("help.console"), 0},
+        {"complete run", {"-s", "sheet.bmp", "-d", "out.asm", "-b", "out.bin"}, job, 0},
         {"verbose run, unknown word ignored",
          {"-s", "sheet.bmp", "-d", "out.asm", "-v", "-x"},
-         golden("mixed-kick-dec-verbose.console")},
+         golden("mixed-kick-dec-verbose.console"),
+         0},
+        {"no source name", {"-d", "out.asm"}, banner + "Error: No source filename found.\r\n", 1},
+        {"wrong extension",
+         {"-s", "sheet.gif"},
+         banner +
+             "Error: Wrong file format.Only *.bmp ,256colors, uncompressed files are allowed.\r\n",
+         1},
+        {"missing picture", {"-s", "none.bmp"}, banner + "Error: Source file not found.\r\n", 1},
+        {"bad magic", {"-s", "bad.bmp"}, banner + "Error: BITMAPHEADER check failed.\r\n", 1},
+        {"no sprite",
+         {"-s", "empty.bmp", "-d", "out.asm"},
+         banner + "Error: No spritedata found in source file.\r\n",
+         1},
+        {"no -d", sheet, banner + "Error: No destination file for sourcecode output.\r\n", 1},
+        {"-b without a name",
+         {"-s", "sheet.bmp", "-d", "out.asm", "-b"},
+         banner + "Error: No destination file for raw output.\r\n",
+         1},
+        {"-f without a name",
+         {"-s", "sheet.bmp", "-d", "out.asm", "-f"},
+         banner + "Error: No destination file for SpritePad output.\r\n",
+         1},
+        {"illegal colour",
+         {"-s", "illegal.bmp", "-d", "out.asm"},
+         banner + " >> processing sprite: 0 at position 1, 2 | offset: 161\r\n" +
+             " >> processing sprite: 1 at position 26, 2 | offset: 186\r\n" +
+             " >> processing sprite: 2 at position 51, 2 | offset: 211\r\n\r\n" +
+             "ERROR: Illegal use of color value found on current line.\r\n" +
+             "       Remap colors on source pic and use\r\n" +
+             "       colors 0-3 only inside rectangle frame.\r\n\r\n",
+         1},
+        {"the picture as output",
+         {"-s", "sheet.bmp", "-d", "sheet.bmp"},
+         banner + "Error: Output file is the source picture: sheet.bmp\r\n",
+         1},
+        {"two outputs, one file",
+         {"-s", "sheet.bmp", "-d", "out.asm", "-b", "out.asm"},
+         banner + "Error: Two outputs name the same file: out.asm\r\n",
+         1},
+        {"a directory",
+         {"-s", "sheet.bmp", "-d", "dir"},
+         banner + "Error: Cannot create output file: dir\r\n",
+         1},
     };
+#ifndef _WIN32
+    rows.push_back({"a full disk",
+                    {"-s", "sheet.bmp", "-d", "/dev/full"},
+                    job + "Error: Cannot write output file: /dev/full\r\n",
+                    1});
+    rows.push_back({"discarded twice",
+                    {"-s", "sheet.bmp", "-d", "/dev/null", "-b", "/dev/null", "-f", "/dev/null"},
+                    job,
+                    0});
+#else
+    rows.push_back({"discarded twice", {"-s", "sheet.bmp", "-d", "NUL", "-b", "NUL"}, job, 0});
+#endif
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const ProgramRun run = runProgram(folder, row.arguments);
-        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.status, row.status);
         EXPECT_EQ(run.out, row.out);
         EXPECT_EQ(run.err, "");
     }
-    EXPECT_EQ(readFile(folder / "out.asm"), golden("mixed-kick-dec.asm"));
+    EXPECT_EQ(readFile(folder / "sheet.bmp"), mixedSheet());
 }
 
-TEST(Program, FilesOnDisk) {
-    TempFolder folder;
-    writeFile(folder / "sheet.bmp", mixedSheet());
-    std::filesystem::create_directory(folder / "dir");
-    // Both files complete.
-    ProgramRun run = runProgram(folder, {"-s", "sheet.bmp", "-d", "out.asm", "-b", "out.bin"});
-    EXPECT_EQ(readFile(folder / "out.asm"), golden("mixed-kick-dec.asm"));
-    EXPECT_EQ(readFile(folder / "out.bin"), golden("mixed.bin"));
-    // The same file twice: the complete source, no raw bytes.
-    run = runProgram(folder, {"-s", "sheet.bmp", "-d", "same.asm", "-b", "same.asm"});
-    EXPECT_EQ(readFile(folder / "same.asm"), golden("mixed-kick-dec.asm"));
-    // The same file under another path.
-    run = runProgram(folder, {"-s", "sheet.bmp", "-d", "same.asm", "-b", "./dir/../same.asm"});
-    EXPECT_EQ(readFile(folder / "same.asm"), golden("mixed-kick-dec.asm"));
-    // A directory and a missing folder as destinations: silent, the other file complete.
-    run = runProgram(folder, {"-s", "sheet.bmp", "-d", "dir", "-b", "raw.bin"});
-    EXPECT_EQ(run.out, golden("mixed-kick-dec.console"));
-    EXPECT_EQ(readFile(folder / "raw.bin"), golden("mixed.bin"));
-    run = runProgram(folder, {"-s", "sheet.bmp", "-d", "src.asm", "-b", "missing/raw.bin"});
-    EXPECT_EQ(run.out, golden("mixed-kick-dec.console"));
-    EXPECT_EQ(readFile(folder / "src.asm"), golden("mixed-kick-dec.asm"));
-    EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
-    // The picture itself as destination is replaced by the source.
-    run = runProgram(folder, {"-s", "sheet.bmp", "-d", "sheet.bmp"});
-    EXPECT_EQ(readFile(folder / "sheet.bmp"), golden("mixed-kick-dec.asm"));
+// Outputs that would write over the picture, share a file or cannot be created: the message
+// with the name as given, status 1, and exactly these files left behind.
+TEST(Program, OutputsOnDisk) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> outputs;  // the options after -s sheet.bmp
+        std::string message;
+        std::map<std::string, std::string> left;  // files besides sheet.bmp and the fixtures
+    };
+    std::vector<Row> rows = {
+        {"-d the picture", {"-d", "sheet.bmp"}, "Output file is the source picture: sheet.bmp", {}},
+        {"-b the picture through ./",
+         {"-d", "out.asm", "-b", "./sheet.bmp"},
+         "Output file is the source picture: ./sheet.bmp",
+         {}},
+        {"-f the picture by another path",
+         {"-d", "out.asm", "-b", "out.bin", "-f", "dir/../sheet.bmp"},
+         "Output file is the source picture: dir/../sheet.bmp",
+         {}},
+        {"-d and -b one file",
+         {"-d", "same.asm", "-b", "same.asm"},
+         "Two outputs name the same file: same.asm",
+         {{"same.asm", ""}}},
+        {"-b and -f one file by another path",
+         {"-d", "out.asm", "-b", "out.bin", "-f", "./dir/../out.bin"},
+         "Two outputs name the same file: ./dir/../out.bin",
+         {{"out.asm", ""}, {"out.bin", ""}}},
+        {"a directory",
+         {"-d", "out.asm", "-b", "dir"},
+         "Cannot create output file: dir",
+         {{"out.asm", ""}}},
+        {"a missing folder",
+         {"-d", "out.asm", "-b", "missing/raw.bin"},
+         "Cannot create output file: missing/raw.bin",
+         {{"out.asm", ""}}},
+    };
+#ifndef _WIN32
+    rows.push_back({"-d the picture through a hard link",
+                    {"-d", "hard.bmp"},
+                    "Output file is the source picture: hard.bmp",
+                    {}});
+    rows.push_back({"-b the picture through a symbolic link",
+                    {"-d", "out.asm", "-b", "soft.bmp"},
+                    "Output file is the source picture: soft.bmp",
+                    {}});
+    rows.push_back({"-f the raw file through a symbolic link",
+                    {"-d", "out.asm", "-b", "out.bin", "-f", "soft.bin"},
+                    "Two outputs name the same file: soft.bin",
+                    {{"out.asm", ""}, {"out.bin", ""}}});
+    rows.push_back({"-b the source file through a hard link",
+                    {"-d", "out.asm", "-b", "hard.asm"},
+                    "Two outputs name the same file: hard.asm",
+                    {{"out.asm", ""}}});
+#endif
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempFolder folder;
+        writeFile(folder / "sheet.bmp", mixedSheet());
+        std::filesystem::create_directory(folder / "dir");
+        std::set<std::string> fixtures = {"sheet.bmp", "dir", "stdin.txt", "stdout.txt",
+                                          "stderr.txt"};
+#ifndef _WIN32
+        writeFile(folder / "out.asm", "old source");
+        std::filesystem::create_hard_link(folder / "sheet.bmp", folder / "hard.bmp");
+        std::filesystem::create_symlink("sheet.bmp", folder / "soft.bmp");
+        std::filesystem::create_hard_link(folder / "out.asm", folder / "hard.asm");
+        std::filesystem::create_symlink("out.bin", folder / "soft.bin");
+        fixtures.insert({"hard.bmp", "soft.bmp", "hard.asm", "soft.bin"});
+#endif
+        std::vector<std::string> arguments = {"-s", "sheet.bmp"};
+        arguments.insert(arguments.end(), row.outputs.begin(), row.outputs.end());
+        const ProgramRun run = runProgram(folder, arguments);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, golden("help.console").substr(0, 65) + "Error: " + row.message + "\r\n");
+        EXPECT_EQ(readFile(folder / "sheet.bmp"), mixedSheet());
+        std::map<std::string, std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+            const std::string name = entry.path().filename().string();
+            if (fixtures.count(name) == 0) left[name] = readFile(entry.path());
+        }
+#ifndef _WIN32
+        // The old source file is there before the run; it is emptied only when created.
+        if (left.count("out.asm") == 0 && readFile(folder / "out.asm") == "old source") {
+            left["out.asm"] = "old source";
+        }
+        std::map<std::string, std::string> expected = row.left;
+        if (expected.count("out.asm") == 0) expected["out.asm"] = "old source";
+        EXPECT_EQ(left, expected);
+#else
+        EXPECT_EQ(left, row.left);
+#endif
+    }
 }
 
+// Another run, here this test process, holds the file open for writing: it is left alone.
 TEST(Program, FileHeldByAnotherProgramIsLeftAlone) {
-    // This test process holds the file open for writing, as a second run of the tool would.
     TempFolder folder;
     writeFile(folder / "sheet.bmp", mixedSheet());
     const platform::FileId held = platform::createForWriting((folder / "held.asm").string());
     ASSERT_NE(held, platform::noFile);
     platform::writeBytes(held, "held", 4);
     const ProgramRun run =
-        runProgram(folder, {"-s", "sheet.bmp", "-d", "held.asm", "-b", "out.bin"});
+        runProgram(folder, {"-s", "sheet.bmp", "-d", "out.asm", "-b", "held.asm"});
     platform::closeFile(held);
-    EXPECT_EQ(run.out, golden("mixed-kick-dec.console"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, golden("help.console").substr(0, 65) +
+                           "Error: Cannot create output file: held.asm\r\n");
     EXPECT_EQ(readFile(folder / "held.asm"), "held");
-    EXPECT_EQ(readFile(folder / "out.bin"), golden("mixed.bin"));
+    EXPECT_EQ(readFile(folder / "out.asm"), "");
 }
 
 TEST(Program, PauseWithEmptyInputDoesNotWait) {
