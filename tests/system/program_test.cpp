@@ -206,6 +206,40 @@ TEST(Program, OutputsOnDisk) {
     }
 }
 
+#ifndef _WIN32
+// An old output file that refuses writing. The tests run as root, for whom permission bits stop
+// nothing: the file is made immutable where the file system allows it, else the program runs as
+// an unprivileged user on a read-only file.
+TEST(Program, OldOutputThatRefusesWriting) {
+    TempFolder folder;
+    writeFile(folder / "sheet.bmp", mixedSheet());
+    writeFile(folder / "ro.asm", "old");
+    std::string prefix;
+    const std::string path = quoted((folder / "ro.asm").string());
+    const bool immutable = std::system(("chattr +i " + path + " 2>/dev/null").c_str()) == 0;
+    if (!immutable) {
+        std::filesystem::permissions(folder / "ro.asm", std::filesystem::perms::owner_read |
+                                                            std::filesystem::perms::group_read |
+                                                            std::filesystem::perms::others_read);
+        std::filesystem::permissions(folder.path(), std::filesystem::perms::all);
+        if (std::system("setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null") !=
+            0) {
+            GTEST_SKIP() << "neither chattr +i nor setpriv works here, so no file refuses root";
+        }
+        prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    }
+    writeFile(folder / "stdin.txt", "");
+    const int status = runInFolder(folder, prefix + quoted(programPath()) +
+                                               " -s sheet.bmp -d out.asm -b ro.asm"
+                                               " <stdin.txt >stdout.txt 2>stderr.txt");
+    if (immutable) std::system(("chattr -i " + path).c_str());
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(readFile(folder / "stdout.txt"), golden("help.console").substr(0, 65) +
+                                                   "Error: Cannot create output file: ro.asm\r\n");
+    EXPECT_EQ(readFile(folder / "ro.asm"), "old");
+}
+#endif
+
 // Another run, here this test process, holds the file open for writing: it is left alone.
 TEST(Program, FileHeldByAnotherProgramIsLeftAlone) {
     TempFolder folder;
