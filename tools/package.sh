@@ -76,7 +76,7 @@ License: Expat
 
 Files: usr/bin/mevrolxx
 Copyright: 2026 the mevrolxx developers
-           1995-2022 Jean-loup Gailly and Mark Adler
+           $(sed -n 's/^Copyright (C) //p' docs/notices/zlib.txt)
 License: Expat and Zlib
 Comment: The program is linked statically, so that it needs nothing at run
  time: it holds the code of zlib, from Debian's zlib1g-dev, which reads the

@@ -185,4 +185,4 @@ else
     [[ ! -e /usr/bin/mevrolxx ]] || fail "dpkg -r left /usr/bin/mevrolxx behind"
     if man -w mevrolxx >/dev/null 2>&1; then fail "dpkg -r left the manual page behind"; fi
 fi
-echo "packages: every archive unpacked and its tool converted the example sheet, as BMP and as PNG, to the golden outputs"
+echo "packages: every archive unpacked, its licence and pictures in place, the .deb clean for lintian, and its tool converted the example sheet, as BMP and as PNG, to the golden outputs"
