@@ -155,8 +155,9 @@ bool writeSheet(const std::string& name, std::int32_t width, std::int32_t height
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: mevrolxx_benchgen dense <width> <height> <sheet.bmp>\n"
-                 "       mevrolxx_benchgen sparse <width> <height> <frames> <sheet.bmp>\n");
+                 "usage: mevrolxx_benchgen dense <width> <height> <sheet.bmp|sheet.png>\n"
+                 "       mevrolxx_benchgen sparse <width> <height> <frames> "
+                 "<sheet.bmp|sheet.png>\n");
     return 2;
 }
 

@@ -10,11 +10,11 @@
 #
 #   tools/package.sh
 #
-# MEVROLXX_MAINTAINER sets the .deb's Maintainer field.
+# MEVROLXX_MAINTAINER sets the .deb's Maintainer field and the author of its changelog entry.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-maintainer=${MEVROLXX_MAINTAINER:-"mevrolxx developers <mevrolxx@invalid>"}
+maintainer=${MEVROLXX_MAINTAINER:-"mevrolxx developers <devel@mevrolxx.org>"}
 jobs=${MEVROLXX_JOBS:-$(nproc)}
 
 # Configured again so that a tree made under older presets takes the current ones.
@@ -53,11 +53,58 @@ for build in ci-release:x86_64 linux32:i386; do
     tar_gz "build/package/$name" "dist/$name.tar.gz"
 done
 
-# Debian: the x86-64 install tree under /usr, the manual page compressed as Debian keeps them.
+# Debian: the x86-64 install tree under /usr, the manual page compressed as Debian keeps them, the
+# licence as Debian's machine-readable copyright file, a changelog and lintian's overrides.
 deb=build/package/deb
 install_tree ci-release "$deb/usr"
 gzip -9n "$deb/usr/share/man/man1/mevrolxx.1"
+doc=$deb/usr/share/doc/mevrolxx
+rm "$doc/LICENSE"
+
+# dep5_text FILE FIRST: FILE from its line FIRST on, as the text of a copyright file's License.
+dep5_text() {
+    tail -n +"$2" "$1" | sed -e 's/^$/./' -e 's/^/ /'
+}
+cat >"$doc/copyright" <<EOF
+Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: mevrolxx
+Upstream-Contact: $maintainer
+
+Files: *
+Copyright: 2026 the mevrolxx developers
+License: Expat
+
+Files: usr/bin/mevrolxx
+Copyright: 2026 the mevrolxx developers
+           $(sed -n 's/^Copyright (C) //p' docs/notices/zlib.txt)
+License: Expat and Zlib
+Comment: The program is linked statically, so that it needs nothing at run
+ time: it holds the code of zlib, from Debian's zlib1g-dev, which reads the
+ image data of PNG sheets.
+
+License: Expat
+$(dep5_text LICENSE 5)
+
+License: Zlib
+$(dep5_text docs/notices/zlib.txt 5)
+EOF
+
+commit=$(git rev-parse --short HEAD 2>/dev/null || echo unknown)
+printf '%s\n' "mevrolxx ($version) unstable; urgency=medium" "" \
+    "  * Packaged from the mevrolxx sources at version $version (commit $commit)." "" \
+    " -- $maintainer  $(LC_ALL=C date -u -R -d "$stamp")" | gzip -9n >"$doc/changelog.gz"
+
+mkdir -p "$deb/usr/share/lintian/overrides"
+cat >"$deb/usr/share/lintian/overrides/mevrolxx" <<EOF
+# One file that needs nothing at run time is the point of this package: the program is
+# linked statically, C library and C++ runtime included.
+mevrolxx: statically-linked-binary [usr/bin/mevrolxx]
+# zlib is linked in for the same reason; its licence is in the copyright file.
+mevrolxx: embedded-library zlib [usr/bin/mevrolxx]
+EOF
+
 mkdir -p "$deb/DEBIAN"
+(cd "$deb" && find usr -type f | LC_ALL=C sort | xargs md5sum) >"$deb/DEBIAN/md5sums"
 cat >"$deb/DEBIAN/control" <<EOF
 Package: mevrolxx
 Version: $version
@@ -80,16 +127,20 @@ EOF
 find "$deb" -exec touch -h -d "$stamp" {} +
 dpkg-deb --root-owner-group -Zxz --build "$deb" "dist/mevrolxx_${version}_amd64.deb" >/dev/null
 
-# Windows: the .exe, the README as text with CR LF line ends, and the example sheet.
+# Windows: the .exe, the README and the licence as text with CR LF line ends, the README's pictures
+# and the example sheet.
 for build in mingw64:x86_64 mingw32:i686; do
     preset=${build%%:*}
     name=mevrolxx-$version-windows-${build##*:}
     stage=build/package/$name
-    install_tree "$preset" "build/package/$preset-tree"
-    mkdir -p "$stage"
-    cp "build/package/$preset-tree/bin/mevrolxx.exe" "$stage/"
-    sed 's/\r*$/\r/' README.md >"$stage/README.txt"
-    cp examples/demo.bmp examples/demo.txt "$stage/"
+    tree=build/package/$preset-tree
+    install_tree "$preset" "$tree"
+    mkdir -p "$stage/docs"
+    cp "$tree/bin/mevrolxx.exe" "$stage/"
+    sed 's/\r*$/\r/' "$tree/share/doc/mevrolxx/README.md" >"$stage/README.txt"
+    sed 's/\r*$/\r/' "$tree/share/doc/mevrolxx/LICENSE" >"$stage/LICENSE"
+    cp "$tree/share/doc/mevrolxx/demo.bmp" "$tree/share/doc/mevrolxx/demo.txt" "$stage/"
+    cp "$tree/share/doc/mevrolxx/docs/"*.png "$stage/docs/"
     find "$stage" -exec touch -h -d "$stamp" {} +
     (cd build/package && find "$name" | LC_ALL=C sort | zip -X -9 -q "../../dist/$name.zip" -@)
 done

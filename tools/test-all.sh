@@ -3,7 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The README's main job with a compiler alone: the release preset as if GoogleTest were missing.
+# The README's main job with a compiler alone, as if GoogleTest were missing: the release preset
+# and the plain form without presets, static, and the plain form linked dynamically when told and
+# when the static link check fails.
 tools/check-main-job.sh
 
 cmake --workflow --preset ci

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Tests what tools/package.sh left in dist/: each archive is unpacked into a fresh folder, its
 # contents are checked, and the tool found there converts the packaged example sheet, and the same
-# sheet saved as PNG by GIMP, to the golden outputs (the Windows programs under wine). Then the .deb is installed with dpkg -i,
-# run from PATH and its manual page found with man -w, and removed with dpkg -r; it is removed
-# again however the script ends.
+# sheet saved as PNG by GIMP, to the golden outputs (the Windows programs under wine). Each carries
+# the licence with the notices of the libraries linked in, and the README's pictures where its
+# links look. lintian checks the .deb and must report no error and no warning. Then the .deb is
+# installed with dpkg -i, run from PATH and its manual page found with man -w, and removed with
+# dpkg -r; it is removed again however the script ends.
 #
 #   tools/test-packages.sh
 set -euo pipefail
@@ -54,6 +56,31 @@ expect_no_dll_beside() {
     [[ -z $dlls ]] || fail "$2 needs DLLs beside it: $dlls"
 }
 
+# expect_readme_links FOLDER: every file README.md links to lies beside it in FOLDER, the same as
+# in the sources (the README itself may be README.md or README.txt there).
+expect_readme_links() {
+    local target
+    for target in $(grep -o '](docs/[^)]*)' README.md | sed 's/^](//; s/)$//'); do
+        cmp "$target" "$1/$target" || fail "$1: the README's link $target finds nothing"
+    done
+}
+
+# expect_licence FILE NOTICE...: FILE is LICENSE followed by each notice in docs/notices, and by
+# no other (line ends aside).
+expect_licence() {
+    local file=$1 notice
+    shift
+    cmp -n "$(wc -c <LICENSE)" LICENSE <(tr -d '\r' <"$file") || fail "$file does not start with LICENSE"
+    for notice in zlib winpthreads; do
+        if [[ " $* " == *" $notice "* ]]; then
+            [[ $(tr -d '\r' <"$file") == *"$(cat "docs/notices/$notice.txt")"* ]] ||
+                fail "$file lacks the $notice notice"
+        elif grep -q -F "$(head -1 "docs/notices/$notice.txt")" "$file"; then
+            fail "$file holds the $notice notice, which does not belong there"
+        fi
+    done
+}
+
 # expect_clean_manual PAGE: groff finds nothing to warn about, and man renders it.
 expect_clean_manual() {
     local warnings rendered
@@ -65,7 +92,8 @@ expect_clean_manual() {
 }
 
 (cd dist && sha256sum --quiet -c SHA256SUMS) || fail "dist/SHA256SUMS does not match"
-docs=(share/doc/mevrolxx/README.md share/doc/mevrolxx/demo.bmp share/doc/mevrolxx/demo.txt)
+docs=(share/doc/mevrolxx/README.md share/doc/mevrolxx/demo.bmp share/doc/mevrolxx/demo.txt
+      share/doc/mevrolxx/docs/demo-sheet.png share/doc/mevrolxx/docs/demo-sprites.png)
 
 # Linux tarballs: the install tree.
 for build in x86_64:64 i386:32; do
@@ -74,8 +102,11 @@ for build in x86_64:64 i386:32; do
     mkdir "$root/$name"
     tar -xzf "dist/$name.tar.gz" -C "$root/$name"
     top=$root/$name/$name
-    expect_files "$top" bin/mevrolxx share/man/man1/mevrolxx.1 "${docs[@]}"
+    expect_files "$top" bin/mevrolxx share/man/man1/mevrolxx.1 "${docs[@]}" \
+        share/doc/mevrolxx/LICENSE
     expect_static "$top/bin/mevrolxx"
+    expect_licence "$top/share/doc/mevrolxx/LICENSE" zlib
+    expect_readme_links "$top/share/doc/mevrolxx"
     check_demo "$top/share/doc/mevrolxx/demo.bmp" "${build##*:}" "$top/bin/mevrolxx"
     check_demo "$png" "${build##*:}" "$top/bin/mevrolxx"
 done
@@ -85,8 +116,24 @@ expect_clean_manual "$root/mevrolxx-$version-linux-x86_64/mevrolxx-$version-linu
 deb=dist/mevrolxx_${version}_amd64.deb
 mkdir "$root/deb"
 dpkg-deb -x "$deb" "$root/deb"
-expect_files "$root/deb/usr" bin/mevrolxx share/man/man1/mevrolxx.1.gz "${docs[@]}"
+expect_files "$root/deb/usr" bin/mevrolxx share/man/man1/mevrolxx.1.gz "${docs[@]}" \
+    share/doc/mevrolxx/copyright share/doc/mevrolxx/changelog.gz share/lintian/overrides/mevrolxx
 expect_static "$root/deb/usr/bin/mevrolxx"
+expect_readme_links "$root/deb/usr/share/doc/mevrolxx"
+# The copyright file's licence texts are LICENSE's and zlib's, and its first entry is this version.
+copyright=$root/deb/usr/share/doc/mevrolxx/copyright
+for licence in Expat:LICENSE Zlib:docs/notices/zlib.txt; do
+    cmp <(sed -n "/^License: ${licence%%:*}\$/,/^\$/{s/^ //p}" "$copyright" | sed 's/^\.$//') \
+        <(tail -n +5 "${licence#*:}") || fail "$copyright: the ${licence%%:*} text is not ${licence#*:}"
+done
+zcat "$root/deb/usr/share/doc/mevrolxx/changelog.gz" >"$root/changelog"
+[[ $(dpkg-parsechangelog -l "$root/changelog" -S Version) == "$version" ]] ||
+    fail "$deb: the changelog's entry is not for $version"
+# Debian's own checker: any error or warning fails (the overrides say why the static program and
+# the zlib in it are meant).
+command -v lintian >/dev/null || fail "lintian is not installed (it is in .ci/packages)"
+lintian --fail-on error,warning "$deb" >"$root/lintian.log" 2>&1 ||
+    fail "lintian finds errors or warnings in $deb:"$'\n'"$(cat "$root/lintian.log")"
 check_demo "$root/deb/usr/share/doc/mevrolxx/demo.bmp" 64 "$root/deb/usr/bin/mevrolxx"
 zcat "$root/deb/usr/share/man/man1/mevrolxx.1.gz" >"$root/deb.1"
 cmp "$root/deb.1" "$root/mevrolxx-$version-linux-x86_64/mevrolxx-$version-linux-x86_64/share/man/man1/mevrolxx.1"
@@ -104,11 +151,17 @@ for build in x86_64:mingw64:64:x86_64-w64-mingw32 i686:mingw32:32:i686-w64-mingw
     mkdir "$root/$name"
     unzip -q "dist/$name.zip" -d "$root/$name"
     top=$root/$name/$name
-    expect_files "$top" mevrolxx.exe README.txt demo.bmp demo.txt
+    expect_files "$top" mevrolxx.exe README.txt LICENSE demo.bmp demo.txt docs/demo-sheet.png \
+        docs/demo-sprites.png
     expect_no_dll_beside "$triplet" "$top/mevrolxx.exe"
-    # Every line of the README ends in CR LF, and it says what README.md says.
-    if grep -q -v $'\r$' "$top/README.txt"; then fail "$name: README.txt has a line without CR LF"; fi
+    # Every line of the README and of the licence ends in CR LF, and the README says what
+    # README.md says.
+    for text in README.txt LICENSE; do
+        if grep -q -v $'\r$' "$top/$text"; then fail "$name: $text has a line without CR LF"; fi
+    done
     cmp <(tr -d '\r' <"$top/README.txt") README.md
+    expect_licence "$top/LICENSE" zlib winpthreads
+    expect_readme_links "$top"
     for sheet in "$top/demo.bmp" "$png"; do
         check_demo "$sheet" "$bits" "$repo/tools/wine-run.sh" "$repo/build/$preset/wineprefix" \
             "$top/mevrolxx.exe"
@@ -132,4 +185,4 @@ else
     [[ ! -e /usr/bin/mevrolxx ]] || fail "dpkg -r left /usr/bin/mevrolxx behind"
     if man -w mevrolxx >/dev/null 2>&1; then fail "dpkg -r left the manual page behind"; fi
 fi
-echo "packages: every archive unpacked and its tool converted the example sheet, as BMP and as PNG, to the golden outputs"
+echo "packages: every archive unpacked, its licence and pictures in place, the .deb clean for lintian, and its tool converted the example sheet, as BMP and as PNG, to the golden outputs"

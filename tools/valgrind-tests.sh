@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build/valgrind
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DMEVROLXX_WERROR=ON
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DMEVROLXX_TESTS=ON -DMEVROLXX_WERROR=ON
 cmake --build "$build" -j"$(nproc)"
 
 # Memcheck reports through a copy of the script's standard error: valgrind refuses to start a
