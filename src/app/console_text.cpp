@@ -68,6 +68,7 @@ std::string_view readFailureMessage(ReadFailure failure) {
             return "Error: Source file not found.";
         case ReadFailure::bmpHeader:
             return "Error: BITMAPHEADER check failed.";
+        // "Wromg" as users' scripts and stored logs have always matched it.
         case ReadFailure::bmpCompressed:
             return "Error: Wromg bitmap format. Use only UNCOMPRESSED 256color files.";
         case ReadFailure::bmpWidth:

@@ -31,6 +31,7 @@ constexpr AsmDialect acme = {
 
 namespace {
 
+// ".exe" on every system: projects keep generated files under version control, byte for byte.
 constexpr std::string_view headerText = "Generated using mevrolxx.exe by -zorbin! / Orvask...";
 
 // Every line of a block is copied into the buffer as a whole chunk of this size, of which only

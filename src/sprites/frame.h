@@ -1,5 +1,10 @@
 // The geometry of a framed sprite on the sheet, shared by the locator, the encoder, the writers
 // and the code that draws sheets.
+//
+// Design: the sprite stage works on the picture as the reader left it. The locator hands out one
+// frame at a time in scan order (no list of them is held), and the encoder packs one sprite from
+// its origin into a record and says what it found: the packing, and the row of an illegal
+// colour. Neither prints or ends the run; the run sequence decides what follows.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,7 @@
 // Number texts used for every number the tool prints or writes into a source file.
+//
+// Design: pure functions and constant tables, below every stage; the writers' hot loops take
+// whole table entries (three or four characters) instead of formatting each byte.
 #pragma once
 
 #include <cstdint>
