@@ -27,23 +27,6 @@ std::string bannerLine() {
     return banner;
 }
 
-const std::string_view helpLines[14] = {
-    "> Usage: mevrolxx.exe -s <sourcefile> -d <destination file> <parameter list>",
-    "",
-    "  -? -h -help This helptext.",
-    "  -s <sourcefile> uncompressed 256color bitmap file.",
-    "  -d <output file for sourcecode> ",
-    "  -b <binary output file> ",
-    "  -f <binary output filename for SpritePad",
-    "  -v some info output.",
-    "  -p Waits for <RETURN> key after execution.",
-    "  -hex using hex values instead of decimal values in output sourcecode file.",
-    "  -acme Uses ACME output format instead of Kickassembler.",
-    "        ( !byte $00...)",
-    "",
-    "",
-};
-
 std::string outputIsPicture(std::string_view name) {
     return "Error: Output file is the source picture: " + std::string(name);
 }
@@ -88,14 +71,6 @@ std::string_view readFailureMessage(ReadFailure failure) {
     }
     return "Error: Source file not found.";
 }
-
-const std::string_view illegalColourLines[5] = {
-    "",
-    "ERROR: Illegal use of color value found on current line.",
-    "       Remap colors on source pic and use",
-    "       colors 0-3 only inside rectangle frame.",
-    "",
-};
 
 std::string progressLine(std::ptrdiff_t n, SpriteOrigin origin, std::int64_t offset) {
     std::string line = " >> processing sprite: ";

@@ -19,7 +19,22 @@ namespace mevrolxx::console {
 std::string bannerLine();
 
 // The help text, a line each. "mevrolxx.exe" stands in it on every system, as it always has.
-extern const std::string_view helpLines[14];
+inline constexpr std::string_view helpLines[] = {
+    "> Usage: mevrolxx.exe -s <sourcefile> -d <destination file> <parameter list>",
+    "",
+    "  -? -h -help This helptext.",
+    "  -s <sourcefile> uncompressed 256color bitmap file.",
+    "  -d <output file for sourcecode> ",
+    "  -b <binary output file> ",
+    "  -f <binary output filename for SpritePad",
+    "  -v some info output.",
+    "  -p Waits for <RETURN> key after execution.",
+    "  -hex using hex values instead of decimal values in output sourcecode file.",
+    "  -acme Uses ACME output format instead of Kickassembler.",
+    "        ( !byte $00...)",
+    "",
+    "",
+};
 
 inline constexpr std::string_view pausePrompt = "Press RETURN to continue....";
 
@@ -46,7 +61,13 @@ std::string cannotWriteOutput(std::string_view name);
 std::string_view readFailureMessage(ReadFailure failure);
 
 // The lines that report a colour index above 3 inside a frame, after the row lines.
-extern const std::string_view illegalColourLines[5];
+inline constexpr std::string_view illegalColourLines[] = {
+    "",
+    "ERROR: Illegal use of color value found on current line.",
+    "       Remap colors on source pic and use",
+    "       colors 0-3 only inside rectangle frame.",
+    "",
+};
 
 // " >> processing sprite: n at position x, y | offset: o", where o is the linear pixel position
 // of the sprite's origin.

@@ -43,14 +43,14 @@ TEST(WindowsCommandLine, IsSplitByTheToolItself) {
         {"an empty value does not end the scan", R"(-d "" -s sheet.bmp)",
          banner() + "Error: No destination file for sourcecode output.\r\n", nullptr, nullptr},
         {"a backslash does not escape the quote after it", R"(-s sheet.bmp -d "out\" -v)",
-         readGolden("mixed-kick-dec-verbose.console"), nullptr, nullptr},
+         banner() + "Error: Cannot create output file: out\\\r\n", nullptr, nullptr},
         {"runs of spaces separate like one", "   -s    sheet.bmp     -d   spaced.asm   ",
          readGolden("mixed-kick-dec.console"), "spaced.asm", "mixed-kick-dec.asm"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const ProgramRun run = runProgramLine(folder, row.line);
-        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.status, row.out.find("Error:") == std::string::npos ? 0 : 1);
         EXPECT_EQ(run.out, row.out);
         if (row.asmFile != nullptr) {
             EXPECT_EQ(readFile(folder / row.asmFile), readGolden(row.asmGolden));
@@ -67,40 +67,58 @@ TEST(WindowsConsole, BytesEqualTheGoldenFiles) {
         std::vector<std::string> arguments;
         std::string input;
         std::string out;
+        int status;
     };
     const Row rows[] = {
         {{"-s", "sheet.bmp", "-d", "out.asm", "-v", "-hex", "-acme"},
          "",
-         readGolden("mixed-acme-hex-verbose.console")},
+         readGolden("mixed-acme-hex-verbose.console"),
+         0},
         {{"-s", "illegal.bmp", "-d", "out.asm", "-v"},
          "",
-         readGolden("illegal-third-sprite.console")},
+         readGolden("illegal-third-sprite.console"),
+         1},
         {{"-p", "-s", "sheet.bmp", "-d", "out.asm"},
          "\r\n",
-         readGolden("mixed-kick-dec.console") + "Press RETURN to continue....\r\n"},
-        {{"-p"}, "", readGolden("help.console") + "Press RETURN to continue....\r\n"},
+         readGolden("mixed-kick-dec.console") + "Press RETURN to continue....\r\n",
+         0},
+        {{"-p"}, "", readGolden("help.console") + "Press RETURN to continue....\r\n", 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.arguments.front() + " " + row.arguments.back());
         const ProgramRun run = runProgram(folder, row.arguments, row.input);
-        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.status, row.status);
         EXPECT_EQ(run.out, row.out);
         EXPECT_EQ(run.err, "");
     }
 }
 
-// Names that Windows resolves to the file "-d" already holds: the second opening for writing
-// fails, and the file keeps the complete assembler source.
-TEST(WindowsFiles, RawFileNamingTheSourceFileGetsNothing) {
+// Names that Windows resolves to the file "-d" already holds, or to the picture: the run ends
+// with the message naming the later output as given, before anything is written.
+TEST(WindowsFiles, OtherSpellingsOfOneFile) {
     TempFolder folder;
     writeFile(folder / "sheet.bmp", mixedSheet());
+    std::filesystem::create_directory(folder / "dir");
     for (const std::string& raw :
          {std::string("SAME.ASM"), std::string(".\\same.asm"), (folder / "same.asm").string()}) {
         SCOPED_TRACE(raw);
         const ProgramRun run = runProgram(folder, {"-s", "sheet.bmp", "-d", "same.asm", "-b", raw});
-        EXPECT_EQ(run.out, readGolden("mixed-kick-dec.console"));
-        EXPECT_EQ(readFile(folder / "same.asm"), readGolden("mixed-kick-dec.asm"));
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, banner() + "Error: Two outputs name the same file: " + raw + "\r\n");
+        EXPECT_EQ(readFile(folder / "same.asm"), "");
     }
+    for (const std::string& picture : {std::string("SHEET.BMP"), std::string(".\\sheet.bmp")}) {
+        SCOPED_TRACE(picture);
+        const ProgramRun run =
+            runProgram(folder, {"-s", "sheet.bmp", "-d", "out.asm", "-f", picture});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out,
+                  banner() + "Error: Output file is the source picture: " + picture + "\r\n");
+        EXPECT_EQ(readFile(folder / "sheet.bmp"), mixedSheet());
+    }
+    const ProgramRun run = runProgram(folder, {"-s", "sheet.bmp", "-d", "out.asm", "-b", "dir"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, banner() + "Error: Cannot create output file: dir\r\n");
 }
 
 HANDLE openShared(const std::string& name, DWORD access) {
