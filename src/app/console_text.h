@@ -35,6 +35,10 @@ inline constexpr std::string_view noRawDestination = "Error: No destination file
 inline constexpr std::string_view noSpritePadDestination =
     "Error: No destination file for SpritePad output.";
 
+// The end of a run with "-f" and "-spd2" at the 257th frame, before its progress line.
+inline constexpr std::string_view tooManySpritePad2Sprites =
+    "Error: A SpritePad 2 file holds at most 256 sprites.";
+
 // The message for a picture that could not be read; empty for ReadFailure::none. The BMP format
 // messages keep their "Wromg".
 std::string_view readFailureMessage(ReadFailure failure);

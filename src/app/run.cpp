@@ -45,8 +45,10 @@ std::vector<RunOutput> requestedOutputs(const RunSettings& settings) {
         outputs.push_back({&rawWriter, settings.rawFileName, console::noRawDestination, {}});
     }
     if (settings.spritePadOutput) {
+        const OutputWriter* layout =
+            settings.spritePad2Layout ? &spritePad2Writer : &spritePadWriter;
         outputs.push_back(
-            {&spritePadWriter, settings.spritePadFileName, console::noSpritePadDestination, {}});
+            {layout, settings.spritePadFileName, console::noSpritePadDestination, {}});
     }
     return outputs;
 }
@@ -101,14 +103,16 @@ bool anyKeepsSprites(const std::vector<RunOutput>& outputs) {
 }
 
 // Sprite after sprite, in scan order from `origin` on: its console lines, then its block in each
-// output. A sprite with an illegal colour ends the run before anything of it is written. Every
-// output's finish learns how the run ended.
+// output. A sprite with an illegal colour ends the run before anything of it is written, and so
+// does, before its progress line, a sprite beyond the most an SPD version 1 file holds when that
+// file is asked for. Every output's finish learns how the run ended.
 RunEnd writeSprites(const RunSettings& settings, const Picture& picture, FrameScan& scan,
                     SpriteOrigin origin, std::vector<RunOutput>& outputs,
                     const OutputFormat& format) {
     const PixelBuffer& pixels = picture.pixels;
     std::vector<KeptSprite> kept;
     const bool keep = anyKeepsSprites(outputs);
+    const bool spritePad2 = settings.spritePadOutput && settings.spritePad2Layout;
     RunOutcome outcome;
     outcome.kept = &kept;
     outcome.picture = &picture;
@@ -117,6 +121,12 @@ RunEnd writeSprites(const RunSettings& settings, const Picture& picture, FrameSc
     bool multicolour = false;
     std::ptrdiff_t n = 0;
     do {
+        if (spritePad2 && n == spritePad2MostSprites) {
+            printLine(console::tooManySpritePad2Sprites);
+            outcome.end = RunOutcome::End::error;
+            finishOutputs(outputs, format, outcome);
+            return RunEnd::failed;
+        }
         printSpriteLines(settings, n, origin, pixels.width);
         const SpriteEncoding encoding = encodeSprite(pixels, origin, multicolour, record);
         multicolour = encoding.multicolour;
