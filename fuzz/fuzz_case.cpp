@@ -35,8 +35,13 @@ std::vector<std::string> stageErrors() {
     return errors;
 }
 
-const std::vector<std::string> illegalColourStop(std::begin(console::illegalColourLines),
-                                                 std::end(console::illegalColourLines));
+// Made on first use, not while the program starts: the lines are defined in another translation
+// unit, which may be initialised after this one.
+const std::vector<std::string>& illegalColourStopLines() {
+    static const std::vector<std::string> lines(std::begin(console::illegalColourLines),
+                                                std::end(console::illegalColourLines));
+    return lines;
+}
 
 std::uint16_t optionsOf(std::string_view bytes) {
     if (bytes.size() < optionBytes) return 0;
@@ -313,6 +318,7 @@ std::string checkInput(std::string_view bytes) {
         limited = true;
         lines.pop_back();
     }
+    const std::vector<std::string>& illegalColourStop = illegalColourStopLines();
     bool stopped = false;
     if (!limited && lines.size() >= illegalColourStop.size() &&
         std::equal(illegalColourStop.begin(), illegalColourStop.end(),
