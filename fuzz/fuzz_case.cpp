@@ -35,8 +35,13 @@ std::vector<std::string> stageErrors() {
     return errors;
 }
 
-const std::vector<std::string> illegalColourStop(std::begin(console::illegalColourLines),
-                                                 std::end(console::illegalColourLines));
+// Made on first use, not while the program starts: the lines are defined in another translation
+// unit, which may be initialised after this one.
+const std::vector<std::string>& illegalColourStopLines() {
+    static const std::vector<std::string> lines(std::begin(console::illegalColourLines),
+                                                std::end(console::illegalColourLines));
+    return lines;
+}
 
 std::uint16_t optionsOf(std::string_view bytes) {
     if (bytes.size() < optionBytes) return 0;
@@ -151,22 +156,37 @@ std::string checkBmpPixels(std::string_view picture, bool unknownSize) {
 }
 
 // The SpritePad file of a run that wrote `blocks` whole sprites: colour bytes, then whole blocks
-// whose bytes are the raw file's and whose flag agrees with the sprite's label.
+// whose bytes are the raw file's and whose flag agrees with the sprite's label. With "-spd2" the
+// SPD version 1 layout around them: "SPD", version 1, the sprites minus 1, one animation, and
+// after the blocks that animation (0, 0, 1, 0); with no block, an empty file.
 std::string checkSpritePadFile(const memory::World& world, std::uint16_t options,
                                std::size_t blocks) {
     const bool exists = world.files.count(spritePadName) != 0;
     if (!(options & spritePadBit)) return exists ? "a SpritePad file without -f" : "";
     if (!exists) return "no SpritePad file";
     const std::string& file = world.files.at(spritePadName);
-    if (file.size() != 3 + 64 * blocks) return "the SpritePad file does not hold whole blocks";
-    for (std::size_t k = 0; k < 3; ++k) {
+    std::size_t colours = 0;  // where the three colour bytes start
+    if (options & spritePad2Bit) {
+        if (blocks == 0) return file.empty() ? "" : "an SPD file without a sprite is not empty";
+        if (file.size() != 9 + 64 * blocks + 4) return "the SPD file is not 9 + 64 N + 4 bytes";
+        if (file.compare(0, 4, "SPD\x01") != 0) return "no SPD version 1 header";
+        if (static_cast<std::uint8_t>(file[4]) != blocks - 1) return "a wrong SPD sprite count";
+        if (file[5] != 0) return "the SPD file does not hold one animation";
+        if (file.compare(9 + 64 * blocks, 4, std::string("\0\0\x01\0", 4)) != 0) {
+            return "the SPD animation is not 0, 0, 1, 0";
+        }
+        colours = 6;
+    } else if (file.size() != 3 + 64 * blocks) {
+        return "the SpritePad file does not hold whole blocks";
+    }
+    for (std::size_t k = colours; k < colours + 3; ++k) {
         if (static_cast<std::uint8_t>(file[k]) > 15) return "a SpritePad colour above 15";
     }
     const auto raw = world.files.find(rawName);
     const auto source = world.files.find(sourceName);
     std::size_t label = 0;
     for (std::size_t n = 0; n < blocks; ++n) {
-        const std::size_t block = 3 + 64 * n;
+        const std::size_t block = colours + 3 + 64 * n;
         const auto flag = static_cast<std::uint8_t>(file[block + 63]);
         if ((flag & 0x70) != 0) return "SpritePad flag bits 4 to 6 set";
         if (raw != world.files.end() && raw->second.compare(64 * n, 63, file, block, 63) != 0) {
@@ -263,6 +283,7 @@ memory::World worldOf(std::string_view bytes) {
         world.arguments.push_back("-f");
         world.arguments.push_back(spritePadName);
     }
+    if (options & spritePad2Bit) world.arguments.push_back("-spd2");
     if (options & pauseBit) {
         world.arguments.push_back("-p");
         world.input.assign(1, '\n');
@@ -327,10 +348,18 @@ std::string checkInput(std::string_view bytes) {
         return !broken.empty() ? broken : checkStoredPixels(options, picture, world.unknownSizes);
     }
 
-    // Otherwise: sprite after sprite, complete ones first, then possibly the illegal-colour stop.
+    // Otherwise: sprite after sprite, complete ones first, then possibly the illegal-colour stop
+    // or, with "-f" and "-spd2", the stop before a sprite beyond the SPD file's 256.
     const bool verbose = (options & verboseBit) != 0;
+    const bool spritePad2 = (options & spritePadBit) != 0 && (options & spritePad2Bit) != 0;
+    bool limited = false;
+    if (!lines.empty() && lines.back() == console::tooManySpritePad2Sprites) {
+        limited = true;
+        lines.pop_back();
+    }
+    const std::vector<std::string>& illegalColourStop = illegalColourStopLines();
     bool stopped = false;
-    if (lines.size() >= illegalColourStop.size() &&
+    if (!limited && lines.size() >= illegalColourStop.size() &&
         std::equal(illegalColourStop.begin(), illegalColourStop.end(),
                    lines.end() - static_cast<std::ptrdiff_t>(illegalColourStop.size()))) {
         stopped = true;
@@ -375,6 +404,9 @@ std::string checkInput(std::string_view bytes) {
         }
     }
     if (sprites == 0) return "neither an error nor a sprite";
+    if (limited && !spritePad2) return "the SPD sprite limit without -f and -spd2";
+    if (limited && sprites != 256) return "the SPD sprite limit after another number of sprites";
+    if (spritePad2 && sprites > 256) return "more than 256 sprites with -f and -spd2";
     const std::size_t blocks = stopped ? sprites - 1 : sprites;
 
     {

@@ -11,6 +11,7 @@
 //           bit 6 out.asm cannot be created     bit 7 out.bin cannot be created
 //   byte 1: bit 0 "-f out.spd"   bit 1 out.spd cannot be created
 //           bit 2 the picture is named sheet.png instead of sheet.bmp, so the PNG reader reads it
+//           bit 7 "-spd2": the SpritePad file in the SPD version 1 layout
 #pragma once
 
 #include <cstddef>
@@ -34,6 +35,7 @@ enum OptionBits : std::uint16_t {
     spritePadBit = 256,
     spritePadUncreatableBit = 512,
     pngNameBit = 1024,
+    spritePad2Bit = 32768,
 };
 
 // The two option bytes of an input.

@@ -55,6 +55,16 @@ Picture gridOfFour() {
     return picture;
 }
 
+// `count` frames sharing their borders, 16 to a row: hires sprites, then from the 200th on
+// multicolour ones.
+Picture manySprites(int count) {
+    Picture picture = sheets::blankPicture(16 * 25 + 1, (count + 15) / 16 * 22 + 1, 7);
+    for (int n = 0; n < count; ++n) {
+        sheets::drawFramedSprite(picture, 25 * (n % 16), 22 * (n / 16), spriteArt(n >= 200));
+    }
+    return picture;
+}
+
 // A solid block of the frame colour: every pixel whose window fits is a corner.
 Picture solidBlock() {
     Picture picture = sheets::blankPicture(32, 26);
@@ -121,6 +131,9 @@ std::vector<Seed> seedInputs() {
                            {.width = 1, .height = static_cast<std::uint32_t>(maxInt)}))},
         {"png-cut-inside-image-data", inputOf(pngNameBit, png.substr(0, png.size() - 30))},
         {"png-signature-only", inputOf(pngNameBit, png.substr(0, 8))},
+        // One frame more than an SPD file holds.
+        {"png-257-sprites-spd2", inputOf(pngNameBit | rawBit | spritePadBit | spritePad2Bit,
+                                         encodePng(manySprites(257), {.level = 9}))},
     };
 
     std::vector<Seed> seeds = {

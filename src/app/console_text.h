@@ -56,6 +56,10 @@ std::string outputsShareAFile(std::string_view name);
 std::string cannotCreateOutput(std::string_view name);
 std::string cannotWriteOutput(std::string_view name);
 
+// The end of a run with "-f" and "-spd2" at the 257th frame, before its progress line.
+inline constexpr std::string_view tooManySpritePad2Sprites =
+    "Error: A SpritePad 2 file holds at most 256 sprites.";
+
 // The message for a picture that could not be read; empty for ReadFailure::none. The BMP format
 // messages keep their "Wromg".
 std::string_view readFailureMessage(ReadFailure failure);

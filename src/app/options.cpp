@@ -26,6 +26,10 @@ RunSettings parseOptions(const std::vector<std::string>& arguments) {
             settings.spritePadOutput = true;
             settings.spritePadFileName = nextArgument();
             continue;
+        } else if (word == "-spd2") {
+            // A flag that does not count either: it only changes the layout of the "-f" file.
+            settings.spritePad2Layout = true;
+            continue;
         } else if (word == "-d") {
             settings.destinationFileName = nextArgument();
         } else if (word == "-hex") {

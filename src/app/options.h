@@ -18,6 +18,7 @@ struct RunSettings {
     std::string rawFileName;
     bool spritePadOutput = false;
     std::string spritePadFileName;
+    bool spritePad2Layout = false;  // "-spd2": the SpritePad file in the SPD version 1 layout
     bool acmeSyntax = false;
     bool hexNumbers = false;
     bool verbose = false;

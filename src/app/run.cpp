@@ -45,8 +45,10 @@ std::vector<RunOutput> requestedOutputs(const RunSettings& settings) {
         outputs.push_back({&rawWriter, settings.rawFileName, console::noRawDestination, {}});
     }
     if (settings.spritePadOutput) {
+        const OutputWriter* layout =
+            settings.spritePad2Layout ? &spritePad2Writer : &spritePadWriter;
         outputs.push_back(
-            {&spritePadWriter, settings.spritePadFileName, console::noSpritePadDestination, {}});
+            {layout, settings.spritePadFileName, console::noSpritePadDestination, {}});
     }
     return outputs;
 }
@@ -141,14 +143,16 @@ bool anyKeepsSprites(const std::vector<RunOutput>& outputs) {
 }
 
 // Sprite after sprite, in scan order from `origin` on: its console lines, then its block in each
-// output. A sprite with an illegal colour ends the run before anything of it is written. Every
-// output's finish learns how the run ended.
+// output. A sprite with an illegal colour ends the run before anything of it is written, and so
+// does, before its progress line, a sprite beyond the most an SPD version 1 file holds when that
+// file is asked for. Every output's finish learns how the run ended.
 RunEnd writeSprites(const RunSettings& settings, const Picture& picture, FrameScan& scan,
                     SpriteOrigin origin, std::vector<RunOutput>& outputs,
                     const OutputFormat& format) {
     const PixelBuffer& pixels = picture.pixels;
     std::vector<KeptSprite> kept;
     const bool keep = anyKeepsSprites(outputs);
+    const bool spritePad2 = settings.spritePadOutput && settings.spritePad2Layout;
     RunOutcome outcome;
     outcome.kept = &kept;
     outcome.picture = &picture;
@@ -156,28 +160,34 @@ RunEnd writeSprites(const RunSettings& settings, const Picture& picture, FrameSc
     std::string rowLine;
     bool multicolour = false;
     std::ptrdiff_t n = 0;
+    // An end through an error after its message: every output's last step, told how.
+    const auto stop = [&](RunOutcome::End end) {
+        outcome.end = end;
+        finishOutputs(outputs, format, outcome);
+        return RunEnd::failed;
+    };
     do {
+        if (spritePad2 && n == spritePad2MostSprites) {
+            printLine(console::tooManySpritePad2Sprites);
+            return stop(RunOutcome::End::error);
+        }
         printSpriteLines(settings, n, origin, pixels.width);
         const SpriteEncoding encoding = encodeSprite(pixels, origin, multicolour, record);
         multicolour = encoding.multicolour;
         printRowLines(settings, record, encoding, rowLine);
         if (encoding.illegalRow < spriteHeight) {
             for (const std::string_view line : console::illegalColourLines) printLine(line);
-            outcome.end = RunOutcome::End::illegalColour;
             outcome.failingOrigin = origin;
             outcome.illegalRow = encoding.illegalRow;
-            finishOutputs(outputs, format, outcome);
-            return RunEnd::failed;
+            return stop(RunOutcome::End::illegalColour);
         }
         const SpriteBlock block = {n, multicolour, &record};
         for (RunOutput& output : outputs) output.writer->block(output.file, format, block);
         if (keep) kept.push_back({origin, multicolour, record.bytes});
         outcome.sprites = ++n;
         if (const RunOutput* failed = firstFailedWrite(outputs)) {
-            fail(console::cannotWriteOutput(failed->name));
-            outcome.end = RunOutcome::End::error;
-            finishOutputs(outputs, format, outcome);
-            return RunEnd::failed;
+            printLine(console::cannotWriteOutput(failed->name));
+            return stop(RunOutcome::End::error);
         }
     } while (nextSpriteOrigin(pixels, scan, origin));
     finishOutputs(outputs, format, outcome);

@@ -72,5 +72,9 @@ struct OutputWriter {
 extern const OutputWriter sourceWriter;
 extern const OutputWriter rawWriter;
 extern const OutputWriter spritePadWriter;
+// The SpritePad file in the SPD version 1 layout ("-f" with "-spd2"): its header counts the
+// sprites, so the whole file is written by its finish, from the kept sprites (at most
+// spritePad2MostSprites: the run ends before a sprite beyond them). With none kept it stays empty.
+extern const OutputWriter spritePad2Writer;
 
 }  // namespace mevrolxx

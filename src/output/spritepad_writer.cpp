@@ -1,4 +1,5 @@
-// The SpritePad file: three colour bytes, then each sprite as its 63 bytes and a flag byte.
+// The SpritePad file: three colour bytes, then each sprite as its 63 bytes and a flag byte; in the
+// SPD version 1 layout with a header before them and an animation after them.
 #include "output/spritepad_writer.h"
 
 #include "output/output_file.h"
@@ -17,6 +18,8 @@ constexpr C64Rgb c64Colours[16] = {
 };
 
 constexpr std::uint8_t multicolourFlag = 0x80;
+
+constexpr std::uint8_t spritePad2Version = 1;
 
 }  // namespace
 
@@ -65,6 +68,25 @@ void writeSpritePadBlock(OutputFile& file, const std::uint8_t* spriteBytes, bool
         multicolour ? static_cast<std::uint8_t>(multicolourFlag | colours.multicolourSprite)
                     : colours.hiresSprite;
     writeSpriteBlock(file, spriteBytes, flag);
+}
+
+void writeSpritePad2Header(OutputFile& file, const SpritePadColours& colours,
+                           std::ptrdiff_t sprites) {
+    writeByte(file, 'S');
+    writeByte(file, 'P');
+    writeByte(file, 'D');
+    writeByte(file, spritePad2Version);
+    writeByte(file, static_cast<std::uint8_t>(sprites - 1));
+    writeByte(file, 0);  // one animation
+    writeSpritePadHeader(file, colours);
+}
+
+void writeSpritePad2Animation(OutputFile& file) {
+    // Four arrays with one entry each, for the one animation.
+    writeByte(file, 0);  // first sprite
+    writeByte(file, 0);  // last sprite
+    writeByte(file, 1);  // timer
+    writeByte(file, 0);  // flags
 }
 
 }  // namespace mevrolxx

@@ -1,7 +1,10 @@
-// The SpritePad file (the headerless .spd layout that SpritePad and Spritemate open): three colour
-// bytes, then each sprite as its 63 bytes and a flag byte.
+// The SpritePad file, in one of two layouts. The layout SpritePad 1.x writes has no header: three
+// colour bytes, then each sprite as its 63 bytes and a flag byte. The SPD version 1 layout that
+// SpritePad 2.0 writes ("-spd2") puts "SPD", the version, the sprite and animation counts before
+// the colour bytes, holds the same 64-byte blocks, and ends with one animation.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "bitmap/sheet_palette.h"
@@ -44,5 +47,18 @@ void writeSpritePadHeader(OutputFile& file, const SpritePadColours& colours);
 // packed multicolour, bits 0 to 3 its own colour) as one piece. Does nothing for no file.
 void writeSpritePadBlock(OutputFile& file, const std::uint8_t* spriteBytes, bool multicolour,
                          const SpritePadColours& colours);
+
+// The most sprites an SPD version 1 file holds: its count byte is the number of sprites minus 1.
+constexpr std::ptrdiff_t spritePad2MostSprites = 256;
+
+// Writes the nine bytes that open an SPD version 1 file of `sprites` sprites (1 to
+// spritePad2MostSprites) and one animation: "SPD", the version 1, the sprites minus 1, the
+// animations minus 1, then the three colour bytes. Does nothing for no file.
+void writeSpritePad2Header(OutputFile& file, const SpritePadColours& colours,
+                           std::ptrdiff_t sprites);
+
+// Writes the animation that closes the file, after the last sprite's block: its first and its last
+// sprite 0, its timer 1 and its flags 0, each as an array of one byte. Does nothing for no file.
+void writeSpritePad2Animation(OutputFile& file);
 
 }  // namespace mevrolxx

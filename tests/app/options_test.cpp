@@ -14,8 +14,8 @@ std::string describe(const RunSettings& s) {
     return "s=[" + s.sourceFileName + "] d=[" + s.destinationFileName +
            "] b=" + (s.rawOutput ? "[" + s.rawFileName + "]" : "off") +
            (s.acmeSyntax ? " acme" : "") + (s.hexNumbers ? " hex" : "") + (s.verbose ? " v" : "") +
-           (s.pauseAtEnd ? " p" : "") + (s.showHelp ? " help" : "") +
-           " count=" + std::to_string(s.optionCount);
+           (s.pauseAtEnd ? " p" : "") + (s.spritePad2Layout ? " spd2" : "") +
+           (s.showHelp ? " help" : "") + " count=" + std::to_string(s.optionCount);
 }
 
 TEST(OptionScan, Table) {
@@ -48,6 +48,18 @@ TEST(OptionScan, Table) {
          "s=[] d=[] b=off hex v count=4"},
         {"case matters", {"-V", "-HEX", "-Acme", "-P"}, "s=[] d=[] b=off help count=0"},
         {"joined value is unknown", {"-sa.bmp", "-d=x.asm"}, "s=[] d=[] b=off help count=0"},
+        {"-spd2 does not count", {"-spd2"}, "s=[] d=[] b=off spd2 help count=0"},
+        {"-spd2 with -f and -p alone",
+         {"-spd2", "-f", "x.spd", "-p"},
+         "s=[] d=[] b=off p spd2 help count=0"},
+        {"-spd2 in a job",
+         {"-s", "a.bmp", "-spd2", "-d", "a.asm"},
+         "s=[a.bmp] d=[a.asm] b=off spd2 count=2"},
+        {"-spd2 as the name of -f", {"-f", "-spd2"}, "s=[] d=[] b=off help count=0"},
+        {"-spd2 after an empty word", {"-v", "", "-spd2"}, "s=[] d=[] b=off v count=1"},
+        {"-spd2 spelt otherwise",
+         {"-SPD2", "-spd", "-spd2=1", "spd2"},
+         "s=[] d=[] b=off help count=0"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -25,6 +25,13 @@ TEST(FuzzInputs, SeedsKeepEveryProperty) {
             input[0] = static_cast<char>(input[0] ^ (1 << bit));
             EXPECT_EQ(checkInput(input), "") << "option bit " << bit;
         }
+        // The SpritePad file in both layouts.
+        const std::uint16_t layouts[] = {spritePadBit, spritePadBit | spritePad2Bit};
+        for (const std::uint16_t options : layouts) {
+            std::string input = seed.input.size() < optionBytes ? inputOf(0, "") : seed.input;
+            input[1] = static_cast<char>(input[1] | options >> 8);
+            EXPECT_EQ(checkInput(input), "") << "option bits " << options;
+        }
     }
 }
 
@@ -53,6 +60,9 @@ TEST(FuzzInputs, OptionByteSelectsTheRun) {
     EXPECT_TRUE(all.unknownSizes);
     EXPECT_EQ(all.uncreatable, (std::set<std::string>{"out.asm", "out.bin", "out.spd"}));
     EXPECT_EQ(all.files.at("sheet.bmp"), "BM");
+    EXPECT_EQ(
+        worldOf(inputOf(spritePadBit | spritePad2Bit, "BM")).arguments,
+        (std::vector<std::string>{"-s", "sheet.bmp", "-d", "out.asm", "-f", "out.spd", "-spd2"}));
     // The PNG name; bit 5 then sets the CRCs of the chunks held whole, and only those.
     const memory::World png = worldOf(inputOf(pngNameBit | 0xFF, "BM"));
     EXPECT_EQ(png.arguments[1], "sheet.png");

@@ -152,5 +152,30 @@ TEST(OutputSafety, ErrorInSpriteNLeavesTheBlocksBeforeIt) {
     }
 }
 
+// The SPD version 1 file ("-spd2") on disk: whole after a complete run; after an illegal colour
+// in sprite n, the n sprites before it as a whole file, and an empty file for none.
+TEST(OutputSafety, Spd2FileHoldsTheSpritesBeforeAnError) {
+    const std::string headerless = golden("mixed.spd");
+    for (int n = 0; n <= 3; ++n) {
+        SCOPED_TRACE(n < 3 ? "illegal colour in sprite " + std::to_string(n) : "complete");
+        TempFolder folder;
+        writeFile(folder / "sheet.bmp", n < 3 ? sheetWithIllegalSprite(n) : mixedSheet());
+        const ProgramRun run = runProgram(
+            folder,
+            {"-s", "sheet.bmp", "-d", "out.asm", "-b", "out.bin", "-f", "out.spd", "-spd2", "-p"},
+            "\n");
+        EXPECT_EQ(run.err, "");
+        const auto blocks = static_cast<std::size_t>(n);
+        EXPECT_EQ(readFile(folder / "out.bin"), golden("mixed.bin").substr(0, 64 * blocks));
+        std::string expected;
+        if (n > 0) {
+            expected = std::string("SPD\x01", 4) + static_cast<char>(n - 1) + '\0' +
+                       headerless.substr(0, 3 + 64 * blocks) + std::string("\0\0\x01\0", 4);
+        }
+        ASSERT_TRUE(std::filesystem::exists(folder / "out.spd"));
+        EXPECT_EQ(readFile(folder / "out.spd"), expected);
+    }
+}
+
 }  // namespace
 }  // namespace mevrolxx::testing
