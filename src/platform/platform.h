@@ -39,12 +39,6 @@ std::int64_t fileSize(FileId file);
 // Reads up to `count` bytes into `target`. Returns the number read; 0 at the end or on error.
 std::size_t readBytes(FileId file, void* target, std::size_t count);
 
-// Reads the next bytes of the file into `count` pieces of `pieceSize` bytes, piece k at
-// targets[k], each filled before the next. Returns the number of bytes read: fewer than
-// count × pieceSize only at the end of the file or on an error.
-std::size_t readPieces(FileId file, std::uint8_t* const* targets, std::size_t count,
-                       std::size_t pieceSize);
-
 // Creates a file, or truncates an existing one, for writing. Returns noFile when it cannot be
 // opened or when this run or another program already holds it open for writing; in that case
 // nothing of the existing file is changed.

@@ -92,17 +92,6 @@ std::size_t readBytes(FileId id, void* target, std::size_t count) {
     return got;
 }
 
-std::size_t readPieces(FileId id, std::uint8_t* const* targets, std::size_t count,
-                       std::size_t pieceSize) {
-    std::size_t total = 0;
-    for (std::size_t k = 0; k < count; ++k) {
-        const std::size_t got = readBytes(id, targets[k], pieceSize);
-        total += got;
-        if (got < pieceSize) break;
-    }
-    return total;
-}
-
 FileId createForWriting(const std::string& name) {
     if (current->uncreatable.count(name) != 0) return noFile;
     for (const OpenFile& file : openFiles) {
