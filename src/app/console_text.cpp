@@ -111,7 +111,7 @@ void buildRowLine(std::string& line, const SpriteRecord& record, int r, bool hex
     // 21 lines per sprite. At most the picture, " - ", three bytes of four characters, two
     // commas and the packing.
     char text[spriteWidth + 3 + 3 * 4 + 2 + 21];
-    std::memcpy(text, record.rowPictures[static_cast<std::size_t>(r)].data(), spriteWidth);
+    std::memcpy(text, rowPicture(record, r).data(), spriteWidth);
     char* end = text + spriteWidth;
     std::memcpy(end, " - ", 3);
     end += 3;
