@@ -76,7 +76,7 @@ std::int32_t rowCount(std::int32_t biHeight) {
 }
 
 // Storage for many rows: untouched until rows are copied in, so rows never kept cost nothing.
-PixelBlock allocateBlock(std::uint64_t count) {
+PixelBlock allocateRowStorage(std::uint64_t count) {
     if (count > std::numeric_limits<std::size_t>::max() / 2) return PixelBlock();
     const auto size = static_cast<std::size_t>(count);
     return PixelBlock(platform::allocateBlock(size), size);
@@ -93,7 +93,7 @@ void readOrZero(ByteReader& reader, std::uint8_t* target, std::size_t count) {
 bool placeTopDown(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixels) {
     const auto width = static_cast<std::uint64_t>(pixels.width);
     const std::int64_t reach = frameReachRows(pixels.width);
-    PixelBlock block = allocateBlock(supplied);
+    PixelBlock block = allocateRowStorage(supplied);
     std::unique_ptr<std::uint8_t[]> scratch(allocateBytes(std::min(width, supplied)));
     if (!block || !scratch) return false;
     std::uint8_t* storage = block.get();
@@ -136,7 +136,7 @@ bool placeBottomUp(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixe
     const std::uint64_t blockRows = std::max<std::uint64_t>(1, (readBlock + width - 1) / width);
     const std::uint64_t ringRows =
         std::min(static_cast<std::uint64_t>(reach) + blockRows, fullRows);
-    PixelBlock block = allocateBlock(fullRows * width);
+    PixelBlock block = allocateRowStorage(fullRows * width);
     std::unique_ptr<std::uint8_t[]> ring(allocateBytes(ringRows * width));
     std::unique_ptr<std::uint8_t[]> partialRow(allocateBytes(partial));
     if (!block || !ring || !partialRow) return false;
