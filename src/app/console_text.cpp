@@ -115,12 +115,12 @@ void buildRowLine(std::string& line, const SpriteRecord& record, int r, bool hex
     char* end = text + spriteWidth;
     std::memcpy(end, " - ", 3);
     end += 3;
+    // Each byte with the comma behind it, from the table; the last comma is left behind `end`.
+    const auto& texts = hex ? byteTextsWithComma.hex : byteTextsWithComma.decimal;
     for (int b = 0; b < 3; ++b) {
-        if (b > 0) *end++ = ',';
         if (hex) *end++ = ' ';
-        std::memcpy(end, byteTextCharacters(record.bytes[static_cast<std::size_t>(3 * r + b)], hex),
-                    3);
-        end += 3;
+        std::memcpy(end, texts + 4 * record.bytes[static_cast<std::size_t>(3 * r + b)], 4);
+        end += b < 2 ? 4 : 3;
     }
     // "Multicolor" with the C64's spelling, "HIRES" in capitals, as the row lines always read.
     if (r == 0) end = putText(end, multicolour ? "    Multicolor Sprite" : "    HIRES Sprite");
