@@ -1,6 +1,8 @@
 // Every text the tool writes on the console, in one place.
 #include "app/console_text.h"
 
+#include <cstring>
+
 #include "text/number_text.h"
 
 namespace mevrolxx::console {
@@ -15,6 +17,14 @@ constexpr std::string_view versionText =
 constexpr std::string_view credit = "-zorbin of Orvask";
 constexpr std::string_view separator = " | ";
 constexpr std::string_view groupName = "Plumetide";
+
+constexpr std::string_view progressPrefix = " >> processing sprite: ";
+
+// Copies `piece` to `out` and returns the end of it.
+char* putText(char* out, std::string_view piece) {
+    std::memcpy(out, piece.data(), piece.size());
+    return out + piece.size();
+}
 
 }  // namespace
 
@@ -73,28 +83,40 @@ std::string_view readFailureMessage(ReadFailure failure) {
 }
 
 std::string progressLine(std::ptrdiff_t n, SpriteOrigin origin, std::int64_t offset) {
-    std::string line = " >> processing sprite: ";
-    line += decimalText(n);
-    line += " at position ";
-    line += decimalText(origin.x);
-    line += ", ";
-    line += decimalText(origin.y);
-    line += " | offset: ";
-    line += decimalText(offset);
-    return line;
+    // Put together in one buffer and made a string once: one line per sprite, where a string
+    // grown piece by piece costs more than the rest of the console output.
+    char text[progressPrefix.size() + 4 * maxDecimalLength + 32];
+    char* end = putText(text, progressPrefix);
+    end = putDecimal(end, n);
+    end = putText(end, " at position ");
+    end = putDecimal(end, origin.x);
+    end = putText(end, ", ");
+    end = putDecimal(end, origin.y);
+    end = putText(end, " | offset: ");
+    end = putDecimal(end, offset);
+    return std::string(text, end);
 }
 
 void buildRowLine(std::string& line, const SpriteRecord& record, int r, bool hex,
                   bool multicolour) {
-    line.assign(rowPicture(record, r));
-    line += " - ";
+    // Put together in one buffer, then copied into `line`, whose room is kept from row to row:
+    // 21 lines per sprite. At most the picture, " - ", three bytes of four characters, two
+    // commas and the packing.
+    char text[spriteWidth + 3 + 3 * 4 + 2 + 21];
+    std::memcpy(text, rowPicture(record, r).data(), spriteWidth);
+    char* end = text + spriteWidth;
+    std::memcpy(end, " - ", 3);
+    end += 3;
+    // Each byte with the comma behind it, from the table; the last comma is left behind `end`.
+    const auto& texts = hex ? byteTextsWithComma.hex : byteTextsWithComma.decimal;
     for (int b = 0; b < 3; ++b) {
-        if (b > 0) line += ',';
-        if (hex) line += ' ';
-        line.append(byteTextCharacters(record.bytes[static_cast<std::size_t>(3 * r + b)], hex), 3);
+        if (hex) *end++ = ' ';
+        std::memcpy(end, texts + 4 * record.bytes[static_cast<std::size_t>(3 * r + b)], 4);
+        end += b < 2 ? 4 : 3;
     }
     // "Multicolor" with the C64's spelling, "HIRES" in capitals, as the row lines always read.
-    if (r == 0) line += multicolour ? "    Multicolor Sprite" : "    HIRES Sprite";
+    if (r == 0) end = putText(end, multicolour ? "    Multicolor Sprite" : "    HIRES Sprite");
+    line.assign(text, static_cast<std::size_t>(end - text));
 }
 
 }  // namespace mevrolxx::console

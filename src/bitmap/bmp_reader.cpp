@@ -5,7 +5,6 @@
 #include <cstring>
 #include <limits>
 #include <new>
-#include <vector>
 
 #include "bitmap/byte_reader.h"
 #include "bitmap/kept_rows.h"
@@ -16,8 +15,6 @@ namespace {
 
 constexpr std::int64_t headerBytes = 54;          // file header and 40-byte info header
 constexpr std::int64_t classicPixelStart = 1078;  // 54 + a full palette of 256 × 4 bytes
-// Bottom-up rows at least this wide may be read straight into their place (placeBottomUp).
-constexpr std::uint64_t inPlaceWidth = 512;
 
 std::uint8_t* allocateBytes(std::uint64_t count) {
     if (count > std::numeric_limits<std::size_t>::max() / 2) return nullptr;
@@ -79,7 +76,7 @@ std::int32_t rowCount(std::int32_t biHeight) {
 }
 
 // Storage for many rows: untouched until rows are copied in, so rows never kept cost nothing.
-PixelBlock allocateBlock(std::uint64_t count) {
+PixelBlock allocateRowStorage(std::uint64_t count) {
     if (count > std::numeric_limits<std::size_t>::max() / 2) return PixelBlock();
     const auto size = static_cast<std::size_t>(count);
     return PixelBlock(platform::allocateBlock(size), size);
@@ -96,7 +93,7 @@ void readOrZero(ByteReader& reader, std::uint8_t* target, std::size_t count) {
 bool placeTopDown(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixels) {
     const auto width = static_cast<std::uint64_t>(pixels.width);
     const std::int64_t reach = frameReachRows(pixels.width);
-    PixelBlock block = allocateBlock(supplied);
+    PixelBlock block = allocateRowStorage(supplied);
     std::unique_ptr<std::uint8_t[]> scratch(allocateBytes(std::min(width, supplied)));
     if (!block || !scratch) return false;
     std::uint8_t* storage = block.get();
@@ -128,10 +125,7 @@ bool placeTopDown(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixel
 // the rows above it, which come later, so the last rows read wait in a ring until that is known;
 // only kept rows are copied into the row storage, whose other pages are never touched. Rows are
 // read a block at a time straight into the ring, which holds them and the `reach` rows before
-// them: a frame colour in the block keeps some of those. Where the row before a block holds the
-// frame colour, the sheet is dense there and its rows are nearly always kept: the block then goes
-// straight to its place in the storage, and no copy is needed. Such a block is never copied, and
-// its rows that turn out not to be kept are simply left out of the runs.
+// them: a frame colour in the block keeps some of those.
 bool placeBottomUp(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixels) {
     const auto width = static_cast<std::uint64_t>(pixels.width);
     const auto pictureRows = static_cast<std::uint64_t>(pixels.height);
@@ -142,14 +136,9 @@ bool placeBottomUp(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixe
     const std::uint64_t blockRows = std::max<std::uint64_t>(1, (readBlock + width - 1) / width);
     const std::uint64_t ringRows =
         std::min(static_cast<std::uint64_t>(reach) + blockRows, fullRows);
-    // Rows read in place are whole pieces of one read; narrow rows would make too many.
-    const bool inPlace = width >= inPlaceWidth;
-    PixelBlock block = allocateBlock(fullRows * width);
+    PixelBlock block = allocateRowStorage(fullRows * width);
     std::unique_ptr<std::uint8_t[]> ring(allocateBytes(ringRows * width));
     std::unique_ptr<std::uint8_t[]> partialRow(allocateBytes(partial));
-    // For each row in the ring: whether it was read straight into the storage.
-    std::vector<bool> inStorage(inPlace ? static_cast<std::size_t>(ringRows) : 0);
-    std::vector<std::uint8_t*> targets(inPlace ? static_cast<std::size_t>(blockRows) : 0);
     if (!block || !ring || !partialRow) return false;
     std::uint8_t* storage = block.get();
     pixels.rowStorage = std::move(block);
@@ -157,11 +146,9 @@ bool placeBottomUp(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixe
     auto storageRow = [&](std::int64_t i) {
         return storage + (fullRows - 1 - static_cast<std::uint64_t>(i)) * width;
     };
-    auto ringSlot = [&](std::int64_t i) {
-        return static_cast<std::size_t>(static_cast<std::uint64_t>(i) % ringRows);
+    auto ringRow = [&](std::int64_t i) {
+        return ring.get() + static_cast<std::uint64_t>(i) % ringRows * width;
     };
-    auto ringRow = [&](std::int64_t i) { return ring.get() + ringSlot(i) * width; };
-    auto placedInStorage = [&](std::int64_t i) { return inPlace && inStorage[ringSlot(i)]; };
     KeptRows kept;
     // A row holding the frame colour keeps itself and the `reach` rows read before it.
     auto keepBelow = [&](std::int64_t i, std::int64_t lastInRing) {
@@ -169,33 +156,17 @@ bool placeBottomUp(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixe
         const std::int64_t last = std::min(i, lastInRing);
         if (last < first) return;
         for (std::int64_t k = kept.keep(first, last); k <= last; ++k) {
-            if (!placedInStorage(k)) {
-                std::memcpy(storageRow(k), ringRow(k), static_cast<std::size_t>(width));
-            }
+            std::memcpy(storageRow(k), ringRow(k), static_cast<std::size_t>(width));
         }
     };
-    bool rowBeforeHeldFrame = false;
     for (std::uint64_t first = 0; first < fullRows;) {
         // As many rows as fit before the ring wraps, at most one block.
         const std::uint64_t count =
             std::min({blockRows, fullRows - first, ringRows - first % ringRows});
         const auto i = static_cast<std::int64_t>(first);
-        const auto end = i + static_cast<std::int64_t>(count);
-        const bool straight = inPlace && rowBeforeHeldFrame;
-        if (straight) {
-            // Rows the file no longer holds stay 0, as the storage is until written.
-            for (std::int64_t k = i; k < end; ++k)
-                targets[static_cast<std::size_t>(k - i)] = storageRow(k);
-            reader.readPieces(targets.data(), static_cast<std::size_t>(count),
-                              static_cast<std::size_t>(width));
-        } else {
-            readOrZero(reader, ringRow(i), static_cast<std::size_t>(count * width));
-        }
-        for (std::int64_t k = i; k < end; ++k) {
-            if (inPlace) inStorage[ringSlot(k)] = straight;
-            const std::uint8_t* row = straight ? storageRow(k) : ringRow(k);
-            rowBeforeHeldFrame = holdsFrameColour(row, static_cast<std::size_t>(width));
-            if (rowBeforeHeldFrame) keepBelow(k, k);
+        readOrZero(reader, ringRow(i), static_cast<std::size_t>(count * width));
+        for (std::int64_t k = i; k < i + static_cast<std::int64_t>(count); ++k) {
+            if (holdsFrameColour(ringRow(k), static_cast<std::size_t>(width))) keepBelow(k, k);
         }
         first += count;
     }

@@ -68,31 +68,6 @@ public:
         return done;
     }
 
-    // Fills `count` pieces of `size` bytes in turn, piece k at targets[k]; returns the bytes
-    // placed, fewer only at the end of the input. What the buffer still holds goes first; the
-    // rest goes from the file straight into the pieces.
-    std::size_t readPieces(std::uint8_t* const* targets, std::size_t count, std::size_t size) {
-        std::size_t done = 0;
-        std::size_t k = 0;
-        for (; k < count && position_ < end_; ++k) {
-            const std::size_t take = std::min(size, end_ - position_);
-            std::memcpy(targets[k], buffer_.get() + position_, take);
-            position_ += take;
-            consumed_ += static_cast<std::int64_t>(take);
-            done += take;
-            // The buffer ran out inside this piece: the file finishes it.
-            const std::size_t rest = take < size ? readFromFile(targets[k] + take, size - take) : 0;
-            done += rest;
-            if (take + rest < size) return done;
-        }
-        if (k < count && file_ != platform::noFile) {
-            const std::size_t got = platform::readPieces(file_, targets + k, count - k, size);
-            consumed_ += static_cast<std::int64_t>(got);
-            done += got;
-        }
-        return done;
-    }
-
     void skip(std::uint64_t count) {
         while (count > 0) {
             if (position_ == end_ && !refill()) return;
@@ -119,18 +94,6 @@ public:
     }
 
 private:
-    // Up to `count` bytes from the file, past the buffer.
-    std::size_t readFromFile(std::uint8_t* target, std::size_t count) {
-        std::size_t done = 0;
-        while (done < count && file_ != platform::noFile) {
-            const std::size_t got = platform::readBytes(file_, target + done, count - done);
-            if (got == 0) break;
-            done += got;
-        }
-        consumed_ += static_cast<std::int64_t>(done);
-        return done;
-    }
-
     bool refill() {
         if (file_ == platform::noFile || capacity_ == 0) return false;
         position_ = 0;

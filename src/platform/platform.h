@@ -39,11 +39,6 @@ std::int64_t fileSize(FileId file);
 // Reads up to `count` bytes into `target`. Returns the number read; 0 at the end or on error.
 std::size_t readBytes(FileId file, void* target, std::size_t count);
 
-// Reads the next bytes of the file into `count` pieces of `pieceSize` bytes, piece k at
-// targets[k], each filled before the next. Returns the number of bytes read: fewer than
-// count × pieceSize only at the end of the file or on an error.
-std::size_t readPieces(FileId file, std::uint8_t* const* targets, std::size_t count,
-                       std::size_t pieceSize);
 
 // Which file on disk a name or an open file is: the same for every spelling of its path, for a
 // hard link and through symbolic links. Only regular files have one that compares.

@@ -99,17 +99,6 @@ std::size_t readBytes(FileId id, void* target, std::size_t count) {
     return got;
 }
 
-std::size_t readPieces(FileId id, std::uint8_t* const* targets, std::size_t count,
-                       std::size_t pieceSize) {
-    std::size_t total = 0;
-    for (std::size_t k = 0; k < count; ++k) {
-        const std::size_t got = readBytes(id, targets[k], pieceSize);
-        total += got;
-        if (got < pieceSize) break;
-    }
-    return total;
-}
-
 FileKey keyOf(const std::string& name) {
     const std::string& target = fileNameOf(name);
     const auto file = current->files.find(target);

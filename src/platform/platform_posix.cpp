@@ -10,7 +10,6 @@
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 namespace mevrolxx::platform {
@@ -172,35 +171,6 @@ std::size_t readBytes(FileId file, void* target, std::size_t count) {
         if (got < 0 && errno == EINTR) continue;
         return got < 0 ? 0u : static_cast<std::size_t>(got);
     }
-}
-
-std::size_t readPieces(FileId file, std::uint8_t* const* targets, std::size_t count,
-                       std::size_t pieceSize) {
-    // One readv takes many pieces; the kernel copies straight into them.
-    constexpr std::size_t piecesPerCall = 64;
-    std::size_t total = 0;
-    std::size_t piece = 0;
-    std::size_t filled = 0;  // bytes already in targets[piece]
-    while (piece < count) {
-        iovec vectors[piecesPerCall];
-        int used = 0;
-        for (std::size_t k = piece; k < count && used < static_cast<int>(piecesPerCall); ++k) {
-            const std::size_t skip = k == piece ? filled : 0;
-            vectors[used].iov_base = targets[k] + skip;
-            vectors[used].iov_len = pieceSize - skip;
-            ++used;
-        }
-        ssize_t got = 0;
-        do {
-            got = ::readv(static_cast<int>(file), vectors, used);
-        } while (got < 0 && errno == EINTR);
-        if (got <= 0) break;
-        total += static_cast<std::size_t>(got);
-        filled += static_cast<std::size_t>(got);
-        piece += filled / pieceSize;
-        filled %= pieceSize;
-    }
-    return total;
 }
 
 namespace {

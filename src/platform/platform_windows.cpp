@@ -146,20 +146,6 @@ std::size_t readBytes(FileId file, void* target, std::size_t count) {
     return got;
 }
 
-std::size_t readPieces(FileId file, std::uint8_t* const* targets, std::size_t count,
-                       std::size_t pieceSize) {
-    std::size_t total = 0;
-    for (std::size_t k = 0; k < count; ++k) {
-        for (std::size_t filled = 0; filled < pieceSize;) {
-            const std::size_t got = readBytes(file, targets[k] + filled, pieceSize - filled);
-            if (got == 0) return total;
-            filled += got;
-            total += got;
-        }
-    }
-    return total;
-}
-
 namespace {
 
 FileKey keyOf(HANDLE handle) {

@@ -1,12 +1,7 @@
 // Finds the frames of colour index 255 that mark the sprites, in scan order.
 #include "sprites/frame_locator.h"
 
-#include <bit>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace mevrolxx {
 
@@ -74,29 +69,6 @@ std::size_t candidateInWord(const std::uint8_t* p, std::size_t w) {
     return 8;
 }
 
-#if defined(__SSE2__)
-// The positions among the 32 from `p` on that can be a corner, one bit each, lowest first: the
-// same test as candidateInWord, sixteen positions per compare.
-std::uint32_t candidatesIn32(const std::uint8_t* p, std::size_t w) {
-    const __m128i frame = _mm_set1_epi8(static_cast<char>(frameColour));
-    const auto load = [](const std::uint8_t* at) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    };
-    // Both bytes are the frame colour exactly when their AND is.
-    const auto bothFrame = [&](const std::uint8_t* a, const std::uint8_t* b) {
-        return _mm_cmpeq_epi8(_mm_and_si128(load(a), load(b)), frame);
-    };
-    const __m128i topLow = bothFrame(p, p + 1);
-    const __m128i topHigh = bothFrame(p + 16, p + 17);
-    // Nearly every block fails on its own row already.
-    if (_mm_movemask_epi8(_mm_or_si128(topLow, topHigh)) == 0) return 0;
-    const __m128i low = _mm_and_si128(topLow, bothFrame(p + w, p + 2 * w));
-    const __m128i high = _mm_and_si128(topHigh, bothFrame(p + w + 16, p + 2 * w + 16));
-    return static_cast<std::uint32_t>(_mm_movemask_epi8(low)) |
-           static_cast<std::uint32_t>(_mm_movemask_epi8(high)) << 16;
-}
-#endif
-
 // The first position from `offset` on in `run` that can be a corner. Looks at 32 and then eight
 // positions at a time while all the pixels it loads lie inside the run; returns run.length when
 // there is none.
@@ -108,11 +80,6 @@ std::size_t nextCandidate(const PixelRun& run, std::int64_t width, std::size_t o
     const std::uint64_t blockReach = reach + 24;
     while (run.length > blockReach && offset < run.length - blockReach) {
         const std::uint8_t* p = run.bytes + offset;
-#if defined(__SSE2__)
-        if (const std::uint32_t found = candidatesIn32(p, w)) {
-            return offset + static_cast<std::size_t>(std::countr_zero(found));
-        }
-#else
         // Nearly every block of 32 fails on its own row already (no corner with a right neighbour
         // of the frame colour), which one combined test tells.
         const std::uint64_t tops = framePixelsIn(loadWord(p) & loadWord(p + 1)) |
@@ -125,7 +92,6 @@ std::size_t nextCandidate(const PixelRun& run, std::int64_t width, std::size_t o
                 if (i < 8) return offset + k + i;
             }
         }
-#endif
         offset += 32;
     }
     while (run.length > reach && offset < run.length - reach) {

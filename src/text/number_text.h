@@ -4,26 +4,13 @@
 // whole table entries (three or four characters) instead of formatting each byte.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 namespace mevrolxx {
 
-// Base-10 digits of n without leading zeros ("0" for zero), "-" in front of a negative value.
-std::string decimalText(std::int64_t n);
-
-// One or two upper-case hexadecimal digits of a byte value, no leading zero: 0 -> "0", 255 -> "FF".
-std::string hexText(std::uint8_t v);
-
-// Exactly `width` characters: a shorter text gets `fill` in front, a longer one is cut to its first
-// `width` characters. A negative width counts as 0.
-std::string padLeft(std::string_view text, std::int64_t width, char fill);
-
-// A byte as it appears on data lines: "000" ... "255", or "$00" ... "$FF" when `hex` is set.
-std::string byteText(std::uint8_t v, bool hex);
-
-// The texts of all 256 byte values as byteText gives them, three characters each.
+// The texts of all 256 byte values as data lines show them, three characters each: "000" ...
+// "255", and "$00" ... "$FF" for hex.
 struct ByteTexts {
     char decimal[256 * 3];
     char hex[256 * 3];
@@ -45,12 +32,13 @@ constexpr ByteTexts makeByteTexts() {
 
 inline constexpr ByteTexts byteTexts = makeByteTexts();
 
-// The three characters of byteText(v, hex), from the table: for the hot loops that build lines.
+// The three characters of byte v as data lines show it, from the table: for the hot loops that
+// build lines.
 inline const char* byteTextCharacters(std::uint8_t v, bool hex) {
     return (hex ? byteTexts.hex : byteTexts.decimal) + 3 * v;
 }
 
-// Each text of byteText followed by one more character, four characters per value: line
+// Each text of byteTexts followed by one more character, four characters per value: line
 // builders store a whole entry at once.
 struct FollowedByteTexts {
     char decimal[256 * 4];
@@ -75,15 +63,11 @@ inline constexpr FollowedByteTexts byteTextsWithComma = makeFollowedByteTexts(',
 // With a space behind, for the last number of a data line.
 inline constexpr FollowedByteTexts byteTextsWithSpace = makeFollowedByteTexts(' ');
 
-// The four characters of byteText(v, hex) and ",", from the table.
-inline const char* byteTextWithComma(std::uint8_t v, bool hex) {
-    return (hex ? byteTextsWithComma.hex : byteTextsWithComma.decimal) + 4 * v;
-}
-
 // Room enough for decimalText of any 64-bit value.
 constexpr std::size_t maxDecimalLength = 20;
 
-// Writes decimalText(n) at `out` and returns the end of what it wrote.
+// Writes the base-10 digits of n at `out`, without leading zeros ("0" for zero) and with "-" in
+// front of a negative value; returns the end of what it wrote.
 char* putDecimal(char* out, std::int64_t n);
 
 }  // namespace mevrolxx

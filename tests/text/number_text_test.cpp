@@ -4,12 +4,50 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 namespace mevrolxx {
 namespace {
+
+// Plain forms of the texts the tool builds from its tables and putDecimal, as the tests' oracle.
+
+// Base-10 digits of n without leading zeros ("0" for zero), "-" in front of a negative value.
+std::string decimalText(std::int64_t n) {
+    char text[maxDecimalLength + 1];
+    return std::string(text, putDecimal(text, n));
+}
+
+// One or two upper-case hexadecimal digits of a byte value, no leading zero: 0 -> "0", 255 -> "FF".
+std::string hexText(std::uint8_t v) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string text;
+    if (v >= 16u) text.push_back(digits[v >> 4u]);
+    text.push_back(digits[v & 15u]);
+    return text;
+}
+
+// Exactly `width` characters: a shorter text gets `fill` in front, a longer one is cut to its first
+// `width` characters. A negative width counts as 0.
+std::string padLeft(std::string_view text, std::int64_t width, char fill) {
+    const std::size_t wanted = width < 0 ? 0u : static_cast<std::size_t>(width);
+    if (text.size() >= wanted) return std::string(text.substr(0, wanted));
+    std::string padded(wanted - text.size(), fill);
+    padded.append(text);
+    return padded;
+}
+
+// A byte as it appears on data lines: "000" ... "255", or "$00" ... "$FF" when `hex` is set.
+std::string byteText(std::uint8_t v, bool hex) {
+    return std::string(byteTextCharacters(v, hex), 3);
+}
+
+// The four characters of byteText(v, hex) and ",", from the table.
+const char* byteTextWithComma(std::uint8_t v, bool hex) {
+    return (hex ? byteTextsWithComma.hex : byteTextsWithComma.decimal) + 4 * v;
+}
 
 TEST(NumberText, DecimalText) {
     struct Row {
@@ -37,8 +75,7 @@ TEST(NumberText, DecimalText) {
     for (const Row& row : rows) EXPECT_EQ(decimalText(row.n), row.text) << row.n;
 }
 
-// The digit count is worked out before the digits: every place where it changes, and every
-// power of two (where its estimate changes), on both sides.
+// Every place where the digit count changes, and every power of two, on both sides.
 TEST(NumberText, DecimalTextWhereTheLengthChanges) {
     std::vector<std::int64_t> values;
     for (std::int64_t power = 1; power <= std::numeric_limits<std::int64_t>::max() / 10;
