@@ -373,7 +373,8 @@ std::string checkInput(std::string_view bytes) {
             ++at;
         }
         // The progress line up to the position, which the oracle does not know.
-        const std::string line = console::progressLine(static_cast<std::ptrdiff_t>(sprites), {}, 0);
+        const std::string line(
+            console::progressLine(static_cast<std::ptrdiff_t>(sprites), {}, 0).view());
         const std::string progress = line.substr(0, line.find(" at ") + 4);
         if (at >= lines.size() || !startsWith(lines[at], progress)) {
             return "unexpected console line: " + (at < lines.size() ? lines[at] : "");

@@ -82,11 +82,10 @@ std::string_view readFailureMessage(ReadFailure failure) {
     return "Error: Source file not found.";
 }
 
-std::string progressLine(std::ptrdiff_t n, SpriteOrigin origin, std::int64_t offset) {
-    // Put together in one buffer and made a string once: one line per sprite, where a string
-    // grown piece by piece costs more than the rest of the console output.
-    char text[progressPrefix.size() + 4 * maxDecimalLength + 32];
-    char* end = putText(text, progressPrefix);
+ConsoleLine progressLine(std::ptrdiff_t n, SpriteOrigin origin, std::int64_t offset) {
+    static_assert(progressPrefix.size() + 4 * maxDecimalLength + 27 <= sizeof ConsoleLine{}.text);
+    ConsoleLine line;
+    char* end = putText(line.text, progressPrefix);
     end = putDecimal(end, n);
     end = putText(end, " at position ");
     end = putDecimal(end, origin.x);
@@ -94,17 +93,16 @@ std::string progressLine(std::ptrdiff_t n, SpriteOrigin origin, std::int64_t off
     end = putDecimal(end, origin.y);
     end = putText(end, " | offset: ");
     end = putDecimal(end, offset);
-    return std::string(text, end);
+    line.length = static_cast<std::size_t>(end - line.text);
+    return line;
 }
 
-void buildRowLine(std::string& line, const SpriteRecord& record, int r, bool hex,
-                  bool multicolour) {
-    // Put together in one buffer, then copied into `line`, whose room is kept from row to row:
-    // 21 lines per sprite. At most the picture, " - ", three bytes of four characters, two
-    // commas and the packing.
-    char text[spriteWidth + 3 + 3 * 4 + 2 + 21];
-    std::memcpy(text, rowPicture(record, r).data(), spriteWidth);
-    char* end = text + spriteWidth;
+ConsoleLine rowLine(const SpriteRecord& record, int r, bool hex, bool multicolour) {
+    // At most the picture, " - ", three bytes of four characters, two commas and the packing.
+    static_assert(spriteWidth + 3 + 3 * 4 + 2 + 21 <= sizeof ConsoleLine{}.text);
+    ConsoleLine line;
+    std::memcpy(line.text, rowPicture(record, r).data(), spriteWidth);
+    char* end = line.text + spriteWidth;
     std::memcpy(end, " - ", 3);
     end += 3;
     // Each byte with the comma behind it, from the table; the last comma is left behind `end`.
@@ -116,7 +114,8 @@ void buildRowLine(std::string& line, const SpriteRecord& record, int r, bool hex
     }
     // "Multicolor" with the C64's spelling, "HIRES" in capitals, as the row lines always read.
     if (r == 0) end = putText(end, multicolour ? "    Multicolor Sprite" : "    HIRES Sprite");
-    line.assign(text, static_cast<std::size_t>(end - text));
+    line.length = static_cast<std::size_t>(end - line.text);
+    return line;
 }
 
 }  // namespace mevrolxx::console

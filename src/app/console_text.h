@@ -73,13 +73,20 @@ inline constexpr std::string_view illegalColourLines[] = {
     "",
 };
 
+// A line printed once per sprite or per sprite row, put together in place: a verbose run prints
+// hundreds of thousands of them, and a string for each would cost more than printing it.
+struct ConsoleLine {
+    char text[160];
+    std::size_t length = 0;
+    std::string_view view() const { return std::string_view(text, length); }
+};
+
 // " >> processing sprite: n at position x, y | offset: o", where o is the linear pixel position
 // of the sprite's origin.
-std::string progressLine(std::ptrdiff_t n, SpriteOrigin origin, std::int64_t offset);
+ConsoleLine progressLine(std::ptrdiff_t n, SpriteOrigin origin, std::int64_t offset);
 
 // Row r of a sprite with "-v": its picture, " - " and its three bytes as the source file shows
-// them (decimal "000,060,255", hex " $00, $3C, $FF"); row 0 also names the packing. Replaces the
-// content of `line`, so that one buffer serves every row.
-void buildRowLine(std::string& line, const SpriteRecord& record, int r, bool hex, bool multicolour);
+// them (decimal "000,060,255", hex " $00, $3C, $FF"); row 0 also names the packing.
+ConsoleLine rowLine(const SpriteRecord& record, int r, bool hex, bool multicolour);
 
 }  // namespace mevrolxx::console

@@ -112,19 +112,18 @@ void printSpriteLines(const RunSettings& settings, std::ptrdiff_t n, SpriteOrigi
                       std::int32_t width) {
     if (settings.verbose) printLine("");
     const std::int64_t offset = static_cast<std::int64_t>(origin.y) * width + origin.x;
-    printLine(console::progressLine(n, origin, offset));
+    printLine(console::progressLine(n, origin, offset).view());
     if (settings.verbose) printLine("");
 }
 
 // The row lines with "-v": every row, or the rows up to the one with an illegal colour.
 void printRowLines(const RunSettings& settings, const SpriteRecord& record,
-                   const SpriteEncoding& encoding, std::string& line) {
+                   const SpriteEncoding& encoding) {
     if (!settings.verbose) return;
     const int lastShown =
         encoding.illegalRow < spriteHeight ? encoding.illegalRow : spriteHeight - 1;
     for (int r = 0; r <= lastShown; ++r) {
-        console::buildRowLine(line, record, r, settings.hexNumbers, encoding.multicolour);
-        printLine(line);
+        printLine(console::rowLine(record, r, settings.hexNumbers, encoding.multicolour).view());
     }
 }
 
@@ -157,7 +156,6 @@ RunEnd writeSprites(const RunSettings& settings, const Picture& picture, FrameSc
     outcome.kept = &kept;
     outcome.picture = &picture;
     SpriteRecord record;
-    std::string rowLine;
     bool multicolour = false;
     std::ptrdiff_t n = 0;
     // An end through an error after its message: every output's last step, told how.
@@ -174,7 +172,7 @@ RunEnd writeSprites(const RunSettings& settings, const Picture& picture, FrameSc
         printSpriteLines(settings, n, origin, pixels.width);
         const SpriteEncoding encoding = encodeSprite(pixels, origin, multicolour, record);
         multicolour = encoding.multicolour;
-        printRowLines(settings, record, encoding, rowLine);
+        printRowLines(settings, record, encoding);
         if (encoding.illegalRow < spriteHeight) {
             for (const std::string_view line : console::illegalColourLines) printLine(line);
             outcome.failingOrigin = origin;
