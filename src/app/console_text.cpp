@@ -44,6 +44,13 @@ const std::string_view helpLines[14] = {
     "",
 };
 
+std::string badLabelName(std::string_view name) {
+    std::string message =
+        "Error: Label name must start with a letter or _ and hold only letters, digits and _: ";
+    message += name;
+    return message;
+}
+
 std::string_view readFailureMessage(ReadFailure failure) {
     switch (failure) {
         case ReadFailure::none:

@@ -35,6 +35,9 @@ inline constexpr std::string_view noRawDestination = "Error: No destination file
 inline constexpr std::string_view noSpritePadDestination =
     "Error: No destination file for SpritePad output.";
 
+// The end for a label name ("-l") that is not one, right after the source name's checks.
+std::string badLabelName(std::string_view name);
+
 // The message for a picture that could not be read; empty for ReadFailure::none. The BMP format
 // messages keep their "Wromg".
 std::string_view readFailureMessage(ReadFailure failure);
