@@ -2,10 +2,13 @@
 // without labels, must assemble to exactly the raw file, and the labels and constants to what
 // the SpritePad file says.
 #include <random>
+#include <sstream>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
 #include "bmp_builder.h"
+#include "png_builder.h"
 #include "support/process.h"
 #include "support/sheets.h"
 
@@ -188,6 +191,136 @@ INSTANTIATE_TEST_SUITE_P(Dialects, AssemblerRoundTrip, ::testing::ValuesIn(assem
                          [](const ::testing::TestParamInfo<Assembler>& row) {
                              return std::string(row.param.name);
                          });
+
+// The README's and the manual page's include examples, assembled as they are printed: each is
+// found by its marker, its first line (a comment) is the tool's command, and the whole text is
+// the program. The binary must start with the sprite pointer code and hold the sprites at the
+// multiple of 64 that the pointer names.
+struct Example {
+    const char* marker;
+    const char* assembler;  // the row of `assemblers` that says what must be installed
+    const char* mainName;
+    const char* build;  // assembles mainName into main.bin
+};
+
+const Example examples[] = {
+    {"acme", "acme", "main.a", "acme -f plain -o main.bin main.a"},
+    {"64tass", "tass64", "main.s", "64tass -q --nostart -o main.bin main.s"},
+    {"ca65", "ca65", "main.s", "ca65 -o main.o main.s && ld65 -C main.cfg -o main.bin main.o"},
+    {"dasm", "dasm", "main.asm", "dasm main.asm -omain.bin -f3"},
+    {"xa", "xa", "main.s", "xa -o main.bin main.s"},
+};
+
+// The lines of the fenced block after "<!-- include example: MARKER -->".
+std::string readmeExample(const std::string& readme, const std::string& marker) {
+    const std::size_t at = readme.find("<!-- include example: " + marker + " -->\n");
+    if (at == std::string::npos) return "";
+    const std::size_t open = readme.find("```\n", at);
+    const std::size_t close = readme.find("\n```\n", open);
+    if (open == std::string::npos || close == std::string::npos) return "";
+    return readme.substr(open + 4, close + 1 - (open + 4));
+}
+
+// The lines between .EX and .EE after the comment "include example: MARKER", with the page's
+// escapes read back.
+std::string manualExample(const std::string& manual, const std::string& marker) {
+    const std::size_t at = manual.find(".\\\" include example: " + marker + "\n");
+    if (at == std::string::npos) return "";
+    const std::size_t open = manual.find("\n.EX\n", at);
+    const std::size_t close = manual.find("\n.EE\n", open);
+    if (open == std::string::npos || close == std::string::npos) return "";
+    std::string text = manual.substr(open + 5, close + 1 - (open + 5));
+    std::string plain;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        if (text[k] != '\\') {
+            plain += text[k];
+        } else if (text.compare(k, 2, "\\-") == 0) {
+            plain += '-';
+            ++k;
+        } else if (text.compare(k, 2, "\\e") == 0) {
+            plain += '\\';
+            ++k;
+        } else if (text.compare(k, 2, "\\&") == 0) {
+            ++k;
+        } else {
+            ADD_FAILURE() << "an escape the test does not read: " << text.substr(k, 4);
+        }
+    }
+    return plain;
+}
+
+// The tool's arguments from the example's first line: "; mevrolxx ARGUMENTS" or "// ...".
+std::vector<std::string> commandOf(const std::string& example) {
+    std::istringstream words(example.substr(0, example.find('\n')));
+    std::string word;
+    words >> word;
+    EXPECT_TRUE(word == ";" || word == "//") << word;
+    words >> word;
+    EXPECT_EQ(word, "mevrolxx");
+    std::vector<std::string> arguments;
+    while (words >> word) arguments.push_back(word);
+    return arguments;
+}
+
+const Assembler& assemblerNamed(const std::string& name) {
+    for (const Assembler& assembler : assemblers) {
+        if (assembler.name == name) return assembler;
+    }
+    throw std::runtime_error("no assembler " + name);
+}
+
+TEST(Documentation, IncludeExamplesAssembleAsPrinted) {
+    const std::string readme = readFile(MEVROLXX_README);
+    const std::string manual = readFile(MEVROLXX_MANUAL);
+    ASSERT_FALSE(readme.empty());
+    ASSERT_FALSE(manual.empty());
+    // KickAssembler's example cannot be assembled here; both documents show it all the same.
+    EXPECT_NE(readmeExample(readme, "kickassembler"), "");
+    EXPECT_EQ(readmeExample(readme, "kickassembler"), manualExample(manual, "kickassembler"));
+    sheets::Picture picture = mixedPicture();
+    giveC64Colours(picture);
+    int assembled = 0;
+    for (const Example& example : examples) {
+        if (!installed(assemblerNamed(example.assembler))) continue;
+        for (const bool fromManual : {false, true}) {
+            SCOPED_TRACE(std::string(example.marker) +
+                         (fromManual ? " in the manual page" : " in the README"));
+            auto extract = fromManual ? manualExample : readmeExample;
+            const std::string& document = fromManual ? manual : readme;
+            const std::string program = extract(document, example.marker);
+            ASSERT_NE(program, "");
+            TempFolder folder;
+            writeFile(folder / "sheet.png", sheets::encodePng(picture));
+            if (std::string(example.marker) == "ca65") {
+                const std::string config = extract(document, "ca65 linker configuration");
+                ASSERT_NE(config, "");
+                writeFile(folder / "main.cfg", config);
+            }
+            std::vector<std::string> arguments = commandOf(program);
+            arguments.insert(arguments.end(), {"-b", "raw.bin"});
+            const ProgramRun run = runProgram(folder, arguments);
+            ASSERT_EQ(run.out.find("Error"), std::string::npos) << run.out;
+            writeFile(folder / example.mainName, program);
+            std::string printed;
+            EXPECT_EQ(runCaptured(folder, example.build, printed), 0) << printed;
+            EXPECT_EQ(assemblerComplaints(printed), "");
+            const std::string out = readFile(folder / "main.bin");
+            const std::string raw = readFile(folder / "raw.bin");
+            ASSERT_EQ(raw.size(), 192u);
+            // lda #pointer, sta $07F8, rts; then the sprites at $0810 + offset.
+            ASSERT_GE(out.size(), 6u);
+            EXPECT_EQ(out.substr(0, 1), "\xA9");
+            EXPECT_EQ(out.substr(2, 4), "\x8D\xF8\x07\x60");
+            const std::size_t offset = out.find(raw);
+            ASSERT_NE(offset, std::string::npos);
+            const std::size_t address = 0x0810 + offset;
+            EXPECT_EQ(address % 64, 0u);
+            EXPECT_EQ(static_cast<unsigned char>(out[1]), (address & 0x3FFF) / 64);
+            ++assembled;
+        }
+    }
+    if (assembled == 0) GTEST_SKIP() << "none of the assemblers is installed here";
+}
 
 }  // namespace
 }  // namespace mevrolxx::testing
