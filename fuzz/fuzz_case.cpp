@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "app/console_text.h"
@@ -120,6 +121,73 @@ bool isRowPicture(std::string_view text) {
            });
 }
 
+// What the oracle knows of each dialect's source: how its lines open, its align line with "-l",
+// and its number form, typed here on their own rather than taken from the writer.
+struct DialectText {
+    const char* flag;  // nullptr: KickAssembler
+    std::string_view header;
+    std::string_view spriteComment;  // up to the sprite's number
+    std::string_view directive;
+    std::string_view alignStart;
+    std::string_view constantOpener;
+    bool spacedDecimals;
+};
+
+const DialectText dialectTexts[] = {
+    {nullptr, "    // Generated", "//  sprite: ", "    .byte ", "    .align $40", ".label ", false},
+    {"-acme", "    ; Generated", ";   sprite: ", "    !byte ", "    !align 63, 0", "", false},
+    {"-64tass", "    ; Generated", ";   sprite: ", "    .byte ", "    .align 64", "", false},
+    {"-ca65", "    ; Generated", ";   sprite: ", "    .byte ", "    .align 64", "", false},
+    {"-dasm", "    ; Generated", ";   sprite: ", "    .byte ", "    ALIGN 64", "", true},
+    {"-xa", "    ; Generated", ";   sprite ", "    .byte ", "    .dsb (64 - (* & 63)) & 63, 0", "",
+     false},
+};
+
+// The dialect words of byte 1's bits 3 to 5, code 1 to 7, and the row (of dialectTexts) that the
+// last of them leaves in force.
+struct DialectChoice {
+    std::vector<std::string> words;
+    std::size_t row;
+};
+
+const DialectChoice dialectChoices[8] = {
+    {{}, 0},
+    {{"-64tass"}, 2},
+    {{"-ca65"}, 3},
+    {{"-dasm"}, 4},
+    {{"-xa"}, 5},
+    {{"-xa", "-dasm"}, 4},
+    {{"-acme", "-64tass"}, 2},
+    {{"-ca65", "-acme"}, 1},
+};
+
+std::size_t dialectCodeOf(std::uint16_t options) {
+    return static_cast<std::size_t>((options & dialectBits) >> dialectShift);
+}
+
+const DialectText& dialectOf(std::uint16_t options) {
+    const std::size_t code = dialectCodeOf(options);
+    if (code == 0) return dialectTexts[(options & acmeBit) != 0 ? 1 : 0];
+    return dialectTexts[dialectChoices[code].row];
+}
+
+// A label name: ASCII letters, digits and '_', not empty, not starting with a digit.
+bool isLabelName(const std::string& name) {
+    if (name.empty() || (name[0] >= '0' && name[0] <= '9')) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '_';
+    });
+}
+
+// A byte as the data lines of `dialect` write it.
+std::string numberText(std::uint8_t v, const DialectText& dialect, bool hex) {
+    static const char digits[] = "0123456789ABCDEF";
+    if (hex) return {'$', digits[v >> 4], digits[v & 15]};
+    std::string text = std::to_string(v);
+    return std::string(3 - text.size(), dialect.spacedDecimals ? ' ' : '0') + text;
+}
+
 // The runs lie in order inside the picture; returns the pixels they hold, or sets `broken`.
 std::uint64_t storedPixels(const PixelBuffer& pixels, std::string& broken) {
     std::uint64_t stored = 0;
@@ -161,6 +229,7 @@ std::string checkBmpPixels(std::string_view picture, bool unknownSize) {
 // after the blocks that animation (0, 0, 1, 0); with no block, an empty file.
 std::string checkSpritePadFile(const memory::World& world, std::uint16_t options,
                                std::size_t blocks) {
+    const std::string comment(dialectOf(options).spriteComment);
     const bool exists = world.files.count(spritePadName) != 0;
     if (!(options & spritePadBit)) return exists ? "a SpritePad file without -f" : "";
     if (!exists) return "no SpritePad file";
@@ -193,9 +262,9 @@ std::string checkSpritePadFile(const memory::World& world, std::uint16_t options
             return "SpritePad bytes differ from the raw file";
         }
         if (source == world.files.end()) continue;
-        label = source->second.find("sprite: " + std::to_string(n) + " - ", label);
+        label = source->second.find(comment + std::to_string(n) + " - ", label);
         if (label == std::string::npos) return "no label for a SpritePad block";
-        const std::string multicolour = "sprite: " + std::to_string(n) + " - MULTICOLOR";
+        const std::string multicolour = comment + std::to_string(n) + " - MULTICOLOR";
         const bool multicolourLabel =
             source->second.compare(label, multicolour.size(), multicolour) == 0;
         if (multicolourLabel != ((flag & 0x80) != 0))
@@ -233,6 +302,126 @@ std::string checkCreationEnd(const memory::World& world, std::uint16_t options,
         }
         if (output >= first && file != world.files.end()) return "an output after the failing one";
     }
+    return "";
+}
+
+// The byte written at `at` in `line` in the dialect's number form, or -1 when there is none.
+int readNumber(const std::string& line, std::size_t at, const DialectText& dialect, bool hex) {
+    if (at + 3 > line.size()) return -1;
+    const std::string text = line.substr(at, 3);
+    int value = 0;
+    bool digits = false;
+    for (const char c : text) {
+        if (c == ' ' || c == '$') {
+            if (digits) return -1;
+            continue;
+        }
+        static const char digitChars[] = "0123456789ABCDEF";
+        const char* digit = std::strchr(digitChars, c);
+        if (c == '\0' || digit == nullptr || (!hex && *digit > '9')) return -1;
+        value = value * (hex ? 16 : 10) + static_cast<int>(digit - digitChars);
+        digits = true;
+    }
+    if (!digits || value > 255) return -1;
+    return text == numberText(static_cast<std::uint8_t>(value), dialect, hex) ? value : -1;
+}
+
+// The source file of a run that wrote `blocks` whole sprites: the header, each block's sprite
+// comment line (with "-l" followed by its NAME_n: line), the data lines in the dialect's number
+// form, and with "-l" the align line and, after a complete run only, the colour table and the
+// constants, which agree with each sprite's packing and with the SpritePad file.
+std::string checkSourceFile(const memory::World& world, std::uint16_t options, std::size_t blocks,
+                            bool complete) {
+    const std::string& source = world.files.at(sourceName);
+    const DialectText& dialect = dialectOf(options);
+    const bool hex = (options & hexBit) != 0;
+    const bool labels = (options & labelBit) != 0;
+    const std::string name =
+        labels ? labelNameOf(world.files.at(sheetNameOf(options))) : std::string();
+    std::vector<std::string> lines;
+    if (!splitLines(source, lines)) return "a source line does not end in CR LF";
+    const std::size_t tableLines = (blocks + 15) / 16;
+    const std::size_t expected =
+        labels ? 4 + 25 * blocks + (complete ? 7 + tableLines : 0) : 2 + 24 * blocks;
+    if (lines.size() != expected) {
+        return "the source file does not hold " + std::to_string(blocks) + " whole blocks";
+    }
+    if (!startsWith(lines[0], dialect.header)) return "no header line in the source file";
+    if (lines[1] != "") return "no empty line after the header";
+    std::size_t at = 2;
+    if (labels) {
+        if (lines[2] != dialect.alignStart || lines[3] != "")
+            return "no align line after the header";
+        at = 4;
+    }
+    std::vector<bool> multicolour;
+    for (std::size_t n = 0; n < blocks; ++n) {
+        const std::string comment = std::string(dialect.spriteComment) + std::to_string(n);
+        if (lines[at] != comment + " - HIRES" && lines[at] != comment + " - MULTICOLOR") {
+            return "no sprite comment line for sprite " + std::to_string(n);
+        }
+        multicolour.push_back(lines[at] == comment + " - MULTICOLOR");
+        ++at;
+        if (labels && lines[at++] != name + "_" + std::to_string(n) + ":") {
+            return "no label line after sprite comment line " + std::to_string(n);
+        }
+        for (int r = 0; r < 21; ++r, ++at) {
+            const std::string& line = lines[at];
+            if (!startsWith(line, dialect.directive)) return "a data line without its directive";
+            for (std::size_t b = 0; b < 3; ++b) {
+                if (readNumber(line, dialect.directive.size() + 5 * b, dialect, hex) < 0) {
+                    return "a data line number not in the dialect's form: " + line;
+                }
+            }
+        }
+        at += 2;  // the align byte and the empty line
+    }
+    if (!labels || !complete) return "";
+    if (lines[at++] != name + "_colours:") return "no colour table after the last block";
+    const auto spritePad = world.files.find(spritePadName);
+    const bool withSpritePad = spritePad != world.files.end() && !spritePad->second.empty();
+    // Where the three colour bytes start: after "SPD", the version and two counts with "-spd2".
+    const std::size_t spritePadColours = (options & spritePad2Bit) ? 6 : 0;
+    for (std::size_t n = 0; n < blocks; ++n) {
+        if (n % 16 == 0 && !startsWith(lines[at], dialect.directive)) {
+            return "a colour table line without its directive";
+        }
+        const std::string& line = lines[at];
+        const std::size_t field = dialect.directive.size() + 5 * (n % 16);
+        const int value = readNumber(line, field, dialect, hex);
+        if (value < 0) return "a colour table number not in the dialect's form: " + line;
+        if ((value & 0x70) != 0 || ((value & 0x80) != 0) != multicolour[n]) {
+            return "a colour table entry disagrees with its sprite's packing";
+        }
+        if (withSpritePad && static_cast<std::uint8_t>(
+                                 spritePad->second[spritePadColours + 3 + 64 * n + 63]) != value) {
+            return "a colour table entry differs from the SpritePad flag";
+        }
+        const bool lastOnLine = n % 16 == 15 || n + 1 == blocks;
+        if (lastOnLine ? line.size() != field + 3 : line.compare(field + 3, 2, ", ") != 0) {
+            return "a colour table line not of 16 numbers apart by \", \"";
+        }
+        if (lastOnLine) ++at;
+    }
+    if (lines[at++] != "") return "no empty line after the colour table";
+    const std::string opener = std::string(dialect.constantOpener) + name;
+    if (lines[at++] != opener + "_count = " + std::to_string(blocks)) return "a wrong count line";
+    const char* colourNames[3] = {"_background = ", "_multicolour1 = ", "_multicolour2 = "};
+    for (std::size_t k = 0; k < 3; ++k, ++at) {
+        const std::string prefix = opener + colourNames[k];
+        if (!startsWith(lines[at], prefix)) return "no constant line " + prefix;
+        const std::string value = lines[at].substr(prefix.size());
+        const bool decimal =
+            !value.empty() && value.size() <= 2 &&
+            std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+            (value.size() == 1 || value[0] != '0');
+        if (!decimal || std::stoi(value) > 15) return "a colour constant out of range";
+        if (withSpritePad && static_cast<std::uint8_t>(spritePad->second[spritePadColours + k]) !=
+                                 std::stoi(value)) {
+            return "a colour constant differs from the SpritePad file";
+        }
+    }
+    if (lines[at] != "") return "no empty line at the end";
     return "";
 }
 
@@ -275,6 +464,9 @@ memory::World worldOf(std::string_view bytes) {
     if (options & verboseBit) world.arguments.push_back("-v");
     if (options & hexBit) world.arguments.push_back("-hex");
     if (options & acmeBit) world.arguments.push_back("-acme");
+    for (const std::string& word : dialectChoices[dialectCodeOf(options)].words) {
+        world.arguments.push_back(word);
+    }
     if (options & rawBit) {
         world.arguments.push_back("-b");
         world.arguments.push_back(rawName);
@@ -284,6 +476,10 @@ memory::World worldOf(std::string_view bytes) {
         world.arguments.push_back(spritePadName);
     }
     if (options & spritePad2Bit) world.arguments.push_back("-spd2");
+    if (options & labelBit) {
+        world.arguments.push_back("-l");
+        world.arguments.push_back(labelNameOf(pictureOf(bytes)));
+    }
     if (options & pauseBit) {
         world.arguments.push_back("-p");
         world.input.assign(1, '\n');
@@ -294,6 +490,13 @@ memory::World worldOf(std::string_view bytes) {
     if (options & spritePadUncreatableBit) world.uncreatable.insert(spritePadName);
     world.files[sheetNameOf(options)] = pictureOf(bytes);
     return world;
+}
+
+std::string labelNameOf(std::string_view picture) {
+    static const std::string names[7] = {"s", "", "1x", "_x9", "Ship_2", "sp\xC3\xA9", "a-b"};
+    const std::size_t pick = picture.empty() ? 0 : static_cast<std::uint8_t>(picture.back()) & 7u;
+    if (pick < 7) return names[pick];
+    return picture.size() >= 8 ? std::string(picture.substr(6, 2)) : std::string();
 }
 
 std::string inputOf(std::uint16_t options, std::string_view picture) {
@@ -308,6 +511,26 @@ std::string checkInput(std::string_view bytes) {
     memory::World world = worldOf(bytes);
     memory::runInMemory(world, [] { return runProgram(platform::arguments()); });
 
+    // A label name that is not one ends the run before the picture is read, with one line that
+    // holds the name as it was given (whatever characters it has, line ends too).
+    if (options & labelBit) {
+        const std::string name = labelNameOf(picture);
+        if (!isLabelName(name)) {
+            const std::size_t bannerEnd = world.console.find("\r\n") + 2;
+            const std::string expected = console::badLabelName(name) + "\r\n" +
+                                         ((options & pauseBit) ? pausePrompt + "\r\n" : "");
+            if (!startsWith(world.console, "mevrolxx V0.3.61") || bannerEnd == 1 ||
+                world.console.substr(bannerEnd) != expected) {
+                return "no single label name error for the name [" + name + "]";
+            }
+            if (world.files.size() != 1) return "output files after the label name error";
+            if (world.exitStatus != 1) return "exit status not 1 after the label name error";
+            if (world.inputConsumed != ((options & pauseBit) ? 1u : 0u)) {
+                return "input read wrongly";
+            }
+            return checkStoredPixels(options, picture, world.unknownSizes);
+        }
+    }
     std::vector<std::string> lines;
     if (!splitLines(world.console, lines)) return "a console line does not end in CR LF";
     if (lines.empty() || !startsWith(lines.front(), "mevrolxx V0.3.61")) return "no banner";
@@ -413,12 +636,14 @@ std::string checkInput(std::string_view bytes) {
     {
         if (world.files.count(sourceName) == 0) return "no source file";
         const std::string& source = world.files.at(sourceName);
-        if (countOf(source, "\n") != 2 + 24 * blocks ||
-            countOf(source, "\r\n") != 2 + 24 * blocks) {
-            return "the source file does not hold " + std::to_string(blocks) + " whole blocks";
+        if (countOf(source, "\n") != countOf(source, "\r\n")) {
+            return "a source line without its CR";
         }
-        const std::string header = (options & acmeBit) ? "    ; Generated" : "    // Generated";
-        if (!startsWith(source, header)) return "no header line in the source file";
+        if (const std::string broken =
+                checkSourceFile(world, options, blocks, !stopped && !limited);
+            !broken.empty()) {
+            return broken;
+        }
     }
     if (!(options & rawBit)) {
         if (world.files.count(rawName) != 0) return "a raw file without -b";

@@ -11,6 +11,13 @@
 //           bit 6 out.asm cannot be created     bit 7 out.bin cannot be created
 //   byte 1: bit 0 "-f out.spd"   bit 1 out.spd cannot be created
 //           bit 2 the picture is named sheet.png instead of sheet.bmp, so the PNG reader reads it
+//           bits 3 to 5 the dialect flags, after byte 0's "-acme": 0 none more, 1 "-64tass",
+//                 2 "-ca65", 3 "-dasm", 4 "-xa", 5 "-xa -dasm", 6 "-acme -64tass",
+//                 7 "-ca65 -acme" (the last flag given counts)
+//           bit 6 "-l NAME": NAME from a small table of names and non-names, picked by the low
+//                 three bits of the picture's last byte (a pixel that seldom matters); the last
+//                 entry is the picture's bytes 6 and 7 as text, a BMP's reserved field, which
+//                 mutations may change freely
 //           bit 7 "-spd2": the SpritePad file in the SPD version 1 layout
 #pragma once
 
@@ -35,14 +42,21 @@ enum OptionBits : std::uint16_t {
     spritePadBit = 256,
     spritePadUncreatableBit = 512,
     pngNameBit = 1024,
+    dialectBits = 0x3800,  // three bits, see dialectShift
+    labelBit = 0x4000,
     spritePad2Bit = 32768,
 };
+
+constexpr int dialectShift = 11;
 
 // The two option bytes of an input.
 constexpr std::size_t optionBytes = 2;
 
 // The world that input `bytes` describes, before the run.
 memory::World worldOf(std::string_view bytes);
+
+// The label name of an input with labelBit, from its picture.
+std::string labelNameOf(std::string_view picture);
 
 // An input: the option bytes followed by the picture.
 std::string inputOf(std::uint16_t options, std::string_view picture);

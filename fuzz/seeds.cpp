@@ -159,6 +159,12 @@ std::vector<Seed> seedInputs() {
         {"illegal-colour", inputOf(rawBit | verboseBit | acmeBit | spritePadBit,
                                    sheets::encodeBmp(illegal, compact()))},
         {"grid-of-four", inputOf(rawBit, sheets::encodeBmp(gridOfFour(), compact()))},
+        // dasm (code 3 in byte 1's bits 3 to 5) with labels; the last pixel, 0, picks the name.
+        {"three-sprites-dasm-labels",
+         inputOf(rawBit | spritePadBit | hexBit | labelBit | 3u << dialectShift,
+                 sheets::encodeBmp(coloured, compact()))},
+        {"illegal-colour-xa-labels", inputOf(spritePadBit | labelBit | 4u << dialectShift,
+                                             sheets::encodeBmp(illegal, compact()))},
         {"solid-block", inputOf(0, sheets::encodeBmp(solidBlock(), compact()))},
         {"cut-inside-rows",
          inputOf(rawBit,

@@ -53,6 +53,13 @@ std::string cannotWriteOutput(std::string_view name) {
     return "Error: Cannot write output file: " + std::string(name);
 }
 
+std::string badLabelName(std::string_view name) {
+    std::string message =
+        "Error: Label name must start with a letter or _ and hold only letters, digits and _: ";
+    message += name;
+    return message;
+}
+
 std::string_view readFailureMessage(ReadFailure failure) {
     switch (failure) {
         case ReadFailure::none:

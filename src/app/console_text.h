@@ -60,6 +60,9 @@ std::string cannotWriteOutput(std::string_view name);
 inline constexpr std::string_view tooManySpritePad2Sprites =
     "Error: A SpritePad 2 file holds at most 256 sprites.";
 
+// The end for a label name ("-l") that is not one, right after the source name's checks.
+std::string badLabelName(std::string_view name);
+
 // The message for a picture that could not be read; empty for ReadFailure::none. The BMP format
 // messages keep their "Wromg".
 std::string_view readFailureMessage(ReadFailure failure);

@@ -5,6 +5,37 @@
 
 namespace mevrolxx {
 
+namespace {
+
+// The dialect flags, each a counted option.
+struct DialectWord {
+    std::string_view word;
+    SourceDialect dialect;
+};
+
+constexpr DialectWord dialectWords[] = {
+    {"-acme", SourceDialect::acme}, {"-64tass", SourceDialect::tass64},
+    {"-ca65", SourceDialect::ca65}, {"-dasm", SourceDialect::dasm},
+    {"-xa", SourceDialect::xa},
+};
+
+const DialectWord* dialectWord(std::string_view word) {
+    for (const DialectWord& row : dialectWords) {
+        if (row.word == word) return &row;
+    }
+    return nullptr;
+}
+
+bool isAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool isAsciiDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+}  // namespace
+
 RunSettings parseOptions(const std::vector<std::string>& arguments) {
     RunSettings settings;
     std::size_t next = 0;
@@ -16,8 +47,13 @@ RunSettings parseOptions(const std::vector<std::string>& arguments) {
         const std::string word = nextArgument();
         if (word == "-?" || word == "-help" || word == "-h") {
             settings.showHelp = true;
-        } else if (word == "-acme") {
-            settings.acmeSyntax = true;
+        } else if (const DialectWord* dialect = dialectWord(word)) {
+            settings.dialect = dialect->dialect;
+        } else if (word == "-l") {
+            // A value option like "-f", not counted.
+            settings.labelOutput = true;
+            settings.labelName = nextArgument();
+            continue;
         } else if (word == "-b") {
             settings.rawOutput = true;
             settings.rawFileName = nextArgument();
@@ -55,6 +91,19 @@ SourceNameCheck checkSourceName(const std::string& name) {
     const PictureFormat* format = pictureFormatFor(fileExtension(name));
     if (format == nullptr) return {nullptr, console::wrongSourceFormat};
     return {format, {}};
+}
+
+bool isLabelName(std::string_view name) {
+    if (name.empty() || isAsciiDigit(name.front())) return false;
+    for (const char c : name) {
+        if (!isAsciiLetter(c) && !isAsciiDigit(c) && c != '_') return false;
+    }
+    return true;
+}
+
+SourceFormat sourceFormatOf(const RunSettings& settings) {
+    return {settings.dialect, settings.hexNumbers,
+            settings.labelOutput ? settings.labelName : std::string()};
 }
 
 std::string fileExtension(std::string_view name) {

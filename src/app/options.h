@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bitmap/bitmap.h"
+#include "output/asm_writer.h"
 
 namespace mevrolxx {
 
@@ -19,7 +20,9 @@ struct RunSettings {
     bool spritePadOutput = false;
     std::string spritePadFileName;
     bool spritePad2Layout = false;  // "-spd2": the SpritePad file in the SPD version 1 layout
-    bool acmeSyntax = false;
+    SourceDialect dialect = SourceDialect::kickAssembler;  // the last dialect flag given
+    bool labelOutput = false;                              // "-l" was given
+    std::string labelName;
     bool hexNumbers = false;
     bool verbose = false;
     bool pauseAtEnd = false;
@@ -39,6 +42,12 @@ struct SourceNameCheck {
 
 // The source name must be set and its extension name a format the tool reads (any case).
 SourceNameCheck checkSourceName(const std::string& name);
+
+// A label name ("-l"): ASCII letters, digits and '_', not empty and not starting with a digit.
+bool isLabelName(std::string_view name);
+
+// How the source file is written for these settings.
+SourceFormat sourceFormatOf(const RunSettings& settings);
 
 // The text after the last dot of the name's last path part, up to a double quote if one follows;
 // empty when that part has no dot.

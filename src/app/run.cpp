@@ -39,8 +39,10 @@ struct RunOutput {
 // The outputs in the order they are checked, created, written and closed.
 std::vector<RunOutput> requestedOutputs(const RunSettings& settings) {
     std::vector<RunOutput> outputs;
-    outputs.push_back(
-        {&sourceWriter, settings.destinationFileName, console::noSourceDestination, {}});
+    outputs.push_back({settings.labelOutput ? &labelledSourceWriter : &sourceWriter,
+                       settings.destinationFileName,
+                       console::noSourceDestination,
+                       {}});
     if (settings.rawOutput) {
         outputs.push_back({&rawWriter, settings.rawFileName, console::noRawDestination, {}});
     }
@@ -196,6 +198,9 @@ RunEnd writeSprites(const RunSettings& settings, const Picture& picture, FrameSc
 RunEnd convertSheet(const RunSettings& settings, std::vector<RunOutput>& outputs) {
     const SourceNameCheck source = checkSourceName(settings.sourceFileName);
     if (source.format == nullptr) return fail(source.error);
+    if (settings.labelOutput && !isLabelName(settings.labelName)) {
+        return fail(console::badLabelName(settings.labelName));
+    }
     Picture picture;
     const ReadFailure failure = readBitmap(settings.sourceFileName, *source.format, picture);
     if (failure != ReadFailure::none) return fail(console::readFailureMessage(failure));
@@ -207,8 +212,7 @@ RunEnd convertSheet(const RunSettings& settings, std::vector<RunOutput>& outputs
         end != RunEnd::complete) {
         return end;
     }
-    const OutputFormat format = {{settings.acmeSyntax, settings.hexNumbers},
-                                 spritePadColours(picture.palette)};
+    const OutputFormat format = {sourceFormatOf(settings), spritePadColours(picture.palette)};
     for (RunOutput& output : outputs) output.writer->header(output.file, format);
     return writeSprites(settings, picture, scan, origin, outputs, format);
 }

@@ -1,9 +1,11 @@
 // The assembler source file: its header and one block of 21 commented data lines per sprite.
 #include "output/asm_writer.h"
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "output/output_file.h"
 #include "sprites/sprite_encoder.h"
@@ -18,6 +20,10 @@ constexpr AsmDialect kickAssembler = {
     "    // ",
     "    .byte 0  // align byte",
     "    .byte $00  // align byte",
+    byteTextsWithComma.decimal,
+    byteTextsWithSpace.decimal,
+    "    .align $40",
+    ".label ",
 };
 
 constexpr AsmDialect acme = {
@@ -27,6 +33,67 @@ constexpr AsmDialect acme = {
     "    ; ",
     "    !byte 0  ; align byte",
     "    !byte $00  ; align byte",
+    byteTextsWithComma.decimal,
+    byteTextsWithSpace.decimal,
+    "    !align 63, 0",
+    "",
+};
+
+// 64tass, ca65, dasm and xa: ACME's lines with ".byte" and an align line of their own. 64tass
+// and ca65 read "008" as 8.
+constexpr AsmDialect tass64 = {
+    "    ; ",
+    ";   sprite: ",
+    "    .byte ",
+    "    ; ",
+    "    .byte 0  ; align byte",
+    "    .byte $00  ; align byte",
+    byteTextsWithComma.decimal,
+    byteTextsWithSpace.decimal,
+    "    .align 64",
+    "",
+};
+
+constexpr AsmDialect ca65 = {
+    "    ; ",
+    ";   sprite: ",
+    "    .byte ",
+    "    ; ",
+    "    .byte 0  ; align byte",
+    "    .byte $00  ; align byte",
+    byteTextsWithComma.decimal,
+    byteTextsWithSpace.decimal,
+    "    .align 64",
+    "",
+};
+
+// dasm reads a number with a leading zero as octal (and rejects "008"): its decimal numbers are
+// right-aligned with spaces.
+constexpr AsmDialect dasm = {
+    "    ; ",
+    ";   sprite: ",
+    "    .byte ",
+    "    ; ",
+    "    .byte 0  ; align byte",
+    "    .byte $00  ; align byte",
+    spacedDecimalsWithComma.text,
+    spacedDecimalsWithSpace.text,
+    "    ALIGN 64",
+    "",
+};
+
+// xa ends a statement at a colon even inside a comment: its sprite comment line has none.
+constexpr AsmDialect xa = {
+    "    ; ",
+    ";   sprite ",
+    "    .byte ",
+    "    ; ",
+    "    .byte 0  ; align byte",
+    "    .byte $00  ; align byte",
+    byteTextsWithComma.decimal,
+    byteTextsWithSpace.decimal,
+    "    .dsb (64 - (* & 63)) & 63, 0",
+    "",
 };
 
 namespace {
@@ -90,40 +157,63 @@ constexpr DialectLines makeDialectLines(const AsmDialect& dialect) {
             makeBlockEnd(dialect.alignHex)};
 }
 
-constexpr DialectLines kickAssemblerLines = makeDialectLines(kickAssembler);
-constexpr DialectLines acmeLines = makeDialectLines(acme);
+// Every dialect's row, in the order of SourceDialect.
+constexpr const AsmDialect* dialectRows[] = {&kickAssembler, &acme, &tass64, &ca65, &dasm, &xa};
+constexpr std::size_t dialectCount = std::size(dialectRows);
+static_assert(dialectCount == static_cast<std::size_t>(SourceDialect::xa) + 1);
+
+constexpr std::array<DialectLines, dialectCount> makeEveryDialectsLines() {
+    std::array<DialectLines, dialectCount> lines{};
+    for (std::size_t d = 0; d < dialectCount; ++d) lines[d] = makeDialectLines(*dialectRows[d]);
+    return lines;
+}
+
+constexpr std::array<DialectLines, dialectCount> dialectLines = makeEveryDialectsLines();
 
 // putDataLines stores each of the first two byte texts with the comma that follows it.
 constexpr bool commasFollowTheFirstTwoNumbers(const LineTemplate& line) {
     return line.text[line.numberOffsets[0] + 3] == ',' &&
            line.text[line.numberOffsets[1] + 3] == ',';
 }
-static_assert(commasFollowTheFirstTwoNumbers(kickAssemblerLines.data));
-static_assert(commasFollowTheFirstTwoNumbers(acmeLines.data));
+
+constexpr bool everyDataLineHasItsCommas() {
+    for (const DialectLines& lines : dialectLines) {
+        if (!commasFollowTheFirstTwoNumbers(lines.data)) return false;
+    }
+    return true;
+}
+static_assert(everyDataLineHasItsCommas());
 
 // The label line with its CR LF; the longest (a 20-character number) fits in lineRoom.
+constexpr std::size_t longestLabelOpener() {
+    std::size_t longest = 0;
+    for (const AsmDialect* dialect : dialectRows) {
+        longest = dialect->labelOpener.size() > longest ? dialect->labelOpener.size() : longest;
+    }
+    return longest;
+}
 constexpr std::size_t longestLabelLine =
-    12 + maxDecimalLength + std::string_view(" - MULTICOLOR\r\n").size();
+    longestLabelOpener() + maxDecimalLength + std::string_view(" - MULTICOLOR\r\n").size();
 static_assert(longestLabelLine <= lineRoom);
 
 // A whole block takes one piece of the buffer, however its lines fall.
 constexpr std::size_t longestBlock = longestLabelLine + spriteHeight * lineRoom + lineRoom;
 static_assert(longestBlock <= outputBufferSize);
 
-const AsmDialect& dialectOf(const SourceFormat& format) {
-    return format.acmeSyntax ? acme : kickAssembler;
-}
+// A "NAME_n:" line up to this length goes into the block's piece; a longer one (a name of
+// nearly the buffer's size) is written before it on its own.
+constexpr std::size_t longestNameLineInPiece = outputBufferSize - longestBlock;
 
-// The 21 data lines from `out` on. The layout is a compile-time constant, so every offset is.
-template <const DialectLines& lines>
-char* putDataLines(char* out, const SpriteRecord& record, bool hex) {
-    constexpr const LineTemplate& line = lines.data;
+// The 21 data lines from `out` on, with the byte texts of one number form. The layout is a
+// compile-time constant, so every offset is.
+template <std::size_t d>
+char* putDataLines(char* out, const SpriteRecord& record, const char* withComma,
+                   const char* withSpace) {
+    constexpr const LineTemplate& line = dialectLines[d].data;
     static_assert(lineRoom == 64 && line.length + 6 <= lineRoom);
     // The third number's table entry brings the space that follows it on the line.
     static_assert(line.text[line.numberOffsets[2] + 3] == ' ');
     static_assert(line.pictureOffset + spriteWidth + 2 == line.length);
-    const char* withComma = hex ? byteTextsWithComma.hex : byteTextsWithComma.decimal;
-    const char* withSpace = hex ? byteTextsWithSpace.hex : byteTextsWithSpace.decimal;
     constexpr char lineEnd[8] = {'\r', '\n'};
     for (std::size_t r = 0; r < spriteHeight; ++r, out += line.length) {
         // The whole template first; the numbers, the picture and the line end then go over it.
@@ -138,37 +228,112 @@ char* putDataLines(char* out, const SpriteRecord& record, bool hex) {
     return out;
 }
 
-template <const DialectLines& lines>
-void putBlock(OutputFile& source, std::string_view opener, std::ptrdiff_t n, bool multicolour,
-              const SpriteRecord& record, bool hex) {
+template <std::size_t d>
+void putBlock(OutputFile& source, const SourceFormat& format, std::ptrdiff_t n, bool multicolour,
+              const SpriteRecord& record) {
+    constexpr const AsmDialect& dialect = *dialectRows[d];
+    constexpr const DialectLines& lines = dialectLines[d];
+    char number[maxDecimalLength];
+    const auto numberLength = static_cast<std::size_t>(putDecimal(number, n) - number);
     char label[lineRoom];
-    char* labelEnd = putText(label, opener);
-    labelEnd = putDecimal(labelEnd, n);
+    char* labelEnd = putText(label, dialect.labelOpener);
+    labelEnd = putText(labelEnd, std::string_view(number, numberLength));
     labelEnd = putText(labelEnd, multicolour ? " - MULTICOLOR\r\n" : " - HIRES\r\n");
     const auto labelLength = static_cast<std::size_t>(labelEnd - label);
+    const bool hex = format.hexNumbers;
     const LineTemplate& end = hex ? lines.endHex : lines.endDecimal;
-    char* out = reserve(source, labelLength + spriteHeight * lines.data.length + end.length);
-    if (out == nullptr) return;
-    std::memcpy(out, label, lineRoom);
-    out = putDataLines<lines>(out + labelLength, record, hex);
+    const std::size_t rest = spriteHeight * lines.data.length + end.length;
+    const std::string_view name = format.labelName;
+    // "NAME_n:" with its CR LF, or nothing.
+    const std::size_t nameLineLength = name.empty() ? 0 : name.size() + numberLength + 4;
+    char* out = nullptr;
+    if (nameLineLength <= longestNameLineInPiece) {
+        out = reserve(source, labelLength + nameLineLength + rest);
+        if (out == nullptr) return;
+        std::memcpy(out, label, lineRoom);
+        out += labelLength;
+        if (nameLineLength > 0) {
+            std::memcpy(out, name.data(), name.size());
+            out += name.size();
+            *out++ = '_';
+            out = putText(out, std::string_view(number, numberLength));
+            out = putText(out, ":\r\n");
+        }
+    } else {
+        writeLine(source, std::string_view(label, labelLength - 2));
+        writeLine(source, std::string(name) + "_" + std::string(number, numberLength) + ":");
+        out = reserve(source, rest);
+        if (out == nullptr) return;
+    }
+    const char* withComma = hex ? byteTextsWithComma.hex : dialect.decimalsWithComma;
+    const char* withSpace = hex ? byteTextsWithSpace.hex : dialect.decimalsWithSpace;
+    out = putDataLines<d>(out, record, withComma, withSpace);
     std::memcpy(out, end.text, lineRoom);
 }
 
+using BlockPutter = void (*)(OutputFile&, const SourceFormat&, std::ptrdiff_t, bool,
+                             const SpriteRecord&);
+
+template <std::size_t... d>
+constexpr std::array<BlockPutter, dialectCount> makeBlockPutters(std::index_sequence<d...>) {
+    return {&putBlock<d>...};
+}
+
+// Each dialect's block writer, with its lines fixed at compile time.
+constexpr std::array<BlockPutter, dialectCount> blockPutters =
+    makeBlockPutters(std::make_index_sequence<dialectCount>());
+
+constexpr std::size_t rowOf(SourceDialect dialect) {
+    return static_cast<std::size_t>(dialect);
+}
+
+// Up to this many numbers on a data line of the trailer's table.
+constexpr std::size_t tableNumbersPerLine = 16;
+
 }  // namespace
 
+const AsmDialect& asmDialect(SourceDialect dialect) {
+    return *dialectRows[rowOf(dialect)];
+}
+
 void writeSourceHeader(OutputFile& source, const SourceFormat& format) {
-    writeLine(source, std::string(dialectOf(format).headerOpener) + std::string(headerText));
+    const AsmDialect& dialect = asmDialect(format.dialect);
+    writeLine(source, std::string(dialect.headerOpener) + std::string(headerText));
+    writeLine(source, "");
+    if (format.labelName.empty()) return;
+    writeLine(source, dialect.alignStart);
     writeLine(source, "");
 }
 
 void writeSourceBlock(OutputFile& source, const SourceFormat& format, std::ptrdiff_t n,
                       bool multicolour, const SpriteRecord& record) {
-    const std::string_view opener = dialectOf(format).labelOpener;
-    if (format.acmeSyntax) {
-        putBlock<acmeLines>(source, opener, n, multicolour, record, format.hexNumbers);
-    } else {
-        putBlock<kickAssemblerLines>(source, opener, n, multicolour, record, format.hexNumbers);
+    blockPutters[rowOf(format.dialect)](source, format, n, multicolour, record);
+}
+
+void writeSourceTrailer(OutputFile& source, const SourceFormat& format,
+                        const SourceTrailer& trailer) {
+    const std::string& name = format.labelName;
+    if (name.empty()) return;
+    const AsmDialect& dialect = asmDialect(format.dialect);
+    const char* texts = format.hexNumbers ? byteTextsWithComma.hex : dialect.decimalsWithComma;
+    writeLine(source, name + "_colours:");
+    const std::vector<std::uint8_t>& colours = trailer.spriteColours;
+    std::string line;
+    for (std::size_t first = 0; first < colours.size(); first += tableNumbersPerLine) {
+        line.assign(dialect.dataDirective);
+        for (std::size_t k = first; k < colours.size() && k < first + tableNumbersPerLine; ++k) {
+            if (k > first) line += ", ";
+            line.append(texts + 4 * std::size_t{colours[k]}, 3);
+        }
+        writeLine(source, line);
     }
+    writeLine(source, "");
+    const std::string opener = std::string(dialect.constantOpener) + name;
+    writeLine(source, opener + "_count = " + std::to_string(colours.size()));
+    writeLine(source, opener + "_background = " + std::to_string(trailer.background));
+    writeLine(source, opener + "_multicolour1 = " + std::to_string(trailer.multicolour1));
+    writeLine(source, opener + "_multicolour2 = " + std::to_string(trailer.multicolour2));
+    writeLine(source, "");
 }
 
 }  // namespace mevrolxx

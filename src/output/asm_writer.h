@@ -2,38 +2,77 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace mevrolxx {
 
 struct OutputFile;
 struct SpriteRecord;
 
+// The assemblers the source file is written for, in the order of their rows.
+enum class SourceDialect : std::uint8_t { kickAssembler, acme, tass64, ca65, dasm, xa };
+
 // The literals of one assembler syntax.
 struct AsmDialect {
     std::string_view headerOpener;
-    std::string_view labelOpener;
+    std::string_view labelOpener;  // the sprite comment line up to the sprite's number
     std::string_view dataDirective;
     std::string_view dataCommentOpener;
     std::string_view alignDecimal;
     std::string_view alignHex;
+    // The decimal byte texts of the data lines, four characters per value: each followed by a
+    // comma, and each followed by a space (the last number of a line).
+    const char* decimalsWithComma = nullptr;
+    const char* decimalsWithSpace = nullptr;
+    // With a label name: the line after the header that puts the first block on a multiple of
+    // 64, and what opens each constant line of the trailer.
+    std::string_view alignStart;
+    std::string_view constantOpener;
 };
 
 extern const AsmDialect kickAssembler;
 extern const AsmDialect acme;
+extern const AsmDialect tass64;
+extern const AsmDialect ca65;
+extern const AsmDialect dasm;
+extern const AsmDialect xa;
 
-// How the source file is written: the assembler syntax and the number base.
+// The row of `dialect`.
+const AsmDialect& asmDialect(SourceDialect dialect);
+
+// How the source file is written: the assembler syntax, the number base, and the label name
+// ("-l"; empty for none).
 struct SourceFormat {
-    bool acmeSyntax = false;
+    SourceDialect dialect = SourceDialect::kickAssembler;
     bool hexNumbers = false;
+    std::string labelName;
 };
 
-// Writes the header comment line and the empty line after it.
+// Writes the header comment line and the empty line after it; with a label name also the line
+// that aligns the first block and another empty line.
 void writeSourceHeader(OutputFile& source, const SourceFormat& format);
 
-// Writes sprite n's label line (" - MULTICOLOR" when `multicolour`), 21 data lines, align line
-// and empty line as one piece. Does nothing for no file.
+// Writes sprite n's label line (" - MULTICOLOR" when `multicolour`), with a label name the line
+// "NAME_n:", then 21 data lines, align line and empty line as one piece. Does nothing for no file.
 void writeSourceBlock(OutputFile& source, const SourceFormat& format, std::ptrdiff_t n,
                       bool multicolour, const SpriteRecord& record);
+
+// What closes a labelled source after its last block.
+struct SourceTrailer {
+    // Every sprite's SpritePad flag byte: its own C64 colour, plus 128 when packed multicolour.
+    std::vector<std::uint8_t> spriteColours;
+    std::uint8_t background = 0;
+    std::uint8_t multicolour1 = 0;
+    std::uint8_t multicolour2 = 0;
+};
+
+// With a label name: "NAME_colours:", the sprite colours as data lines of up to 16 numbers, an
+// empty line, the constants NAME_count, NAME_background, NAME_multicolour1 and
+// NAME_multicolour2, and an empty line. Does nothing without a label name or for no file.
+void writeSourceTrailer(OutputFile& source, const SourceFormat& format,
+                        const SourceTrailer& trailer);
 
 }  // namespace mevrolxx

@@ -17,6 +17,20 @@ void sourceBlock(OutputFile& file, const OutputFormat& format, const SpriteBlock
     writeSourceBlock(file, format.source, sprite.number, sprite.multicolour, *sprite.record);
 }
 
+// With a label name, after the last block of a complete run: the colour table and constants.
+void sourceFinish(OutputFile& file, const OutputFormat& format, const RunOutcome& outcome) {
+    if (outcome.end != RunOutcome::End::complete || outcome.kept == nullptr) return;
+    SourceTrailer trailer;
+    trailer.spriteColours.reserve(outcome.kept->size());
+    for (const KeptSprite& sprite : *outcome.kept) {
+        trailer.spriteColours.push_back(spritePadFlag(sprite.multicolour, format.colours));
+    }
+    trailer.background = format.colours.background;
+    trailer.multicolour1 = format.colours.multicolour1;
+    trailer.multicolour2 = format.colours.multicolour2;
+    writeSourceTrailer(file, format.source, trailer);
+}
+
 void rawHeader(OutputFile&, const OutputFormat&) {}
 
 void rawBlock(OutputFile& file, const OutputFormat&, const SpriteBlock& sprite) {
@@ -52,6 +66,7 @@ void spritePad2Finish(OutputFile& file, const OutputFormat& format, const RunOut
 }  // namespace
 
 const OutputWriter sourceWriter = {sourceHeader, sourceBlock, nullptr, false};
+const OutputWriter labelledSourceWriter = {sourceHeader, sourceBlock, sourceFinish, true};
 const OutputWriter rawWriter = {rawHeader, rawBlock, nullptr, false};
 const OutputWriter spritePadWriter = {spritePadHeader, spritePadBlock, nullptr, false};
 const OutputWriter spritePad2Writer = {spritePad2Header, spritePad2Block, spritePad2Finish, true};

@@ -70,6 +70,9 @@ struct OutputWriter {
 
 // The assembler source file ("-d"), the raw file ("-b") and the SpritePad file ("-f").
 extern const OutputWriter sourceWriter;
+// The source file with a label name ("-l"): it keeps every sprite for the colour table that
+// closes it.
+extern const OutputWriter labelledSourceWriter;
 extern const OutputWriter rawWriter;
 extern const OutputWriter spritePadWriter;
 // The SpritePad file in the SPD version 1 layout ("-f" with "-spd2"): its header counts the

@@ -62,12 +62,14 @@ void writeSpritePadHeader(OutputFile& file, const SpritePadColours& colours) {
     writeByte(file, colours.multicolour2);
 }
 
+std::uint8_t spritePadFlag(bool multicolour, const SpritePadColours& colours) {
+    return multicolour ? static_cast<std::uint8_t>(multicolourFlag | colours.multicolourSprite)
+                       : colours.hiresSprite;
+}
+
 void writeSpritePadBlock(OutputFile& file, const std::uint8_t* spriteBytes, bool multicolour,
                          const SpritePadColours& colours) {
-    const std::uint8_t flag =
-        multicolour ? static_cast<std::uint8_t>(multicolourFlag | colours.multicolourSprite)
-                    : colours.hiresSprite;
-    writeSpriteBlock(file, spriteBytes, flag);
+    writeSpriteBlock(file, spriteBytes, spritePadFlag(multicolour, colours));
 }
 
 void writeSpritePad2Header(OutputFile& file, const SpritePadColours& colours,

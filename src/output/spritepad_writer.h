@@ -39,6 +39,9 @@ std::uint8_t nearestC64Colour(const PaletteEntry& entry, std::uint8_t missing);
 // The file's colours for the sheet's palette; a missing entry i stands for C64 colour i.
 SpritePadColours spritePadColours(const SheetPalette& palette);
 
+// A sprite's flag byte: its own colour, plus bit 7 when it is packed multicolour.
+std::uint8_t spritePadFlag(bool multicolour, const SpritePadColours& colours);
+
 // Writes the three colour bytes that open the file: background, multicolour 1, multicolour 2.
 // Does nothing for no file.
 void writeSpritePadHeader(OutputFile& file, const SpritePadColours& colours);

@@ -63,7 +63,28 @@ inline constexpr FollowedByteTexts byteTextsWithComma = makeFollowedByteTexts(',
 // With a space behind, for the last number of a data line.
 inline constexpr FollowedByteTexts byteTextsWithSpace = makeFollowedByteTexts(' ');
 
-// Room enough for decimalText of any 64-bit value.
+// The decimal text of every byte right-aligned in three columns with spaces ("  8", " 24", "255")
+// and one more character, four characters per value: for assemblers that read a leading zero as
+// the start of an octal number.
+struct SpacedDecimalTexts {
+    char text[256 * 4];
+};
+
+constexpr SpacedDecimalTexts makeSpacedDecimalTexts(char follower) {
+    SpacedDecimalTexts texts{};
+    for (int v = 0; v < 256; ++v) {
+        texts.text[4 * v] = v >= 100 ? static_cast<char>('0' + v / 100) : ' ';
+        texts.text[4 * v + 1] = v >= 10 ? static_cast<char>('0' + v / 10 % 10) : ' ';
+        texts.text[4 * v + 2] = static_cast<char>('0' + v % 10);
+        texts.text[4 * v + 3] = follower;
+    }
+    return texts;
+}
+
+inline constexpr SpacedDecimalTexts spacedDecimalsWithComma = makeSpacedDecimalTexts(',');
+inline constexpr SpacedDecimalTexts spacedDecimalsWithSpace = makeSpacedDecimalTexts(' ');
+
+// Room enough for the decimal text of any 64-bit value, a sign included.
 constexpr std::size_t maxDecimalLength = 20;
 
 // Writes the base-10 digits of n at `out`, without leading zeros ("0" for zero) and with "-" in

@@ -10,12 +10,31 @@ RunSettings scan(std::vector<std::string> arguments) {
     return parseOptions(arguments);
 }
 
+std::string dialectName(SourceDialect dialect) {
+    switch (dialect) {
+        case SourceDialect::kickAssembler:
+            return "";
+        case SourceDialect::acme:
+            return " acme";
+        case SourceDialect::tass64:
+            return " 64tass";
+        case SourceDialect::ca65:
+            return " ca65";
+        case SourceDialect::dasm:
+            return " dasm";
+        case SourceDialect::xa:
+            return " xa";
+    }
+    return " ?";
+}
+
 std::string describe(const RunSettings& s) {
     return "s=[" + s.sourceFileName + "] d=[" + s.destinationFileName +
-           "] b=" + (s.rawOutput ? "[" + s.rawFileName + "]" : "off") +
-           (s.acmeSyntax ? " acme" : "") + (s.hexNumbers ? " hex" : "") + (s.verbose ? " v" : "") +
-           (s.pauseAtEnd ? " p" : "") + (s.spritePad2Layout ? " spd2" : "") +
-           (s.showHelp ? " help" : "") + " count=" + std::to_string(s.optionCount);
+           "] b=" + (s.rawOutput ? "[" + s.rawFileName + "]" : "off") + dialectName(s.dialect) +
+           (s.labelOutput ? " l=[" + s.labelName + "]" : "") + (s.hexNumbers ? " hex" : "") +
+           (s.verbose ? " v" : "") + (s.pauseAtEnd ? " p" : "") +
+           (s.spritePad2Layout ? " spd2" : "") + (s.showHelp ? " help" : "") +
+           " count=" + std::to_string(s.optionCount);
 }
 
 TEST(OptionScan, Table) {
@@ -60,11 +79,77 @@ TEST(OptionScan, Table) {
         {"-spd2 spelt otherwise",
          {"-SPD2", "-spd", "-spd2=1", "spd2"},
          "s=[] d=[] b=off help count=0"},
+        {"a new dialect flag alone counts as -acme does",
+         {"-64tass"},
+         "s=[] d=[] b=off 64tass count=1"},
+        {"each dialect flag", {"-ca65", "-hex"}, "s=[] d=[] b=off ca65 hex count=2"},
+        {"the last dialect flag wins",
+         {"-xa", "-dasm", "-acme", "-ca65", "-64tass", "-xa"},
+         "s=[] d=[] b=off xa count=6"},
+        {"-acme last wins too", {"-dasm", "-v", "-acme"}, "s=[] d=[] b=off acme v count=3"},
+        {"dasm after xa", {"-xa", "-dasm"}, "s=[] d=[] b=off dasm count=2"},
+        {"dialect flags are case-sensitive",
+         {"-DASM", "-Xa", "-CA65", "-64TASS"},
+         "s=[] d=[] b=off help count=0"},
+        {"a label name does not count", {"-l", "ship"}, "s=[] d=[] b=off l=[ship] help count=0"},
+        {"label with a job",
+         {"-s", "a.bmp", "-l", "ship", "-d", "a.s", "-64tass"},
+         "s=[a.bmp] d=[a.s] b=off 64tass l=[ship] count=3"},
+        {"label value takes an option word",
+         {"-l", "-s", "a.bmp"},
+         "s=[] d=[] b=off l=[-s] help count=0"},
+        {"label last without a value", {"-v", "-l"}, "s=[] d=[] b=off l=[] v count=1"},
+        {"empty label value does not end the scan",
+         {"-l", "", "-v"},
+         "s=[] d=[] b=off l=[] v count=1"},
+        {"repeated label replaces",
+         {"-l", "a", "-l", "b", "-v"},
+         "s=[] d=[] b=off l=[b] v count=1"},
+        {"-L is unknown", {"-L", "ship"}, "s=[] d=[] b=off help count=0"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(describe(scan(row.arguments)), row.settings);
     }
+}
+
+TEST(LabelName, LettersDigitsAndUnderscoreNotStartingWithADigit) {
+    struct Row {
+        std::string name;
+        bool valid;
+    };
+    const Row rows[] = {
+        {"", false},
+        {"1x", false},
+        {"9", false},
+        {"\xC3\xA9t\xC3\xA9", false},  // a letter outside ASCII
+        {"sp\xC3\xA9", false},
+        {"_x9", true},
+        {"_", true},
+        {"a", true},
+        {"Ship_2", true},
+        {"ZZ9_z", true},
+        {"a-b", false},
+        {"a b", false},
+        {"a.b", false},
+        {"ship:", false},
+        {std::string("a\0b", 3), false},
+        {std::string(300, 'x'), true},
+    };
+    for (const Row& row : rows) EXPECT_EQ(isLabelName(row.name), row.valid) << row.name;
+}
+
+TEST(LabelName, SourceFormatCarriesItOnlyWithTheOption) {
+    RunSettings settings = scan({"-s", "a.bmp", "-d", "a.s", "-dasm", "-hex", "-l", "ship"});
+    SourceFormat format = sourceFormatOf(settings);
+    EXPECT_EQ(format.dialect, SourceDialect::dasm);
+    EXPECT_TRUE(format.hexNumbers);
+    EXPECT_EQ(format.labelName, "ship");
+    settings = scan({"-s", "a.bmp", "-d", "a.s"});
+    format = sourceFormatOf(settings);
+    EXPECT_EQ(format.dialect, SourceDialect::kickAssembler);
+    EXPECT_FALSE(format.hexNumbers);
+    EXPECT_EQ(format.labelName, "");
 }
 
 TEST(SourceName, FileExtension) {

@@ -35,6 +35,72 @@ TEST(FuzzInputs, SeedsKeepEveryProperty) {
     }
 }
 
+// Every dialect code and the label option, with every name of the table: the picture gets one
+// more byte behind it, which picks the name.
+TEST(FuzzInputs, DialectAndLabelBitsKeepEveryProperty) {
+    for (const Seed& seed : seedInputs()) {
+        if (seed.input.size() < optionBytes) continue;
+        SCOPED_TRACE(seed.name);
+        for (unsigned code = 0; code < 8; ++code) {
+            for (unsigned pick = 0; pick < 9; ++pick) {
+                std::string input = seed.input;
+                auto options =
+                    static_cast<std::uint16_t>((static_cast<std::uint8_t>(input[0]) |
+                                                static_cast<std::uint8_t>(input[1]) << 8) &
+                                               ~(dialectBits | labelBit));
+                options = static_cast<std::uint16_t>(options | code << dialectShift);
+                if (pick < 8) {
+                    options |= labelBit;
+                    input += static_cast<char>(pick);
+                }
+                input[0] = static_cast<char>(options & 0xFF);
+                input[1] = static_cast<char>(options >> 8);
+                EXPECT_EQ(checkInput(input), "") << "dialect code " << code << ", name " << pick;
+            }
+        }
+    }
+}
+
+TEST(FuzzInputs, DialectAndLabelBitsSelectTheWords) {
+    std::string picture = "BM\x01\x02\x03\x04xyz";
+    const std::vector<std::string> start = {"-s", "sheet.bmp", "-d", "out.asm"};
+    struct Row {
+        unsigned code;
+        std::vector<std::string> words;
+    };
+    const Row rows[] = {
+        {0, {}},
+        {1, {"-64tass"}},
+        {2, {"-ca65"}},
+        {3, {"-dasm"}},
+        {4, {"-xa"}},
+        {5, {"-xa", "-dasm"}},
+        {6, {"-acme", "-64tass"}},
+        {7, {"-ca65", "-acme"}},
+    };
+    for (const Row& row : rows) {
+        std::vector<std::string> expected = start;
+        expected.insert(expected.end(), row.words.begin(), row.words.end());
+        EXPECT_EQ(worldOf(inputOf(static_cast<std::uint16_t>(row.code << dialectShift), picture))
+                      .arguments,
+                  expected)
+            << row.code;
+    }
+    // Byte 0's "-acme" comes first, so that the dialect code's words decide.
+    EXPECT_EQ(worldOf(inputOf(acmeBit | 3u << dialectShift, picture)).arguments,
+              (std::vector<std::string>{"-s", "sheet.bmp", "-d", "out.asm", "-acme", "-dasm"}));
+    // The name by the low three bits of the picture's last byte; the last entry is bytes 6 and 7.
+    const std::string names[8] = {"s", "", "1x", "_x9", "Ship_2", "sp\xC3\xA9", "a-b", "xy"};
+    for (unsigned pick = 0; pick < 16; ++pick) {
+        picture.back() = static_cast<char>(pick);
+        EXPECT_EQ(labelNameOf(picture), names[pick & 7]) << pick;
+    }
+    EXPECT_EQ(worldOf(inputOf(labelBit, picture)).arguments,
+              (std::vector<std::string>{"-s", "sheet.bmp", "-d", "out.asm", "-l", "xy"}));
+    EXPECT_EQ(labelNameOf(""), "s");
+    EXPECT_EQ(labelNameOf("\x07"), "");
+}
+
 TEST(FuzzInputs, FindingsKeepEveryProperty) {
     int replayed = 0;
     for (const auto& entry : std::filesystem::directory_iterator(MEVROLXX_FUZZ_FINDINGS_DIR)) {

@@ -89,6 +89,20 @@ inline sheets::Picture mixedPicture() {
 
 inline std::string mixedSheet() { return sheets::encodeBmp(mixedPicture()); }
 
+// Palette entries 0 to 3 in the C64's blue, white, red and yellow: SpritePad colours 6, 1, 2, 7,
+// a different one for each of background, multicolour 1, a sprite's own and multicolour 2.
+inline void giveC64Colours(sheets::Picture& picture) {
+    picture.palette = {
+        {0x35, 0x28, 0x79}, {0xFF, 0xFF, 0xFF}, {0x68, 0x37, 0x2B}, {0xB8, 0xC7, 0x6F}};
+}
+
+// The mixed sheet in those colours.
+inline std::string colouredMixedSheet() {
+    sheets::Picture picture = mixedPicture();
+    giveC64Colours(picture);
+    return sheets::encodeBmp(picture);
+}
+
 // Like the mixed sheet, with one colour index in the third sprite replaced by `colour`.
 inline std::string sheetWithIllegalThirdSprite(std::uint8_t colour) {
     sheets::Picture picture = mixedPicture();

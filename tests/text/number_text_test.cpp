@@ -142,5 +142,17 @@ TEST(NumberText, ByteTextInBothBases) {
     }
 }
 
+TEST(NumberText, SpacedDecimalTablesForEveryByte) {
+    EXPECT_EQ(std::string(spacedDecimalsWithComma.text + 4 * 8, 4), "  8,");
+    EXPECT_EQ(std::string(spacedDecimalsWithComma.text + 4 * 24, 4), " 24,");
+    EXPECT_EQ(std::string(spacedDecimalsWithSpace.text + 4 * 255, 4), "255 ");
+    EXPECT_EQ(std::string(spacedDecimalsWithSpace.text, 4), "  0 ");
+    for (int v = 0; v < 256; ++v) {
+        const std::string spaced = padLeft(decimalText(v), 3, ' ');
+        EXPECT_EQ(std::string(spacedDecimalsWithComma.text + 4 * v, 4), spaced + ",") << v;
+        EXPECT_EQ(std::string(spacedDecimalsWithSpace.text + 4 * v, 4), spaced + " ") << v;
+    }
+}
+
 }  // namespace
 }  // namespace mevrolxx
