@@ -34,6 +34,10 @@ inline constexpr std::string_view noSourceDestination =
 inline constexpr std::string_view noRawDestination = "Error: No destination file for raw output.";
 inline constexpr std::string_view noSpritePadDestination =
     "Error: No destination file for SpritePad output.";
+inline constexpr std::string_view noPreviewDestination =
+    "Error: No destination file for the preview.";
+// "-preview" for a sheet whose preview, twice its width and height, would exceed 2^31 - 1 pixels.
+inline constexpr std::string_view sheetTooLargeForPreview = "Error: Sheet too large for a preview.";
 
 // The message for a picture that could not be read; empty for ReadFailure::none. The BMP format
 // messages keep their "Wromg".

@@ -26,6 +26,11 @@ RunSettings parseOptions(const std::vector<std::string>& arguments) {
             settings.spritePadOutput = true;
             settings.spritePadFileName = nextArgument();
             continue;
+        } else if (word == "-preview") {
+            // Not counted either: "-preview x.png" alone shows the help.
+            settings.previewOutput = true;
+            settings.previewFileName = nextArgument();
+            continue;
         } else if (word == "-d") {
             settings.destinationFileName = nextArgument();
         } else if (word == "-hex") {

@@ -18,6 +18,8 @@ struct RunSettings {
     std::string rawFileName;
     bool spritePadOutput = false;
     std::string spritePadFileName;
+    bool previewOutput = false;
+    std::string previewFileName;
     bool acmeSyntax = false;
     bool hexNumbers = false;
     bool verbose = false;

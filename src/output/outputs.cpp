@@ -1,6 +1,7 @@
 // The output stage: each kind of output as a row of its writer's functions.
 #include "output/outputs.h"
 
+#include "output/preview_writer.h"
 #include "output/raw_writer.h"
 
 namespace mevrolxx {
@@ -29,10 +30,19 @@ void spritePadBlock(OutputFile& file, const OutputFormat& format, const SpriteBl
     writeSpritePadBlock(file, sprite.record->bytes.data(), sprite.multicolour, format.colours);
 }
 
+void previewHeader(OutputFile&, const OutputFormat&) {}
+
+void previewBlock(OutputFile&, const OutputFormat&, const SpriteBlock&) {}
+
+void previewFinish(OutputFile& file, const OutputFormat& format, const RunOutcome& outcome) {
+    writePreview(file, format, outcome);
+}
+
 }  // namespace
 
 const OutputWriter sourceWriter = {sourceHeader, sourceBlock, nullptr, false};
 const OutputWriter rawWriter = {rawHeader, rawBlock, nullptr, false};
 const OutputWriter spritePadWriter = {spritePadHeader, spritePadBlock, nullptr, false};
+const OutputWriter previewWriter = {previewHeader, previewBlock, previewFinish, true};
 
 }  // namespace mevrolxx

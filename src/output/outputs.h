@@ -73,4 +73,7 @@ extern const OutputWriter sourceWriter;
 extern const OutputWriter rawWriter;
 extern const OutputWriter spritePadWriter;
 
+// The preview ("-preview", preview_writer.h): written whole by its finish, from the kept sprites.
+extern const OutputWriter previewWriter;
+
 }  // namespace mevrolxx
