@@ -97,8 +97,9 @@ void putIntoFile(void* context, const std::uint8_t* bytes, std::size_t count) {
 }  // namespace
 
 bool previewFits(std::int32_t width, std::int32_t height) {
-    const std::int64_t pixels = 4 * std::int64_t{std::max(width, 0)} * std::max(height, 0);
-    return pixels <= std::numeric_limits<std::int32_t>::max();
+    // 4 × pixels must not exceed 2^31 - 1; the product of two 31-bit numbers fits in 64 bits.
+    const std::int64_t pixels = std::int64_t{std::max(width, 0)} * std::max(height, 0);
+    return pixels <= std::numeric_limits<std::int32_t>::max() / 4;
 }
 
 PreviewPainter::PreviewPainter(const SpritePadColours& colours, const RunOutcome& outcome)
