@@ -1,6 +1,6 @@
 // One fuzz input as one whole run of the tool in memory, and the properties every run must keep.
 //
-// Bytes 0 and 1 of an input pick the options of the run; the bytes after them are the source
+// Bytes 0 to 2 of an input pick the options of the run; the bytes after them are the source
 // picture, unchanged. An input shorter than that is an empty picture with no options.
 //   byte 0: bit 0 "-v"      bit 1 "-hex"     bit 2 "-acme"     bit 3 "-b out.bin"
 //           bit 4 "-p" with one line of input
@@ -11,6 +11,9 @@
 //           bit 6 out.asm cannot be created     bit 7 out.bin cannot be created
 //   byte 1: bit 0 "-f out.spd"   bit 1 out.spd cannot be created
 //           bit 2 the picture is named sheet.png instead of sheet.bmp, so the PNG reader reads it
+//   byte 2: bit 0 "-preview out.png"; left out for a sheet of more than 2^20 and at most 2^29
+//                 pixels (one whose preview fits), as its preview would take too long for a run
+//                 of the fuzzer
 #pragma once
 
 #include <cstddef>
@@ -22,7 +25,7 @@
 
 namespace mevrolxx::fuzzing {
 
-enum OptionBits : std::uint16_t {
+enum OptionBits : std::uint32_t {
     verboseBit = 1,
     hexBit = 2,
     acmeBit = 4,
@@ -34,16 +37,17 @@ enum OptionBits : std::uint16_t {
     spritePadBit = 256,
     spritePadUncreatableBit = 512,
     pngNameBit = 1024,
+    previewBit = 1u << 16,
 };
 
-// The two option bytes of an input.
-constexpr std::size_t optionBytes = 2;
+// The three option bytes of an input.
+constexpr std::size_t optionBytes = 3;
 
 // The world that input `bytes` describes, before the run.
 memory::World worldOf(std::string_view bytes);
 
 // An input: the option bytes followed by the picture.
-std::string inputOf(std::uint16_t options, std::string_view picture);
+std::string inputOf(std::uint32_t options, std::string_view picture);
 
 // Runs the tool on the input and checks what it left behind. Returns an empty text when every
 // property holds, otherwise a description of the first one broken.
