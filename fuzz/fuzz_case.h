@@ -11,9 +11,9 @@
 //           bit 6 out.asm cannot be created     bit 7 out.bin cannot be created
 //   byte 1: bit 0 "-f out.spd"   bit 1 out.spd cannot be created
 //           bit 2 the picture is named sheet.png instead of sheet.bmp, so the PNG reader reads it
-//   byte 2: bit 0 "-preview out.png"; left out for a sheet of more than 2^20 and at most 2^29
-//                 pixels (one whose preview fits), as its preview would take too long for a run
-//                 of the fuzzer
+//   byte 2: bit 0 "-preview out.png"; left out for a sheet of more than 2^20 pixels whose
+//                 preview still fits (at most 2^29 - 1 pixels), as drawing it would take too long
+//                 for a run of the fuzzer
 #pragma once
 
 #include <cstddef>
