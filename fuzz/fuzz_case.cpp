@@ -41,8 +41,13 @@ std::vector<std::string> stageErrors() {
     return errors;
 }
 
-const std::vector<std::string> illegalColourStop(std::begin(console::illegalColourLines),
-                                                 std::end(console::illegalColourLines));
+// The lines of the illegal-colour report. Made on first use: the report's texts belong to another
+// file, whose objects a static object here could be made before.
+const std::vector<std::string>& illegalColourReport() {
+    static const std::vector<std::string> lines(std::begin(console::illegalColourLines),
+                                                std::end(console::illegalColourLines));
+    return lines;
+}
 
 std::uint32_t optionsOf(std::string_view bytes) {
     if (bytes.size() < optionBytes) return 0;
@@ -378,6 +383,7 @@ std::string checkInput(std::string_view bytes) {
     // Otherwise: sprite after sprite, complete ones first, then possibly the illegal-colour stop.
     const bool verbose = (options & verboseBit) != 0;
     bool stopped = false;
+    const std::vector<std::string>& illegalColourStop = illegalColourReport();
     if (lines.size() >= illegalColourStop.size() &&
         std::equal(illegalColourStop.begin(), illegalColourStop.end(),
                    lines.end() - static_cast<std::ptrdiff_t>(illegalColourStop.size()))) {

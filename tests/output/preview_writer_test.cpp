@@ -244,22 +244,18 @@ TEST(Preview, EveryEndOfTheRun) {
          bannerLine() + "Error: No spritedata found in source file.\r\n",
          {{"sheet.bmp", sheet}}},
     };
+    // Every run also has a sheet without frames beside it.
+    const std::string blank = sheets::encodeBmp(sheets::blankPicture(32, 32));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         memory::World world;
         world.arguments = row.arguments;
-        world.files = {{"sheet.bmp", sheet}};
+        world.files = {{"sheet.bmp", sheet}, {"blank.bmp", blank}};
         world.uncreatable = row.uncreatable;
-        if (row.arguments[1] == "blank.bmp") {
-            world.files["blank.bmp"] = sheets::encodeBmp(sheets::blankPicture(32, 32));
-            world.files.erase("sheet.bmp");
-        }
         runWorld(world);
         EXPECT_EQ(world.console, row.console);
         std::map<std::string, std::string> expected = row.files;
-        if (row.arguments[1] == "blank.bmp") {
-            expected = {{"blank.bmp", sheets::encodeBmp(sheets::blankPicture(32, 32))}};
-        }
+        expected["blank.bmp"] = blank;
         for (auto& [name, content] : expected) {
             if (content == "*" && world.files.count(name) != 0) {
                 previewOf(world, mixed.width, mixed.height, name);
