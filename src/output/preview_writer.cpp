@@ -2,6 +2,8 @@
 #include "output/preview_writer.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <new>
@@ -228,19 +230,21 @@ void PreviewPainter::paintSprite(const KeptSprite& sprite, std::int64_t y) {
         const std::int64_t start = base + static_cast<std::int64_t>(r) * sheetWidth_;
         const std::int64_t from = std::max(start + firstFrameColumn, rowStart);
         const std::int64_t to = std::min(start + lastFrameColumn, rowStart + sheetWidth_ - 1);
-        const bool frameRow = r == firstFrameRow || r == lastFrameRow;
-        for (std::int64_t p = from; p <= to; ++p) {
-            const auto c = static_cast<int>(p - start);
-            std::uint8_t colour = frame;
-            if (!frameRow && c != firstFrameColumn && c != lastFrameColumn) {
+        // The row's 26 colours from column -1 on: the frame on both ends, the pens between.
+        std::uint8_t colours[frameWidth];
+        std::fill(std::begin(colours), std::end(colours), frame);
+        if (r != firstFrameRow && r != lastFrameRow) {
+            for (int c = 0; c < spriteWidth; ++c) {
                 const std::uint8_t byte = sprite.bytes[static_cast<std::size_t>(3 * r + c / 8)];
-                if (sprite.multicolour) {
-                    colour = pens_[byte >> (6 - (c % 8) / 2 * 2) & 3];
-                } else {
-                    colour = (byte >> (7 - c % 8) & 1) != 0 ? hiresPen_ : pens_[0];
-                }
+                colours[c + 1] = sprite.multicolour ? pens_[byte >> (6 - (c % 8) / 2 * 2) & 3]
+                                 : (byte >> (7 - c % 8) & 1) != 0 ? hiresPen_
+                                                                  : pens_[0];
             }
-            row_[static_cast<std::size_t>(p - rowStart)] = colour;
+        }
+        if (from <= to) {
+            std::memcpy(row_.data() + (from - rowStart),
+                        colours + (from - start - firstFrameColumn),
+                        static_cast<std::size_t>(to - from + 1));
         }
     }
 }
