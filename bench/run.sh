@@ -50,10 +50,10 @@ workload() {
     local out=$data/$name
     local command=("$tool" -s "$picture" -d "$out.asm" -b "$out.bin" "$@")
     # One run to warm the page cache and learn the output size.
-    rm -f "$out.spd" "$out.png"
+    rm -f "$out.spd" "$out-preview.png"
     "$measure" tool "$out.console" "${command[@]}" >/dev/null
     local bytes=0 file
-    for file in "$out.asm" "$out.bin" "$out.console" "$out.spd" "$out.png"; do
+    for file in "$out.asm" "$out.bin" "$out.console" "$out.spd" "$out-preview.png"; do
         [ -f "$file" ] && bytes=$((bytes + $(stat -c %s "$file")))
     done
     local tools=() floors=() rss=0
@@ -99,7 +99,7 @@ for w in "${selected[@]}"; do
         W3) workload w3 "$data/w1.bmp" $((4096 * 4096)) -v ;;
         W1f) workload w1f "$data/w1.bmp" $((4096 * 4096)) -f "$data/w1f.spd" ;;
         W1png) workload w1png "$data/w1.png" $((4096 * 4096)) ;;
-        W1p) workload w1p "$data/w1.bmp" $((4096 * 4096)) -preview "$data/w1p.png" ;;
+        W1p) workload w1p "$data/w1.bmp" $((4096 * 4096)) -preview "$data/w1p-preview.png" ;;
         *) echo "unknown workload $w" >&2 && exit 2 ;;
     esac
 done
