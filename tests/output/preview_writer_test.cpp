@@ -301,6 +301,62 @@ TEST(Preview, SheetTooLarge) {
     EXPECT_NE(plain.console.find(" >> processing sprite: 0 at position 4, 1"), std::string::npos);
 }
 
+int distanceOf(std::uint32_t a, std::uint32_t b) {
+    int sum = 0;
+    for (const int shift : {16, 8, 0}) {
+        const int d = static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF);
+        sum += d * d;
+    }
+    return sum;
+}
+
+// A palette of 256 colours that stay different when dimmed: the preview's palette then takes the
+// entries the sheet uses, and when it uses more than fit beside the preview's own colours, the
+// nearest colour for the rest.
+TEST(Preview, SheetsOfManyColours) {
+    sheets::Picture picture = sheets::blankPicture(60, 23);
+    sheets::drawFramedSprite(picture, 0, 0, hiresArt());
+    for (int i = 0; i < 256; ++i) {
+        picture.palette.push_back({static_cast<std::uint8_t>(i),
+                                   static_cast<std::uint8_t>(i * 67 % 256),
+                                   static_cast<std::uint8_t>(i * 151 % 256)});
+    }
+    std::set<std::uint32_t> dimmedColours;
+    for (const sheets::Colour& colour : picture.palette) dimmedColours.insert(dimmedRgb(colour));
+    ASSERT_EQ(dimmedColours.size(), 256u);
+    for (const int used : {20, 256}) {
+        SCOPED_TRACE(used);
+        sheets::Picture sheet = picture;
+        // Index i at column 28 + i % 32, row i / 32 (rows 0 to 7, all held).
+        for (int i = 0; i < used; ++i)
+            sheets::setPixel(sheet, 28 + i % 32, i / 32, static_cast<std::uint8_t>(i));
+        const memory::World world =
+            runTool({"-s", "sheet.bmp", "-d", "out.asm", "-preview", "out.png"},
+                    {{"sheet.bmp", sheets::encodeBmp(sheet)}});
+        const DecodedPng png = previewOf(world, 60, 23);
+        ASSERT_EQ(png.failure, "");
+        int exact = 0;
+        for (int i = 0; i < used; ++i) {
+            const std::uint32_t expected = dimmedRgb(sheet.palette[static_cast<std::size_t>(i)]);
+            const auto k = static_cast<std::uint32_t>(i);
+            const std::uint32_t shown = png.colourAt(2 * (28 + k % 32), 2 * (k / 32));
+            if (shown == expected) ++exact;
+            // Nothing in the palette lies nearer.
+            for (const std::uint32_t entry : png.palette) {
+                EXPECT_GE(distanceOf(entry, expected), distanceOf(shown, expected)) << i;
+            }
+        }
+        if (used == 20) {
+            EXPECT_EQ(exact, 20);
+        } else {
+            EXPECT_EQ(png.palette.size(), 256u);
+            // All but as many as the preview's own colours take.
+            EXPECT_GE(exact, 256 - 13);
+            EXPECT_LT(exact, 256);
+        }
+    }
+}
+
 TEST(Preview, OptionAloneShowsTheHelp) {
     const memory::World world = runTool({"-preview", "out.png"});
     expectGolden("help.console", world.console);
