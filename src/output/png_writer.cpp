@@ -46,28 +46,36 @@ unsigned magnitude(int filtered) {
 
 void filterPngRow(std::uint8_t filter, const std::uint8_t* row, const std::uint8_t* prior,
                   std::size_t width, std::uint8_t* out) {
-    for (std::size_t i = 0; i < width; ++i) {
-        const int left = i > 0 ? row[i - 1] : 0;
-        const int up = prior != nullptr ? prior[i] : 0;
-        const int upLeft = prior != nullptr && i > 0 ? prior[i - 1] : 0;
-        int predicted = 0;
-        switch (filter) {
-            case 1:
-                predicted = left;
-                break;
-            case 2:
-                predicted = up;
-                break;
-            case 3:
-                predicted = (left + up) / 2;
-                break;
-            case 4:
-                predicted = paeth(left, up, upLeft);
-                break;
-            default:
-                break;
-        }
+    if (width == 0) return;
+    // The first byte has no left neighbour; with no row above, Up and Paeth predict like None and
+    // Sub, and Average from the left neighbour alone.
+    auto put = [&](std::size_t i, int predicted) {
         out[i] = static_cast<std::uint8_t>(row[i] - predicted);
+    };
+    const int firstUp = prior != nullptr ? prior[0] : 0;
+    switch (filter) {
+        case 1:
+            put(0, 0);
+            for (std::size_t i = 1; i < width; ++i) put(i, row[i - 1]);
+            break;
+        case 2:
+            for (std::size_t i = 0; i < width; ++i) put(i, prior != nullptr ? prior[i] : 0);
+            break;
+        case 3:
+            put(0, firstUp / 2);
+            for (std::size_t i = 1; i < width; ++i) {
+                put(i, (row[i - 1] + (prior != nullptr ? prior[i] : 0)) / 2);
+            }
+            break;
+        case 4:
+            put(0, firstUp);
+            for (std::size_t i = 1; i < width; ++i) {
+                put(i, prior != nullptr ? paeth(row[i - 1], prior[i], prior[i - 1]) : row[i - 1]);
+            }
+            break;
+        default:
+            std::memcpy(out, row, width);
+            break;
     }
 }
 
