@@ -17,6 +17,8 @@
 #   W1f    W1 with -f (the SpritePad file as well)
 #   W1png  W1 saved as indexed PNG (each row with the filter paint programs would pick, zlib
 #          level 6); needs W1 in the same run for its ratio, and runs it first if not selected
+#   W1p    W1 with -preview (the preview PNG as well); likewise needs W1, for its time over W1's
+#          and its peak memory beside W1's (goal: at most 16 MiB more)
 # The first tenth of each sheet's sprites is hires, the rest multicolour.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -48,10 +50,10 @@ workload() {
     local out=$data/$name
     local command=("$tool" -s "$picture" -d "$out.asm" -b "$out.bin" "$@")
     # One run to warm the page cache and learn the output size.
-    rm -f "$out.spd"
+    rm -f "$out.spd" "$out-preview.png"
     "$measure" tool "$out.console" "${command[@]}" >/dev/null
     local bytes=0 file
-    for file in "$out.asm" "$out.bin" "$out.console" "$out.spd"; do
+    for file in "$out.asm" "$out.bin" "$out.console" "$out.spd" "$out-preview.png"; do
         [ -f "$file" ] && bytes=$((bytes + $(stat -c %s "$file")))
     done
     local tools=() floors=() rss=0
@@ -69,17 +71,19 @@ workload() {
     t=$(printf '%s\n' "${tools[@]}" | median)
     f=$(printf '%s\n' "${floors[@]}" | median)
     tool_seconds[$name]=$t
+    tool_rss[$name]=$rss
     awk -v n="$name" -v t="$t" -v f="$f" -v r="$rss" -v p="$pixels" -v b="$bytes" 'BEGIN {
         limit = p / 1024 + 16 * 1024
         printf "%-6s %10.1f %10.1f %7.2f %9.1f %9.1f %9.1f\n",
             n, t * 1000, f * 1000, t / f, r / 1024, limit / 1024, b / 1048576 }'
 }
 
-declare -A tool_seconds
+declare -A tool_seconds tool_rss
 selected=("$@")
-[ ${#selected[@]} -eq 0 ] && selected=(W1/2 W1 W1x2 W2 W3 W1png W1f)
-# W1png's ratio is to the BMP run of the same script run.
-if [[ " ${selected[*]} " == *" W1png "* && " ${selected[*]} " != *" W1 "* ]]; then
+[ ${#selected[@]} -eq 0 ] && selected=(W1/2 W1 W1x2 W2 W3 W1png W1f W1p)
+# W1png's and W1p's ratios are to the BMP run of the same script run.
+if [[ " ${selected[*]} " == *" W1png "* || " ${selected[*]} " == *" W1p "* ]] &&
+    [[ " ${selected[*]} " != *" W1 "* ]]; then
     selected=(W1 "${selected[@]}")
 fi
 
@@ -95,6 +99,7 @@ for w in "${selected[@]}"; do
         W3) workload w3 "$data/w1.bmp" $((4096 * 4096)) -v ;;
         W1f) workload w1f "$data/w1.bmp" $((4096 * 4096)) -f "$data/w1f.spd" ;;
         W1png) workload w1png "$data/w1.png" $((4096 * 4096)) ;;
+        W1p) workload w1p "$data/w1.bmp" $((4096 * 4096)) -preview "$data/w1p-preview.png" ;;
         *) echo "unknown workload $w" >&2 && exit 2 ;;
     esac
 done
@@ -108,6 +113,21 @@ if [ -n "${tool_seconds[w1png]:-}" ]; then
             echo "W1png's $f output is W1's, byte for byte"
         else
             echo "W1png's $f output differs from W1's" && exit 1
+        fi
+    done
+fi
+
+if [ -n "${tool_seconds[w1p]:-}" ]; then
+    awk -v p="${tool_seconds[w1p]}" -v b="${tool_seconds[w1]}" -v pr="${tool_rss[w1p]}" \
+        -v br="${tool_rss[w1]}" 'BEGIN {
+        printf "\nW1p over W1 (tool time, this run): %.2f\n", p / b
+        printf "W1p peak memory: %.1f MiB, W1 %.1f MiB: %.1f MiB more (goal: at most 16)\n",
+            pr / 1024, br / 1024, (pr - br) / 1024 }'
+    for f in asm bin console; do
+        if cmp -s "$data/w1.$f" "$data/w1p.$f"; then
+            echo "W1p's $f output is W1's, byte for byte"
+        else
+            echo "W1p's $f output differs from W1's" && exit 1
         fi
     done
 fi

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <utility>
 #include <vector>
 
 #include "app/console_text.h"
@@ -23,6 +25,10 @@ const std::string pngName = "sheet.png";
 const std::string sourceName = "out.asm";
 const std::string rawName = "out.bin";
 const std::string spritePadName = "out.spd";
+const std::string previewName = "out.png";
+// Sheets up to this many pixels get "-preview" when the option bits ask for it; so do those
+// whose preview is too large, which end before any output.
+constexpr std::int64_t largestPreviewedSheet = std::int64_t{1} << 20;
 const std::string pausePrompt(console::pausePrompt);
 
 // The single-line ends of the reading and locating stages: every reading failure but the missing
@@ -36,18 +42,19 @@ std::vector<std::string> stageErrors() {
     return errors;
 }
 
-// Made on first use, not while the program starts: the lines are defined in another translation
-// unit, which may be initialised after this one.
-const std::vector<std::string>& illegalColourStopLines() {
+// The lines of the illegal-colour report. Made on first use: the report's texts belong to another
+// file, whose objects a static object here could be made before.
+const std::vector<std::string>& illegalColourReport() {
     static const std::vector<std::string> lines(std::begin(console::illegalColourLines),
                                                 std::end(console::illegalColourLines));
     return lines;
 }
 
-std::uint16_t optionsOf(std::string_view bytes) {
+std::uint32_t optionsOf(std::string_view bytes) {
     if (bytes.size() < optionBytes) return 0;
-    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[0]) |
-                                      static_cast<std::uint8_t>(bytes[1]) << 8);
+    return static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[0]) |
+                                      static_cast<std::uint8_t>(bytes[1]) << 8 |
+                                      static_cast<std::uint8_t>(bytes[2]) << 16);
 }
 
 std::uint32_t bigEndian(const std::string& bytes, std::size_t at) {
@@ -77,12 +84,12 @@ void setChunkCrcs(std::string& png) {
 std::string pictureOf(std::string_view bytes) {
     std::string picture(bytes.size() < optionBytes ? std::string_view()
                                                    : bytes.substr(optionBytes));
-    const std::uint16_t options = optionsOf(bytes);
+    const std::uint32_t options = optionsOf(bytes);
     if ((options & pngNameBit) != 0 && (options & unknownSizeBit) != 0) setChunkCrcs(picture);
     return picture;
 }
 
-const std::string& sheetNameOf(std::uint16_t options) {
+const std::string& sheetNameOf(std::uint32_t options) {
     return (options & pngNameBit) != 0 ? pngName : bmpName;
 }
 
@@ -161,11 +168,11 @@ const DialectChoice dialectChoices[8] = {
     {{"-ca65", "-acme"}, 1},
 };
 
-std::size_t dialectCodeOf(std::uint16_t options) {
+std::size_t dialectCodeOf(std::uint32_t options) {
     return static_cast<std::size_t>((options & dialectBits) >> dialectShift);
 }
 
-const DialectText& dialectOf(std::uint16_t options) {
+const DialectText& dialectOf(std::uint32_t options) {
     const std::size_t code = dialectCodeOf(options);
     if (code == 0) return dialectTexts[(options & acmeBit) != 0 ? 1 : 0];
     return dialectTexts[dialectChoices[code].row];
@@ -227,7 +234,7 @@ std::string checkBmpPixels(std::string_view picture, bool unknownSize) {
 // whose bytes are the raw file's and whose flag agrees with the sprite's label. With "-spd2" the
 // SPD version 1 layout around them: "SPD", version 1, the sprites minus 1, one animation, and
 // after the blocks that animation (0, 0, 1, 0); with no block, an empty file.
-std::string checkSpritePadFile(const memory::World& world, std::uint16_t options,
+std::string checkSpritePadFile(const memory::World& world, std::uint32_t options,
                                std::size_t blocks) {
     const std::string comment(dialectOf(options).spriteComment);
     const bool exists = world.files.count(spritePadName) != 0;
@@ -274,7 +281,7 @@ std::string checkSpritePadFile(const memory::World& world, std::uint16_t options
 }
 
 // The requested outputs in their order of creation, each with whether it cannot be created.
-std::vector<std::pair<std::string, bool>> requestedOutputs(std::uint16_t options) {
+std::vector<std::pair<std::string, bool>> requestedOutputs(std::uint32_t options) {
     std::vector<std::pair<std::string, bool>> outputs = {
         {sourceName, (options & sourceUncreatableBit) != 0}};
     if (options & rawBit) outputs.emplace_back(rawName, (options & rawUncreatableBit) != 0);
@@ -286,7 +293,7 @@ std::vector<std::pair<std::string, bool>> requestedOutputs(std::uint16_t options
 
 // "go on" when the run did not end on an output that cannot be created; else an empty text when
 // that end is right, or what is wrong with it.
-std::string checkCreationEnd(const memory::World& world, std::uint16_t options,
+std::string checkCreationEnd(const memory::World& world, std::uint32_t options,
                              const std::vector<std::string>& lines) {
     const auto outputs = requestedOutputs(options);
     const auto first = std::find_if(outputs.begin(), outputs.end(),
@@ -330,7 +337,7 @@ int readNumber(const std::string& line, std::size_t at, const DialectText& diale
 // comment line (with "-l" followed by its NAME_n: line), the data lines in the dialect's number
 // form, and with "-l" the align line and, after a complete run only, the colour table and the
 // constants, which agree with each sprite's packing and with the SpritePad file.
-std::string checkSourceFile(const memory::World& world, std::uint16_t options, std::size_t blocks,
+std::string checkSourceFile(const memory::World& world, std::uint32_t options, std::size_t blocks,
                             bool complete) {
     const std::string& source = world.files.at(sourceName);
     const DialectText& dialect = dialectOf(options);
@@ -450,15 +457,86 @@ std::string checkPngPixels(std::string_view picture, bool unknownSize) {
     return "";
 }
 
-std::string checkStoredPixels(std::uint16_t options, std::string_view picture, bool unknownSize) {
+std::string checkStoredPixels(std::uint32_t options, std::string_view picture, bool unknownSize) {
     return (options & pngNameBit) != 0 ? checkPngPixels(picture, unknownSize)
                                        : checkBmpPixels(picture, unknownSize);
+}
+
+// The sheet's width and height as its reader takes them, whether or not it reads the rest.
+std::pair<std::int64_t, std::int64_t> sheetSizeOf(std::uint32_t options, std::string_view picture,
+                                                  bool unknownSize) {
+    memory::World world;
+    world.unknownSizes = unknownSize;
+    PixelBuffer pixels;
+    SheetPalette palette;
+    if ((options & pngNameBit) != 0) {
+        world.files[pngName] = std::string(picture);
+        PngImage image;
+        memory::readInWorld(world, pngName, [&](platform::FileId file) {
+            return loadPng(file, image, pixels, palette);
+        });
+        return {image.header.width, image.header.height};
+    }
+    world.files[bmpName] = std::string(picture);
+    BmpHeader header;
+    memory::readInWorld(world, bmpName, [&](platform::FileId file) {
+        return loadBitmap(file, header, pixels, palette);
+    });
+    return {pixels.width, pixels.height};
+}
+
+// Whether the run gets "-preview": asked for, and a sheet small enough to preview in a fuzz run
+// or too large for any preview.
+bool previewed(std::uint32_t options, std::string_view picture, bool unknownSize) {
+    if ((options & previewBit) == 0) return false;
+    const auto [width, height] = sheetSizeOf(options, picture, unknownSize);
+    const std::int64_t area = std::max<std::int64_t>(width, 0) * std::max<std::int64_t>(height, 0);
+    return area <= largestPreviewedSheet || area > std::numeric_limits<std::int32_t>::max() / 4;
+}
+
+// The preview of a run that reached the output stage: a PNG the tool's reader reads whole, twice
+// the sheet's width and height, of IHDR, a PLTE of at most 256 entries, IDAT chunks and IEND.
+std::string checkPreviewFile(const memory::World& world, std::uint32_t options,
+                             std::string_view picture, bool unknownSize) {
+    if (world.files.count(previewName) == 0) return "no preview";
+    const std::string& file = world.files.at(previewName);
+    memory::World reading;
+    reading.files[previewName] = file;
+    PngImage image;
+    PixelBuffer pixels;
+    SheetPalette palette;
+    const ReadFailure read = memory::readInWorld(reading, previewName, [&](platform::FileId id) {
+        return loadPng(id, image, pixels, palette);
+    });
+    if (read != ReadFailure::none) return "the preview is no PNG the reader takes";
+    const auto [width, height] = sheetSizeOf(options, picture, unknownSize);
+    if (std::int64_t{image.header.width} != 2 * width ||
+        std::int64_t{image.header.height} != 2 * height) {
+        return "the preview is not twice the sheet's size";
+    }
+    std::vector<std::string> types;
+    for (std::size_t at = 8; at + 12 <= file.size();) {
+        const std::uint32_t length = bigEndian(file, at);
+        types.push_back(file.substr(at + 4, 4));
+        if (types.back() == "PLTE" && (length == 0 || length > 3 * 256 || length % 3 != 0)) {
+            return "a PLTE chunk of " + std::to_string(length) + " bytes in the preview";
+        }
+        at += 12 + std::size_t{length};
+        if (types.back() == "IEND" && at != file.size()) return "bytes after the preview's IEND";
+    }
+    if (types.size() < 4 || types[0] != "IHDR" || types[1] != "PLTE" || types.back() != "IEND") {
+        return "the preview's chunks are not IHDR, PLTE, IDAT and IEND";
+    }
+    for (std::size_t k = 2; k + 1 < types.size(); ++k) {
+        if (types[k] != "IDAT") return "a " + types[k] + " chunk in the preview";
+    }
+    return "";
 }
 
 }  // namespace
 
 memory::World worldOf(std::string_view bytes) {
-    const std::uint16_t options = optionsOf(bytes);
+    const std::uint32_t options = optionsOf(bytes);
     memory::World world;
     world.arguments = {"-s", sheetNameOf(options), "-d", sourceName};
     if (options & verboseBit) world.arguments.push_back("-v");
@@ -480,6 +558,11 @@ memory::World worldOf(std::string_view bytes) {
         world.arguments.push_back("-l");
         world.arguments.push_back(labelNameOf(pictureOf(bytes)));
     }
+    if (previewed(options, pictureOf(bytes),
+                  (options & unknownSizeBit) != 0 && !(options & pngNameBit))) {
+        world.arguments.push_back("-preview");
+        world.arguments.push_back(previewName);
+    }
     if (options & pauseBit) {
         world.arguments.push_back("-p");
         world.input.assign(1, '\n');
@@ -499,14 +582,15 @@ std::string labelNameOf(std::string_view picture) {
     return picture.size() >= 8 ? std::string(picture.substr(6, 2)) : std::string();
 }
 
-std::string inputOf(std::uint16_t options, std::string_view picture) {
-    std::string input = {static_cast<char>(options & 0xFF), static_cast<char>(options >> 8)};
+std::string inputOf(std::uint32_t options, std::string_view picture) {
+    std::string input = {static_cast<char>(options & 0xFF), static_cast<char>(options >> 8 & 0xFF),
+                         static_cast<char>(options >> 16 & 0xFF)};
     input.append(picture);
     return input;
 }
 
 std::string checkInput(std::string_view bytes) {
-    const std::uint16_t options = optionsOf(bytes);
+    const std::uint32_t options = optionsOf(bytes);
     const std::string picture = pictureOf(bytes);
     memory::World world = worldOf(bytes);
     memory::runInMemory(world, [] { return runProgram(platform::arguments()); });
@@ -550,7 +634,7 @@ std::string checkInput(std::string_view bytes) {
 
     for (const auto& [name, content] : world.files) {
         if (name != sheetNameOf(options) && name != sourceName && name != rawName &&
-            name != spritePadName) {
+            name != spritePadName && name != previewName) {
             return "a file was written that no option names: " + name;
         }
     }
@@ -558,9 +642,12 @@ std::string checkInput(std::string_view bytes) {
 
     // A single-line end of the reader or the locator: nothing was written.
     static const std::vector<std::string> singleLineEnds = stageErrors();
+    const bool preview = std::find(world.arguments.begin(), world.arguments.end(), "-preview") !=
+                         world.arguments.end();
     const bool stageError =
-        lines.size() == 1 && std::find(singleLineEnds.begin(), singleLineEnds.end(),
-                                       lines.front()) != singleLineEnds.end();
+        lines.size() == 1 && (std::find(singleLineEnds.begin(), singleLineEnds.end(),
+                                        lines.front()) != singleLineEnds.end() ||
+                              (preview && lines.front() == console::sheetTooLargeForPreview));
     if (stageError) {
         if (world.files.size() != 1) return "output files after a reading or locating error";
         return checkStoredPixels(options, picture, world.unknownSizes);
@@ -580,8 +667,8 @@ std::string checkInput(std::string_view bytes) {
         limited = true;
         lines.pop_back();
     }
-    const std::vector<std::string>& illegalColourStop = illegalColourStopLines();
     bool stopped = false;
+    const std::vector<std::string>& illegalColourStop = illegalColourReport();
     if (!limited && lines.size() >= illegalColourStop.size() &&
         std::equal(illegalColourStop.begin(), illegalColourStop.end(),
                    lines.end() - static_cast<std::ptrdiff_t>(illegalColourStop.size()))) {
@@ -656,6 +743,19 @@ std::string checkInput(std::string_view bytes) {
         }
     }
     if (const std::string broken = checkSpritePadFile(world, options, blocks); !broken.empty()) {
+        return broken;
+    }
+    if (!preview) {
+        if (world.files.count(previewName) != 0) return "a preview without -preview";
+    } else if (limited) {
+        // An error end other than an illegal colour: the preview is created and left empty.
+        const auto file = world.files.find(previewName);
+        if (file == world.files.end() || !file->second.empty()) {
+            return "a preview after the SPD limit that is not there and empty";
+        }
+    } else if (const std::string broken =
+                   checkPreviewFile(world, options, picture, world.unknownSizes);
+               !broken.empty()) {
         return broken;
     }
     return checkStoredPixels(options, picture, world.unknownSizes);

@@ -1,6 +1,6 @@
 // One fuzz input as one whole run of the tool in memory, and the properties every run must keep.
 //
-// Bytes 0 and 1 of an input pick the options of the run; the bytes after them are the source
+// Bytes 0 to 2 of an input pick the options of the run; the bytes after them are the source
 // picture, unchanged. An input shorter than that is an empty picture with no options.
 //   byte 0: bit 0 "-v"      bit 1 "-hex"     bit 2 "-acme"     bit 3 "-b out.bin"
 //           bit 4 "-p" with one line of input
@@ -19,6 +19,9 @@
 //                 entry is the picture's bytes 6 and 7 as text, a BMP's reserved field, which
 //                 mutations may change freely
 //           bit 7 "-spd2": the SpritePad file in the SPD version 1 layout
+//   byte 2: bit 0 "-preview out.png"; left out for a sheet of more than 2^20 pixels whose
+//                 preview still fits (at most 2^29 - 1 pixels), as drawing it would take too long
+//                 for a run of the fuzzer
 #pragma once
 
 #include <cstddef>
@@ -30,7 +33,7 @@
 
 namespace mevrolxx::fuzzing {
 
-enum OptionBits : std::uint16_t {
+enum OptionBits : std::uint32_t {
     verboseBit = 1,
     hexBit = 2,
     acmeBit = 4,
@@ -45,12 +48,13 @@ enum OptionBits : std::uint16_t {
     dialectBits = 0x3800,  // three bits, see dialectShift
     labelBit = 0x4000,
     spritePad2Bit = 32768,
+    previewBit = 1u << 16,
 };
 
 constexpr int dialectShift = 11;
 
-// The two option bytes of an input.
-constexpr std::size_t optionBytes = 2;
+// The three option bytes of an input.
+constexpr std::size_t optionBytes = 3;
 
 // The world that input `bytes` describes, before the run.
 memory::World worldOf(std::string_view bytes);
@@ -59,7 +63,7 @@ memory::World worldOf(std::string_view bytes);
 std::string labelNameOf(std::string_view picture);
 
 // An input: the option bytes followed by the picture.
-std::string inputOf(std::uint16_t options, std::string_view picture);
+std::string inputOf(std::uint32_t options, std::string_view picture);
 
 // Runs the tool on the input and checks what it left behind. Returns an empty text when every
 // property holds, otherwise a description of the first one broken.

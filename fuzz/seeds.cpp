@@ -136,6 +136,29 @@ std::vector<Seed> seedInputs() {
                                          encodePng(manySprites(257), {.level = 9}))},
     };
 
+    // A top-down sheet of 340 columns whose file holds only the rows of its one frame.
+    const auto tallSheet = [](std::int32_t rows) {
+        Picture picture = sheets::blankPicture(340, 24);
+        sheets::drawFrame(picture, 1, 0);
+        return sheets::encodeBmp(picture,
+                                 {.topDown = true, .paletteEntries = 0, .biHeight = -rows});
+    };
+    const std::vector<Seed> previewSeeds = {
+        {"preview-three-sprites", inputOf(previewBit | spritePadBit, sheets::encodeBmp(coloured))},
+        {"preview-illegal-colour",
+         inputOf(previewBit | rawBit | verboseBit, sheets::encodeBmp(illegal, compact()))},
+        {"preview-png-grid-of-four",
+         inputOf(previewBit | pngNameBit, encodePng(gridOfFour(), {.filters = {}}))},
+        {"preview-solid-block", inputOf(previewBit, sheets::encodeBmp(solidBlock(), compact()))},
+        {"preview-cut-inside-rows",
+         inputOf(previewBit | unknownSizeBit,
+                 sheets::encodeBmp(three, {.paletteEntries = 0, .truncateAt = 54 + 80 * 12}))},
+        // 2^29 pixels and more: the preview is refused before any output.
+        {"preview-sheet-too-large", inputOf(previewBit | rawBit, tallSheet(1600000))},
+        // Between 2^20 and 2^29 pixels the harness leaves "-preview" out.
+        {"preview-left-out-for-a-large-sheet", inputOf(previewBit, tallSheet(10000))},
+    };
+
     std::vector<Seed> seeds = {
         {"empty", ""},
         {"magic-only", inputOf(0, "BM")},
@@ -181,6 +204,7 @@ std::vector<Seed> seedInputs() {
          inputOf(0, sheets::bmpHeaderBytes(19778, minInt, minInt, minInt, 8, 0, minInt))},
     };
     seeds.insert(seeds.end(), pngSeeds.begin(), pngSeeds.end());
+    seeds.insert(seeds.end(), previewSeeds.begin(), previewSeeds.end());
     return seeds;
 }
 

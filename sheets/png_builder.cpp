@@ -2,10 +2,9 @@
 // the fuzzer's seeds.
 #include "png_builder.h"
 
-#include <zlib.h>
-
 #include <algorithm>
-#include <cstdlib>
+
+#include "output/png_writer.h"
 
 namespace mevrolxx::sheets {
 
@@ -17,61 +16,28 @@ void putU32(std::string& out, std::uint32_t value) {
     }
 }
 
-int paeth(int left, int up, int upLeft) {
-    const int estimate = left + up - upLeft;
-    const int toLeft = std::abs(estimate - left);
-    const int toUp = std::abs(estimate - up);
-    const int toUpLeft = std::abs(estimate - upLeft);
-    if (toLeft <= toUp && toLeft <= toUpLeft) return left;
-    return toUp <= toUpLeft ? up : upLeft;
+const std::uint8_t* bytesOf(const std::string& text) {
+    return reinterpret_cast<const std::uint8_t*>(text.data());
 }
 
-// What the filter predicts for a byte from its left, upper and upper-left neighbours.
-int predicted(std::uint8_t filter, int left, int up, int upLeft) {
-    switch (filter) {
-        case 1:
-            return left;
-        case 2:
-            return up;
-        case 3:
-            return (left + up) / 2;
-        case 4:
-            return paeth(left, up, upLeft);
-        default:
-            return 0;
-    }
-}
-
-// Row `r` with its filter byte, filtered with `filter`.
+// Row `r` with its filter byte, filtered with `filter` by the tool's own PNG writer; any other
+// value than 0 to 4 is written as the filter byte of a row left as it is.
 std::string filteredRow(const Picture& picture, std::int32_t r, std::uint8_t filter) {
     const auto width = static_cast<std::size_t>(std::max(picture.width, 0));
     const std::uint8_t* row = picture.pixels.data() + static_cast<std::size_t>(r) * width;
     const std::uint8_t* prior = r > 0 ? row - width : nullptr;
-    std::string out(1, static_cast<char>(filter));
-    for (std::size_t i = 0; i < width; ++i) {
-        const int left = i > 0 ? row[i - 1] : 0;
-        const int up = prior != nullptr ? prior[i] : 0;
-        const int upLeft = prior != nullptr && i > 0 ? prior[i - 1] : 0;
-        out.push_back(static_cast<char>(row[i] - predicted(filter, left, up, upLeft)));
-    }
+    std::string out(1 + width, static_cast<char>(filter));
+    filterPngRow(filter <= 4 ? filter : 0, row, prior, width,
+                 reinterpret_cast<std::uint8_t*>(out.data() + 1));
     return out;
 }
 
-// The row filtered the way that leaves the smallest sum of its bytes taken as signed.
+// The row filtered the way that leaves the smallest sum of its bytes taken as signed, as the
+// tool's PNG writer picks it.
 std::string smallestFilteredRow(const Picture& picture, std::int32_t r) {
-    std::string best;
-    long bestSum = 0;
-    for (std::uint8_t filter = 0; filter <= 4; ++filter) {
-        std::string row = filteredRow(picture, r, filter);
-        long sum = 0;
-        for (std::size_t i = 1; i < row.size(); ++i)
-            sum += std::abs(static_cast<signed char>(row[i]));
-        if (filter == 0 || sum < bestSum) {
-            best = std::move(row);
-            bestSum = sum;
-        }
-    }
-    return best;
+    const auto width = static_cast<std::size_t>(std::max(picture.width, 0));
+    const std::uint8_t* row = picture.pixels.data() + static_cast<std::size_t>(r) * width;
+    return filteredRow(picture, r, chosenPngFilter(row, r > 0 ? row - width : nullptr, width));
 }
 
 std::vector<std::string> splitStream(const std::string& stream, const PngOptions& options) {
@@ -106,11 +72,15 @@ std::string filteredRows(const Picture& picture, const std::vector<std::uint8_t>
 }
 
 std::string zlibStream(const std::string& data, int level) {
-    uLongf size = compressBound(static_cast<uLong>(data.size()));
-    std::string out(size, '\0');
-    compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-              reinterpret_cast<const Bytef*>(data.data()), static_cast<uLong>(data.size()), level);
-    out.resize(size);
+    std::string out;
+    PngDeflater deflater({[](void* context, const std::uint8_t* bytes, std::size_t count) {
+                              static_cast<std::string*>(context)->append(
+                                  reinterpret_cast<const char*>(bytes), count);
+                          },
+                          &out});
+    if (!deflater.start(level)) return out;
+    deflater.add(bytesOf(data), data.size());
+    deflater.finish();
     return out;
 }
 
@@ -172,10 +142,8 @@ std::string encodePng(const Picture& picture, const PngOptions& options) {
 }
 
 std::uint32_t pngCrc(const std::string& type, const std::string& data) {
-    uLong crc =
-        crc32(0, reinterpret_cast<const Bytef*>(type.data()), static_cast<uInt>(type.size()));
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
-    return static_cast<std::uint32_t>(crc);
+    return mevrolxx::pngCrc(mevrolxx::pngCrc(0, bytesOf(type), type.size()), bytesOf(data),
+                            data.size());
 }
 
 std::string bigEndianBytes(const std::vector<std::uint32_t>& values) {

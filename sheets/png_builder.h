@@ -1,6 +1,7 @@
 // Encodes pictures as indexed PNG files, chunk by chunk, for the tests, the benchmark sheet and
 // the fuzzer's seeds. Every field can be set or damaged: the chunks are plain values until
-// pngFile puts them together.
+// pngFile puts them together. The rows' filters, the zlib stream and the CRCs come from the
+// tool's own PNG writer (src/output/png_writer.h).
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Draws the README's pictures into docs/ from the shipped example sheet: the sheet enlarged so that
-# its frames and pixels show, and its converted sprites as a C64 shows them (each in its packing,
-# in the colours the SpritePad file gets). Needs ImageMagick's convert.
+# its frames and pixels show, its converted sprites as a C64 shows them (each in its packing,
+# in the colours the SpritePad file gets) and its preview ("-preview"); then the previews of
+# docs/check-sheet.txt as it is and with a stray colour. Needs ImageMagick's convert.
 #
 #   tools/draw-pictures.sh
 set -euo pipefail
@@ -10,11 +11,12 @@ cd "$(dirname "$0")/.."
 build=build/pictures
 scale=4
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DMEVROLXX_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target mevrolxx mevrolxx_spdview >/dev/null
+cmake --build "$build" -j"$(nproc)" --target mevrolxx mevrolxx_spdview mevrolxx_sheetgen >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$build/mevrolxx" -s examples/demo.bmp -d "$work/demo.asm" -f "$work/demo.spd" >/dev/null
+"$build/mevrolxx" -s examples/demo.bmp -d "$work/demo.asm" -f "$work/demo.spd" \
+    -preview "$work/demo-preview.png" >/dev/null
 "$build/mevrolxx_spdview" "$work/demo.spd" "$work/sprites.ppm" "$scale"
 
 # Point sampling keeps every pixel a sharp square; no date chunks, so a redraw changes nothing.
@@ -22,4 +24,19 @@ png=(-strip -define png:exclude-chunks=date,time)
 mkdir -p docs
 convert examples/demo.bmp -sample "$((scale * 100))%" "${png[@]}" docs/demo-sheet.png
 convert "$work/sprites.ppm" "${png[@]}" docs/demo-sprites.png
-echo "drew docs/demo-sheet.png and docs/demo-sprites.png"
+# The preview is twice the sheet's size already.
+preview_scale=$((scale * 50))%
+convert "$work/demo-preview.png" -sample "$preview_scale" "${png[@]}" docs/demo-preview.png
+
+# The check sheet, and the same with colour index 4 in sprite 1, whose run stops there.
+"$build/mevrolxx_sheetgen" docs/check-sheet.txt "$work/check.bmp"
+{ cat docs/check-sheet.txt && echo "pixel 36 12 4"; } >"$work/check-illegal.txt"
+"$build/mevrolxx_sheetgen" "$work/check-illegal.txt" "$work/check-illegal.bmp"
+for sheet in check check-illegal; do
+    "$build/mevrolxx" -s "$work/$sheet.bmp" -d "$work/$sheet.asm" \
+        -preview "$work/$sheet-preview.png" >/dev/null
+    convert "$work/$sheet-preview.png" -sample "$preview_scale" "${png[@]}" \
+        "docs/$sheet-preview.png"
+done
+echo "drew docs/demo-sheet.png, docs/demo-sprites.png, docs/demo-preview.png," \
+    "docs/check-preview.png and docs/check-illegal-preview.png"

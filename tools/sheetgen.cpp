@@ -9,6 +9,8 @@
 //                              24 characters: "." 0, "1" "2" "3" those indices, "#" 255
 //   colour <index> <r> <g> <b> palette entry <index> (0 to 255) in RGB, each 0 to 255; entries
 //                              not given are the grey (index, index, index)
+//   pixel <column> <row> <index>  one pixel of colour <index> (0 to 255) over what is there, for
+//                              a frame with a gap or a stray colour
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -80,6 +82,13 @@ bool drawSheet(std::istream& in, mevrolxx::sheets::Picture& picture) {
             if (art.size() != 21)
                 return fail("sprite at line " + std::to_string(lineNumber) + ": 21 rows expected");
             mevrolxx::sheets::drawFramedSprite(picture, a, b, art);
+        } else if (word == "pixel") {
+            std::int32_t index = 0;
+            if (!(words >> index) || index < 0 || index > 255) {
+                return fail("line " + std::to_string(lineNumber) +
+                            ": pixel <column> <row> <index> expected");
+            }
+            mevrolxx::sheets::setPixel(picture, a, b, static_cast<std::uint8_t>(index));
         } else {
             return fail("line " + std::to_string(lineNumber) + ": unknown word " + word);
         }

@@ -44,11 +44,15 @@ inline constexpr std::string_view noSourceName = "Error: No source filename foun
 inline constexpr std::string_view wrongSourceFormat =
     "Error: Wrong file format.Only *.bmp ,256colors, uncompressed files are allowed.";
 inline constexpr std::string_view noSpriteData = "Error: No spritedata found in source file.";
+// "-preview" for a sheet whose preview, twice its width and height, would exceed 2^31 - 1 pixels.
+inline constexpr std::string_view sheetTooLargeForPreview = "Error: Sheet too large for a preview.";
 inline constexpr std::string_view noSourceDestination =
     "Error: No destination file for sourcecode output.";
 inline constexpr std::string_view noRawDestination = "Error: No destination file for raw output.";
 inline constexpr std::string_view noSpritePadDestination =
     "Error: No destination file for SpritePad output.";
+inline constexpr std::string_view noPreviewDestination =
+    "Error: No destination file for the preview.";
 
 // The output stage's own ends, each naming the output as the command line gave it.
 std::string outputIsPicture(std::string_view name);

@@ -66,6 +66,11 @@ RunSettings parseOptions(const std::vector<std::string>& arguments) {
             // A flag that does not count either: it only changes the layout of the "-f" file.
             settings.spritePad2Layout = true;
             continue;
+        } else if (word == "-preview") {
+            // Not counted either: "-preview x.png" alone shows the help.
+            settings.previewOutput = true;
+            settings.previewFileName = nextArgument();
+            continue;
         } else if (word == "-d") {
             settings.destinationFileName = nextArgument();
         } else if (word == "-hex") {

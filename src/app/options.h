@@ -23,6 +23,8 @@ struct RunSettings {
     SourceDialect dialect = SourceDialect::kickAssembler;  // the last dialect flag given
     bool labelOutput = false;                              // "-l" was given
     std::string labelName;
+    bool previewOutput = false;
+    std::string previewFileName;
     bool hexNumbers = false;
     bool verbose = false;
     bool pauseAtEnd = false;

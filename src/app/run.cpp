@@ -8,6 +8,7 @@
 #include "app/options.h"
 #include "bitmap/bitmap.h"
 #include "output/outputs.h"
+#include "output/preview_writer.h"
 #include "platform/platform.h"
 #include "sprites/frame_locator.h"
 #include "sprites/sprite_encoder.h"
@@ -51,6 +52,10 @@ std::vector<RunOutput> requestedOutputs(const RunSettings& settings) {
             settings.spritePad2Layout ? &spritePad2Writer : &spritePadWriter;
         outputs.push_back(
             {layout, settings.spritePadFileName, console::noSpritePadDestination, {}});
+    }
+    if (settings.previewOutput) {
+        outputs.push_back(
+            {&previewWriter, settings.previewFileName, console::noPreviewDestination, {}});
     }
     return outputs;
 }
@@ -207,6 +212,9 @@ RunEnd convertSheet(const RunSettings& settings, std::vector<RunOutput>& outputs
     FrameScan scan;
     SpriteOrigin origin;
     if (!nextSpriteOrigin(picture.pixels, scan, origin)) return fail(console::noSpriteData);
+    if (settings.previewOutput && !previewFits(picture.pixels.width, picture.pixels.height)) {
+        return fail(console::sheetTooLargeForPreview);
+    }
     outputs = requestedOutputs(settings);
     if (const RunEnd end = createOutputs(settings.sourceFileName, outputs);
         end != RunEnd::complete) {

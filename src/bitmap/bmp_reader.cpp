@@ -45,7 +45,7 @@ void readHeaderFields(ByteReader& reader, BmpHeader& header) {
     header.biClrImportant = readS32(reader);
 }
 
-// Keeps palette entries 0 to 3 as the reader passes over them, never reading past the first pixel
+// Keeps the palette entries as the reader passes over them, never reading past the first pixel
 // row. The palette follows the info header when its size is one BMP knows, else the 40-byte one;
 // only the entries biClrUsed admits count, and only those whose four bytes the file holds. Leaves
 // the reader at most at `pixelStart`.
@@ -60,7 +60,7 @@ void readPaletteStart(ByteReader& reader, const BmpHeader& header, std::int64_t 
     const std::int64_t available = std::min(wanted, pixelStart - paletteStart);
     if (available <= 0) return;
     reader.skip(static_cast<std::uint64_t>(paletteStart - headerBytes));
-    std::uint8_t bytes[16] = {};
+    std::uint8_t bytes[4 * std::tuple_size_v<SheetPalette>] = {};
     const std::size_t got = reader.read(bytes, static_cast<std::size_t>(available));
     for (std::size_t i = 0; 4 * i + 4 <= got; ++i) {
         // Stored as blue, green, red and a reserved byte.

@@ -29,7 +29,7 @@ struct BmpHeader {
 constexpr std::int16_t bmpMagic = 19778;  // "BM"
 
 // Reads `file` front to back: bfType, the other header fields, the bytes up to the pixel rows
-// (keeping palette entries 0 to 3 on the way), then the rows. Bytes past the end of the file read
+// (keeping the palette entries on the way), then the rows. Bytes past the end of the file read
 // as 0 and entries it lacks stay missing; a short file is not an error. Returns none when the
 // headers and every pixel the file holds are in place, bmpHeader when bfType is not "BM" (nothing
 // after it was read) and tooLarge when the pixels the file holds do not fit in memory.

@@ -37,6 +37,10 @@ const PixelRun* runAt(const PixelBuffer& pixels, std::int64_t position) {
     return static_cast<std::uint64_t>(position - run.start) < run.length ? &run : nullptr;
 }
 
+bool isHeld(const PixelBuffer& pixels, std::int64_t position) {
+    return runAt(pixels, position) != nullptr;
+}
+
 std::uint8_t pixelAt(const PixelBuffer& pixels, std::int64_t position) {
     const PixelRun* run = runAt(pixels, position);
     return run != nullptr ? run->bytes[position - run->start] : 0;

@@ -301,9 +301,9 @@ ReadFailure passChunk(ByteReader& reader, const ChunkHead& head, bool checked, U
     return ReadFailure::none;
 }
 
-// PLTE: entries 0 to 3 as far as the chunk holds them.
+// PLTE: its first 256 entries as far as the chunk holds them.
 ReadFailure readPalette(ByteReader& reader, const ChunkHead& head, SheetPalette& palette) {
-    std::uint8_t first[12] = {};
+    std::uint8_t first[3 * std::tuple_size_v<SheetPalette>] = {};
     std::size_t collected = 0;
     const ReadFailure result =
         passChunk(reader, head, true, [&](const std::uint8_t* bytes, std::size_t count) {

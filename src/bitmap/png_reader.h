@@ -28,7 +28,7 @@ struct PngImage {
 };
 
 // Reads `file` front to back: the signature, IHDR and its checks, then chunk after chunk to IEND.
-// Fills entries 0 to 3 of `palette` from PLTE (present only where PLTE has them) and keeps in
+// Fills the 256 entries of `palette` from PLTE (present only where PLTE has them) and keeps in
 // `pixels` the rows a frame can reach. Memory grows with the rows decoded, never with what IHDR
 // claims. Returns the first failure met (signature, damage, format, interlace, size, in that
 // order of the checks); after one, `pixels` is unusable.

@@ -1,5 +1,5 @@
-// The first four palette entries of the sheet: the only colours the tool ever looks at, for the
-// SpritePad file's colour bytes.
+// The sheet's palette: entries 0 to 3 give the SpritePad file's colour bytes, and the preview
+// shows every pixel in its entry's colour.
 #pragma once
 
 #include <array>
@@ -15,7 +15,7 @@ struct PaletteEntry {
     bool present = false;
 };
 
-// Entries 0 to 3 of the sheet's palette, as far as the file holds them.
-using SheetPalette = std::array<PaletteEntry, 4>;
+// The 256 entries of the sheet's palette, as far as the file holds them.
+using SheetPalette = std::array<PaletteEntry, 256>;
 
 }  // namespace mevrolxx

@@ -74,6 +74,10 @@ void writeByte(OutputFile& file, std::uint8_t value) {
     put(file, &byte, 1);
 }
 
+void writeBytes(OutputFile& file, const void* data, std::size_t count) {
+    put(file, static_cast<const char*>(data), count);
+}
+
 bool flush(OutputFile& file) {
     if (file.id == platform::noFile) return true;
     if (file.used > 0 && !platform::writeBytes(file.id, file.buffer.get(), file.used)) {

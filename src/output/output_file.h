@@ -47,6 +47,9 @@ void writeLine(OutputFile& file, std::string_view text);
 // Hands over one byte.
 void writeByte(OutputFile& file, std::uint8_t value);
 
+// Hands over `count` bytes from `data`.
+void writeBytes(OutputFile& file, const void* data, std::size_t count);
+
 // Writes out the waiting bytes at once; the file stays open. False when bytes were lost now or
 // earlier. True for no file.
 bool flush(OutputFile& file);

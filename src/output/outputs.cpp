@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "output/preview_writer.h"
 #include "output/raw_writer.h"
 
 namespace mevrolxx {
@@ -63,6 +64,14 @@ void spritePad2Finish(OutputFile& file, const OutputFormat& format, const RunOut
     writeSpritePad2Animation(file);
 }
 
+void previewHeader(OutputFile&, const OutputFormat&) {}
+
+void previewBlock(OutputFile&, const OutputFormat&, const SpriteBlock&) {}
+
+void previewFinish(OutputFile& file, const OutputFormat& format, const RunOutcome& outcome) {
+    writePreview(file, format, outcome);
+}
+
 }  // namespace
 
 const OutputWriter sourceWriter = {sourceHeader, sourceBlock, nullptr, false};
@@ -70,5 +79,6 @@ const OutputWriter labelledSourceWriter = {sourceHeader, sourceBlock, sourceFini
 const OutputWriter rawWriter = {rawHeader, rawBlock, nullptr, false};
 const OutputWriter spritePadWriter = {spritePadHeader, spritePadBlock, nullptr, false};
 const OutputWriter spritePad2Writer = {spritePad2Header, spritePad2Block, spritePad2Finish, true};
+const OutputWriter previewWriter = {previewHeader, previewBlock, previewFinish, true};
 
 }  // namespace mevrolxx

@@ -80,4 +80,7 @@ extern const OutputWriter spritePadWriter;
 // spritePad2MostSprites: the run ends before a sprite beyond them). With none kept it stays empty.
 extern const OutputWriter spritePad2Writer;
 
+// The preview ("-preview", preview_writer.h): written whole by its finish, from the kept sprites.
+extern const OutputWriter previewWriter;
+
 }  // namespace mevrolxx

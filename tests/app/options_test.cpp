@@ -152,6 +152,22 @@ TEST(LabelName, SourceFormatCarriesItOnlyWithTheOption) {
     EXPECT_EQ(format.labelName, "");
 }
 
+TEST(OptionScan, PreviewIsAValueOptionThatDoesNotCount) {
+    RunSettings settings = scan({"-preview", "out.png"});
+    EXPECT_TRUE(settings.previewOutput);
+    EXPECT_EQ(settings.previewFileName, "out.png");
+    EXPECT_EQ(settings.optionCount, 0);
+    EXPECT_TRUE(settings.showHelp);
+    settings = scan({"-s", "a.bmp", "-preview", "-v", "-preview", "b.png", "-preview"});
+    EXPECT_TRUE(settings.previewOutput);
+    EXPECT_EQ(settings.previewFileName, "");  // the last one, without a name
+    EXPECT_FALSE(settings.verbose);           // "-v" was the first one's name
+    EXPECT_EQ(settings.optionCount, 1);
+    settings = scan({"-s", "a.bmp", "-PREVIEW", "x.png"});
+    EXPECT_FALSE(settings.previewOutput);
+    EXPECT_FALSE(scan({"-s", "a.bmp"}).previewOutput);
+}
+
 TEST(SourceName, FileExtension) {
     struct Row {
         const char* name;

@@ -222,3 +222,47 @@ TEST(BmpReader, MemoryFollowsTheFileNotTheHeader) {
 
 }  // namespace
 }  // namespace mevrolxx
+
+namespace mevrolxx {
+namespace {
+
+// Every palette entry the file holds and biClrUsed admits, up to where the pixel rows start.
+TEST(BmpReader, PaletteEntriesAsFarAsTheFileHoldsThem) {
+    sheets::Picture picture = sheets::blankPicture(28, 23);
+    sheets::drawFrame(picture, 0, 0);
+    for (std::size_t i = 0; i < 256; ++i) {
+        picture.palette.push_back({static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i),
+                                   static_cast<std::uint8_t>(i * 3)});
+    }
+    struct Row {
+        const char* name;
+        BmpOptions options;
+        std::size_t present;
+    };
+    const Row rows[] = {
+        {"full palette", {}, 256},
+        {"sixteen entries", {.paletteEntries = 16}, 16},
+        {"biClrUsed 300: all 256", {.biClrUsed = 300}, 256},
+        {"biClrUsed 1", {.biClrUsed = 1}, 1},
+        {"rows start after ten entries", {.bfOffBits = 54 + 4 * 10}, 10},
+        {"124-byte info header", {.paletteEntries = 16, .infoHeaderSize = 124}, 16},
+        {"cut inside entry 5", {.truncateAt = 54 + 4 * 5 + 2}, 5},
+        {"no palette", {.paletteEntries = 0}, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Loaded loaded = load(sheets::encodeBmp(picture, row.options));
+        for (std::size_t k = 0; k < 256; ++k) {
+            const PaletteEntry& entry = loaded.palette[k];
+            const bool present = k < row.present;
+            ASSERT_EQ(entry.present, present) << k;
+            if (!present) continue;
+            EXPECT_EQ(entry.red, picture.palette[k][0]) << k;
+            EXPECT_EQ(entry.green, picture.palette[k][1]) << k;
+            EXPECT_EQ(entry.blue, picture.palette[k][2]) << k;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace mevrolxx

@@ -453,3 +453,44 @@ TEST(PngReader, PaintProgramFilesGiveTheirTwinsOutputs) {
 
 }  // namespace
 }  // namespace mevrolxx::testing
+
+namespace mevrolxx::testing {
+namespace {
+
+TEST(PngReader, AllPaletteEntriesFromPlte) {
+    struct Row {
+        const char* name;
+        std::size_t entries;  // in PLTE
+        std::size_t present;
+    };
+    const Row rows[] = {
+        {"ten", 10, 10},
+        {"a full palette", 256, 256},
+        {"more than a palette can have: the first 256", 300, 256},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        sheets::Picture picture = sheets::blankPicture(28, 23);
+        sheets::drawFrame(picture, 0, 0);
+        std::vector<PngChunk> chunks = sheets::pngChunks(picture, {.paletteEntries = 1});
+        std::string plte;
+        for (std::size_t k = 0; k < row.entries; ++k) {
+            plte += {static_cast<char>(k), static_cast<char>(k / 2), static_cast<char>(~k)};
+        }
+        chunks[1].data = plte;
+        const Loaded loaded = load(sheets::pngFile(chunks));
+        ASSERT_EQ(loaded.result, ReadFailure::none);
+        for (std::size_t k = 0; k < 256; ++k) {
+            const PaletteEntry& entry = loaded.palette[k];
+            const bool present = k < row.present;
+            ASSERT_EQ(entry.present, present) << k;
+            if (!present) continue;
+            EXPECT_EQ(entry.red, static_cast<std::uint8_t>(k)) << k;
+            EXPECT_EQ(entry.green, static_cast<std::uint8_t>(k / 2)) << k;
+            EXPECT_EQ(entry.blue, static_cast<std::uint8_t>(~k)) << k;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace mevrolxx::testing

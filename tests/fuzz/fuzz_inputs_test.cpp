@@ -32,6 +32,11 @@ TEST(FuzzInputs, SeedsKeepEveryProperty) {
             input[1] = static_cast<char>(input[1] | options >> 8);
             EXPECT_EQ(checkInput(input), "") << "option bits " << options;
         }
+        // And with the preview switched.
+        std::string input =
+            seed.input.size() < optionBytes ? std::string(optionBytes, '\0') : seed.input;
+        input[2] = static_cast<char>(input[2] ^ 1);
+        EXPECT_EQ(checkInput(input), "") << "the preview bit";
     }
 }
 
@@ -140,6 +145,18 @@ TEST(FuzzInputs, OptionByteSelectsTheRun) {
     const std::string zeroed = sheets::pngFile(chunks);
     EXPECT_EQ(worldOf(inputOf(pngNameBit | unknownSizeBit, zeroed)).files.at("sheet.png"), right);
     EXPECT_EQ(worldOf(inputOf(pngNameBit, zeroed)).files.at("sheet.png"), zeroed);
+    // The preview: on small sheets and on those too large for one, not in between.
+    sheets::Picture small = sheets::blankPicture(28, 23);
+    sheets::drawFrame(small, 0, 0);
+    const std::vector<std::string> previewed = {"-s",      "sheet.bmp", "-d",
+                                                "out.asm", "-preview",  "out.png"};
+    EXPECT_EQ(worldOf(inputOf(previewBit, sheets::encodeBmp(small))).arguments, previewed);
+    for (const auto& [rows, kept] : {std::pair{40000, false}, std::pair{20000000, true}}) {
+        sheets::BmpOptions tall = {.topDown = true, .biHeight = -rows};
+        EXPECT_EQ(worldOf(inputOf(previewBit, sheets::encodeBmp(small, tall))).arguments.size(),
+                  kept ? 6u : 4u)
+            << rows;
+    }
     const std::string cut = zeroed.substr(0, zeroed.size() - 1);  // IEND's CRC not whole
     EXPECT_EQ(worldOf(inputOf(pngNameBit | unknownSizeBit, cut)).files.at("sheet.png"),
               right.substr(0, right.size() - 12) + cut.substr(cut.size() - 11));

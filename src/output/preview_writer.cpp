@@ -1,0 +1,346 @@
+// The preview: a picture of what the run found, made and written a row at a time.
+#include "output/preview_writer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <new>
+
+#include "output/output_file.h"
+
+namespace mevrolxx {
+
+namespace {
+
+// The digits, 3 × 5 pixels each: row k of a digit is bits 2 (left) to 0 (right) of entry k.
+constexpr std::uint8_t digitRows[10][5] = {
+    {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
+    {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
+};
+
+// Rows and columns of a frame around its inside: one more on every side.
+constexpr int firstFrameRow = -1;
+constexpr int lastFrameRow = spriteHeight;
+constexpr int firstFrameColumn = -1;
+constexpr int lastFrameColumn = spriteWidth;
+
+// a / b rounded down, for b > 0.
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+    const std::int64_t q = a / b;
+    return q * b > a ? q - 1 : q;
+}
+
+PngColour c64Colour(std::uint8_t number) {
+    const C64Rgb rgb = c64Rgb(number);
+    return {rgb.red, rgb.green, rgb.blue};
+}
+
+// A sheet pixel's colour: its palette entry; an entry the file lacks as the SpritePad colours
+// take it (C64 colour 0 to 3) for entries 0 to 3, black above.
+PngColour entryColour(const SheetPalette& palette, std::size_t index) {
+    const PaletteEntry& entry = palette[index];
+    if (entry.present) return {entry.red, entry.green, entry.blue};
+    return index < 4 ? c64Colour(static_cast<std::uint8_t>(index)) : PngColour{};
+}
+
+// Halfway towards mid grey.
+PngColour dimmed(PngColour colour) {
+    const auto half = [](std::uint8_t c) { return static_cast<std::uint8_t>((c + 128) / 2); };
+    return {half(colour.red), half(colour.green), half(colour.blue)};
+}
+
+int distance(PngColour a, PngColour b) {
+    const int red = a.red - b.red;
+    const int green = a.green - b.green;
+    const int blue = a.blue - b.blue;
+    return red * red + green * green + blue * blue;
+}
+
+int decimalDigits(std::size_t n) {
+    int digits = 1;
+    for (; n >= 10; n /= 10) ++digits;
+    return digits;
+}
+
+// The sprite rows r (frame rows included) whose 26 positions from column -1 on meet sheet row
+// y, given the sprite's inside starts at `base`: positions base + r × width - 1 to
+// base + r × width + 24.
+struct RowRange {
+    int first;
+    int last;
+};
+RowRange rowsMeeting(std::int64_t base, std::int64_t y, std::int64_t width, int lowest,
+                     int highest) {
+    const std::int64_t rowStart = y * width;
+    const std::int64_t first = -floorDiv(base + lastFrameColumn - rowStart, width);
+    const std::int64_t last = floorDiv(rowStart + width - base - firstFrameColumn - 1, width);
+    return {static_cast<int>(std::max<std::int64_t>(first, lowest)),
+            static_cast<int>(std::min<std::int64_t>(last, highest))};
+}
+
+// The first and the last sheet row a sprite's frame reaches.
+std::int64_t firstRowOf(std::int64_t base, std::int64_t width) {
+    return floorDiv(base - width + firstFrameColumn, width);
+}
+std::int64_t lastRowOf(std::int64_t base, std::int64_t width) {
+    return floorDiv(base + lastFrameRow * width + lastFrameColumn, width);
+}
+
+std::int64_t insideBase(SpriteOrigin origin, std::int64_t width) {
+    return static_cast<std::int64_t>(origin.y) * width + static_cast<std::int64_t>(origin.x);
+}
+
+void putIntoFile(void* context, const std::uint8_t* bytes, std::size_t count) {
+    writeBytes(*static_cast<OutputFile*>(context), bytes, count);
+}
+
+}  // namespace
+
+bool previewFits(std::int32_t width, std::int32_t height) {
+    // 4 × pixels must not exceed 2^31 - 1; the product of two 31-bit numbers fits in 64 bits.
+    const std::int64_t pixels = std::int64_t{std::max(width, 0)} * std::max(height, 0);
+    return pixels <= std::numeric_limits<std::int32_t>::max() / 4;
+}
+
+PreviewPainter::PreviewPainter(const SpritePadColours& colours, const RunOutcome& outcome)
+    : pixels_(outcome.picture->pixels),
+      sheetWidth_(std::max(outcome.picture->pixels.width, 0)),
+      sheetHeight_(std::max(outcome.picture->pixels.height, 0)),
+      sprites_(outcome.kept),
+      failed_(outcome.end == RunOutcome::End::illegalColour),
+      row_(static_cast<std::size_t>(sheetWidth_)) {
+    buildPalette(outcome.picture->palette, colours);
+    if (failed_ && sheetWidth_ > 0) {
+        failingBase_ = insideBase(outcome.failingOrigin, sheetWidth_);
+        const std::int64_t start =
+            failingBase_ + static_cast<std::int64_t>(outcome.illegalRow) * sheetWidth_;
+        for (int c = 0; c < spriteWidth && outcome.illegalRow < spriteHeight; ++c) {
+            if (pixelAt(pixels_, start + c) > 3) {
+                offending_ = start + c;
+                break;
+            }
+        }
+    }
+}
+
+// The entry of `colour`, added when it is new; once all 256 are taken, the nearest one (the
+// lower on a tie).
+std::uint8_t PreviewPainter::colourIndex(PngColour colour) {
+    const auto found = std::find(palette_.begin(), palette_.end(), colour);
+    if (found != palette_.end()) return static_cast<std::uint8_t>(found - palette_.begin());
+    if (palette_.size() < pngPaletteEntries) {
+        palette_.push_back(colour);
+        return static_cast<std::uint8_t>(palette_.size() - 1);
+    }
+    std::size_t nearest = 0;
+    for (std::size_t k = 1; k < palette_.size(); ++k) {
+        if (distance(palette_[k], colour) < distance(palette_[nearest], colour)) nearest = k;
+    }
+    return static_cast<std::uint8_t>(nearest);
+}
+
+// The preview's own colours first, then the sheet's dimmed ones. Those are all 256 entries when
+// they fit beside the preview's own; else only the entries the held pixels use, so that a sheet
+// of 256 different colours still shows each used one exactly unless it uses nearly all of them.
+void PreviewPainter::buildPalette(const SheetPalette& sheet, const SpritePadColours& colours) {
+    notHeld_ = colourIndex(previewColours::notHeld);
+    pens_[0] = colourIndex(c64Colour(colours.background));
+    pens_[1] = colourIndex(c64Colour(colours.multicolour1));
+    pens_[2] = colourIndex(c64Colour(colours.multicolourSprite));
+    pens_[3] = colourIndex(c64Colour(colours.multicolour2));
+    hiresPen_ = colourIndex(c64Colour(colours.hiresSprite));
+    hiresFrame_ = colourIndex(previewColours::hiresFrame);
+    multicolourFrame_ = colourIndex(previewColours::multicolourFrame);
+    failingFrame_ = colourIndex(previewColours::failingFrame);
+    offendingPixel_ = colourIndex(previewColours::offendingPixel);
+    ring_ = colourIndex(previewColours::ring);
+    numberBox_ = colourIndex(previewColours::numberBox);
+    digit_ = colourIndex(previewColours::digit);
+
+    PngColour shown[256];
+    std::vector<PngColour> fresh;
+    for (std::size_t i = 0; i < 256; ++i) {
+        shown[i] = dimmed(entryColour(sheet, i));
+        if (std::find(palette_.begin(), palette_.end(), shown[i]) == palette_.end() &&
+            std::find(fresh.begin(), fresh.end(), shown[i]) == fresh.end()) {
+            fresh.push_back(shown[i]);
+        }
+    }
+    bool used[256];
+    std::fill(std::begin(used), std::end(used), true);
+    if (palette_.size() + fresh.size() > pngPaletteEntries) {
+        std::fill(std::begin(used), std::end(used), false);
+        const std::int64_t area = sheetWidth_ * sheetHeight_;
+        for (std::int64_t p = 0; p < area; ++p) {
+            if (isHeld(pixels_, p)) used[pixelAt(pixels_, p)] = true;
+        }
+    }
+    for (std::size_t i = 0; i < 256; ++i) {
+        if (used[i]) sheetIndex_[i] = colourIndex(shown[i]);
+    }
+}
+
+void PreviewPainter::paintRow(std::int64_t row, std::uint8_t* out) {
+    const std::int64_t y = row / 2;
+    if (y != sheetRow_) paintSheetRow(y);
+    for (std::int64_t x = 0; x < sheetWidth_; ++x) {
+        out[2 * x] = out[2 * x + 1] = row_[static_cast<std::size_t>(x)];
+    }
+    for (std::size_t n = first_; n < end_; ++n) paintNumber(n, y, static_cast<int>(row % 2), out);
+    paintRing(row, out);
+}
+
+// Sheet row y at sheet resolution: the sheet, the sprites that reach it, the failing frame and
+// the offending pixel.
+void PreviewPainter::paintSheetRow(std::int64_t y) {
+    sheetRow_ = y;
+    const std::int64_t rowStart = y * sheetWidth_;
+    for (std::int64_t x = 0; x < sheetWidth_; ++x) {
+        const std::int64_t p = rowStart + x;
+        row_[static_cast<std::size_t>(x)] =
+            isHeld(pixels_, p) ? sheetIndex_[pixelAt(pixels_, p)] : notHeld_;
+    }
+    // The kept sprites are in position order, and so are the first and the last row each reaches.
+    const std::vector<KeptSprite>& sprites = *sprites_;
+    while (first_ < sprites.size() &&
+           lastRowOf(insideBase(sprites[first_].origin, sheetWidth_), sheetWidth_) < y) {
+        ++first_;
+    }
+    end_ = std::max(end_, first_);
+    while (end_ < sprites.size() &&
+           firstRowOf(insideBase(sprites[end_].origin, sheetWidth_), sheetWidth_) <= y) {
+        ++end_;
+    }
+    for (std::size_t n = first_; n < end_; ++n) paintSprite(sprites[n], y);
+    if (failed_) paintFailingFrame(y);
+    if (offending_ >= 0 && offending_ / sheetWidth_ == y) {
+        row_[static_cast<std::size_t>(offending_ % sheetWidth_)] = offendingPixel_;
+    }
+}
+
+// The sprite's inside from its bytes and its frame, where they meet sheet row y.
+void PreviewPainter::paintSprite(const KeptSprite& sprite, std::int64_t y) {
+    const std::int64_t base = insideBase(sprite.origin, sheetWidth_);
+    const std::int64_t rowStart = y * sheetWidth_;
+    const std::uint8_t frame = sprite.multicolour ? multicolourFrame_ : hiresFrame_;
+    const RowRange rows = rowsMeeting(base, y, sheetWidth_, firstFrameRow, lastFrameRow);
+    for (int r = rows.first; r <= rows.last; ++r) {
+        const std::int64_t start = base + static_cast<std::int64_t>(r) * sheetWidth_;
+        const std::int64_t from = std::max(start + firstFrameColumn, rowStart);
+        const std::int64_t to = std::min(start + lastFrameColumn, rowStart + sheetWidth_ - 1);
+        // The row's 26 colours from column -1 on: the frame on both ends, the pens between.
+        std::uint8_t colours[frameWidth];
+        std::fill(std::begin(colours), std::end(colours), frame);
+        if (r != firstFrameRow && r != lastFrameRow) {
+            for (int c = 0; c < spriteWidth; ++c) {
+                const std::uint8_t byte = sprite.bytes[static_cast<std::size_t>(3 * r + c / 8)];
+                colours[c + 1] = sprite.multicolour ? pens_[byte >> (6 - (c % 8) / 2 * 2) & 3]
+                                 : (byte >> (7 - c % 8) & 1) != 0 ? hiresPen_
+                                                                  : pens_[0];
+            }
+        }
+        if (from <= to) {
+            std::memcpy(row_.data() + (from - rowStart),
+                        colours + (from - start - firstFrameColumn),
+                        static_cast<std::size_t>(to - from + 1));
+        }
+    }
+}
+
+void PreviewPainter::paintFailingFrame(std::int64_t y) {
+    const std::int64_t rowStart = y * sheetWidth_;
+    const RowRange rows = rowsMeeting(failingBase_, y, sheetWidth_, firstFrameRow, lastFrameRow);
+    for (int r = rows.first; r <= rows.last; ++r) {
+        const std::int64_t start = failingBase_ + static_cast<std::int64_t>(r) * sheetWidth_;
+        const bool frameRow = r == firstFrameRow || r == lastFrameRow;
+        for (int c = firstFrameColumn; c <= lastFrameColumn; ++c) {
+            if (!frameRow && c != firstFrameColumn && c != lastFrameColumn) {
+                c = lastFrameColumn - 1;  // on to the right side
+                continue;
+            }
+            const std::int64_t p = start + c;
+            if (p >= rowStart && p < rowStart + sheetWidth_) {
+                row_[static_cast<std::size_t>(p - rowStart)] = failingFrame_;
+            }
+        }
+    }
+}
+
+// Sprite n's number box where it meets preview row 2y + half.
+void PreviewPainter::paintNumber(std::size_t n, std::int64_t y, int half, std::uint8_t* out) const {
+    const int digits = decimalDigits(n);
+    const int margin = 4 * digits + 1 <= numberBoxMostWidth ? 1 : 0;
+    const int boxWidth = std::min(numberBoxMostWidth, 2 * margin + 4 * digits - 1);
+    const int sheetRows = (numberBoxHeight + 1) / 2;
+    const int sheetColumns = (boxWidth + 1) / 2;
+    const std::int64_t base = insideBase((*sprites_)[n].origin, sheetWidth_);
+    const std::int64_t rowStart = y * sheetWidth_;
+    const RowRange rows = rowsMeeting(base, y, sheetWidth_, 0, sheetRows - 1);
+    for (int r = rows.first; r <= rows.last; ++r) {
+        const int by = 2 * r + half;
+        if (by >= numberBoxHeight) continue;
+        const std::int64_t start = base + static_cast<std::int64_t>(r) * sheetWidth_;
+        const std::int64_t from = std::max(start, rowStart);
+        const std::int64_t to = std::min(start + sheetColumns - 1, rowStart + sheetWidth_ - 1);
+        for (std::int64_t p = from; p <= to; ++p) {
+            for (int t = 0; t < 2; ++t) {
+                const int bx = 2 * static_cast<int>(p - start) + t;
+                if (bx >= boxWidth) continue;
+                std::uint8_t colour = numberBox_;
+                const int gx = bx - margin;
+                const int gy = by - margin;
+                if (gx >= 0 && gx % 4 < 3 && gy >= 0 && gy < 5) {
+                    // Digit k from the left is the k-th of the number's decimal digits.
+                    const int k = gx / 4;
+                    std::size_t value = n;
+                    for (int skip = digits - 1 - k; skip > 0; --skip) value /= 10;
+                    if ((digitRows[value % 10][gy] >> (2 - gx % 4) & 1) != 0) colour = digit_;
+                }
+                out[2 * (p - rowStart) + t] = colour;
+            }
+        }
+    }
+}
+
+// The white ring around the offending pixel's 2 × 2 square, where it meets preview row `row`.
+void PreviewPainter::paintRing(std::int64_t row, std::uint8_t* out) const {
+    if (offending_ < 0) return;
+    const std::int64_t top = 2 * (offending_ / sheetWidth_) - 1;
+    const std::int64_t left = 2 * (offending_ % sheetWidth_) - 1;
+    if (row < top || row > top + 3) return;
+    const std::int64_t width = 2 * sheetWidth_;
+    for (std::int64_t x = left; x <= left + 3; ++x) {
+        const bool edge = row == top || row == top + 3 || x == left || x == left + 3;
+        if (edge && x >= 0 && x < width) out[x] = ring_;
+    }
+}
+
+void writePreview(OutputFile& file, const OutputFormat& format, const RunOutcome& outcome) {
+    if (outcome.end == RunOutcome::End::error || outcome.picture == nullptr ||
+        outcome.kept == nullptr) {
+        return;
+    }
+    const PixelBuffer& pixels = outcome.picture->pixels;
+    if (pixels.width <= 0 || pixels.height <= 0 || !previewFits(pixels.width, pixels.height)) {
+        return;
+    }
+    PreviewPainter painter(format.colours, outcome);
+    const auto width = static_cast<std::size_t>(painter.width());
+    std::unique_ptr<std::uint8_t[]> row(new (std::nothrow) std::uint8_t[width]);
+    if (!row) return;
+    PngWriter writer({putIntoFile, &file});
+    if (!writer.start(static_cast<std::uint32_t>(painter.width()),
+                      static_cast<std::uint32_t>(painter.height()), painter.palette().data(),
+                      painter.palette().size())) {
+        return;
+    }
+    for (std::int64_t y = 0; y < painter.height(); ++y) {
+        painter.paintRow(y, row.get());
+        writer.writeRow(row.get());
+    }
+    writer.finish();
+}
+
+}  // namespace mevrolxx

@@ -1,0 +1,104 @@
+// The preview ("-preview"): a picture of what the run found, at twice the sheet's size, as an
+// 8-bit indexed PNG.
+//
+// What it shows, each sheet pixel as 2 × 2 preview pixels:
+//   - every pixel the run holds in its palette colour dimmed halfway towards mid grey, every
+//     position it does not hold in mid grey (an entry the palette lacks is, like the SpritePad
+//     file's colours, C64 colour 0 to 3 for entries 0 to 3, and black above);
+//   - each sprite handed to the outputs over its 24 × 21 inside as the C64 shows its 63 bytes in
+//     the SpritePad file's colours, its frame redrawn in bright green (hires) or bright cyan
+//     (multicolour), and its number, black on a white box, in the top-left corner of the inside;
+//   - after an illegal colour: the failing sprite's frame in red and its offending pixel, the
+//     first above 3 in the reported row, as a red 2 × 2 square with a white ring around it.
+// Frames and areas lie at the sheet's linear positions, as the locator and the encoder take
+// them: a frame that runs past the right edge carries on in the next row.
+//
+// Design: the painter makes one preview row at a time from the sheet and the kept sprites'
+// records, and the PNG writer deflates it at once; no whole picture is ever held.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "output/outputs.h"
+#include "output/png_writer.h"
+
+namespace mevrolxx {
+
+// Whether the preview of a `width` × `height` sheet, twice as wide and twice as high, stays
+// within 2^31 − 1 pixels.
+bool previewFits(std::int32_t width, std::int32_t height);
+
+// The colours the preview draws with besides the sheet's and the sprites'.
+namespace previewColours {
+inline constexpr PngColour notHeld = {128, 128, 128};
+inline constexpr PngColour hiresFrame = {0, 255, 0};
+inline constexpr PngColour multicolourFrame = {0, 255, 255};
+inline constexpr PngColour failingFrame = {255, 0, 0};
+inline constexpr PngColour offendingPixel = {255, 0, 0};
+inline constexpr PngColour ring = {255, 255, 255};
+inline constexpr PngColour numberBox = {255, 255, 255};
+inline constexpr PngColour digit = {0, 0, 0};
+}  // namespace previewColours
+
+// The number box: 3 × 5 preview pixels a digit, a pixel apart, with a margin of one pixel; at
+// most 8 preview rows and 24 preview columns (the top 4 rows and the left 12 columns of the
+// inside in sheet pixels).
+constexpr int numberBoxHeight = 7;
+constexpr int numberBoxMostWidth = 24;
+
+// Makes the preview's rows, top to bottom, for a run that ended complete or with an illegal
+// colour.
+class PreviewPainter {
+public:
+    PreviewPainter(const SpritePadColours& colours, const RunOutcome& outcome);
+
+    std::int64_t width() const { return 2 * sheetWidth_; }
+    std::int64_t height() const { return 2 * sheetHeight_; }
+    // The PLTE entries; every index a row holds lies below palette().size().
+    const std::vector<PngColour>& palette() const { return palette_; }
+
+    // Preview row `row` into `out` (width() bytes). Rows come in order, from 0 on.
+    void paintRow(std::int64_t row, std::uint8_t* out);
+
+private:
+    std::uint8_t colourIndex(PngColour colour);
+    void buildPalette(const SheetPalette& sheet, const SpritePadColours& colours);
+    void paintSheetRow(std::int64_t y);
+    void paintSprite(const KeptSprite& sprite, std::int64_t y);
+    void paintFailingFrame(std::int64_t y);
+    void paintNumber(std::size_t n, std::int64_t y, int half, std::uint8_t* out) const;
+    void paintRing(std::int64_t row, std::uint8_t* out) const;
+
+    const PixelBuffer& pixels_;
+    std::int64_t sheetWidth_;
+    std::int64_t sheetHeight_;
+    const std::vector<KeptSprite>* sprites_;
+    bool failed_;
+    std::int64_t failingBase_ = 0;  // position of the failing sprite's first inside pixel
+    std::int64_t offending_ = -1;   // position of the offending pixel, -1 when none
+    std::vector<PngColour> palette_;
+    std::uint8_t sheetIndex_[256] = {};
+    std::uint8_t notHeld_ = 0;
+    std::uint8_t pens_[4] = {};  // background, multicolour 1, sprite colour, multicolour 2
+    std::uint8_t hiresPen_ = 0;
+    std::uint8_t hiresFrame_ = 0;
+    std::uint8_t multicolourFrame_ = 0;
+    std::uint8_t failingFrame_ = 0;
+    std::uint8_t offendingPixel_ = 0;
+    std::uint8_t ring_ = 0;
+    std::uint8_t numberBox_ = 0;
+    std::uint8_t digit_ = 0;
+    // The sheet row last painted, at sheet resolution, and the kept sprites that reach it.
+    std::int64_t sheetRow_ = -1;
+    std::vector<std::uint8_t> row_;
+    std::size_t first_ = 0;
+    std::size_t end_ = 0;
+};
+
+// The preview writer's finish: the whole PNG after a complete run or an illegal colour; nothing
+// after any other end.
+void writePreview(OutputFile& file, const OutputFormat& format, const RunOutcome& outcome);
+
+}  // namespace mevrolxx
