@@ -54,18 +54,8 @@ constexpr AsmDialect tass64 = {
     "",
 };
 
-constexpr AsmDialect ca65 = {
-    "    ; ",
-    ";   sprite: ",
-    "    .byte ",
-    "    ; ",
-    "    .byte 0  ; align byte",
-    "    .byte $00  ; align byte",
-    byteTextsWithComma.decimal,
-    byteTextsWithSpace.decimal,
-    "    .align 64",
-    "",
-};
+// ca65 reads exactly 64tass's lines.
+constexpr AsmDialect ca65 = tass64;
 
 // dasm reads a number with a leading zero as octal (and rejects "008"): its decimal numbers are
 // right-aligned with spaces.
