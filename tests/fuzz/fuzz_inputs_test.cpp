@@ -49,10 +49,10 @@ TEST(FuzzInputs, DialectAndLabelBitsKeepEveryProperty) {
         for (unsigned code = 0; code < 8; ++code) {
             for (unsigned pick = 0; pick < 9; ++pick) {
                 std::string input = seed.input;
-                auto options =
-                    static_cast<std::uint16_t>((static_cast<std::uint8_t>(input[0]) |
-                                                static_cast<std::uint8_t>(input[1]) << 8) &
-                                               ~(dialectBits | labelBit));
+                const std::uint32_t bytes = std::uint32_t{static_cast<std::uint8_t>(input[0])} |
+                                            std::uint32_t{static_cast<std::uint8_t>(input[1])} << 8;
+                auto options = static_cast<std::uint16_t>(
+                    bytes & ~static_cast<std::uint32_t>(dialectBits | labelBit));
                 options = static_cast<std::uint16_t>(options | code << dialectShift);
                 if (pick < 8) {
                     options |= labelBit;
