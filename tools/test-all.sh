@@ -3,6 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# The workflow presets build with one job unless told otherwise.
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+
 # The README's main job with a compiler alone, as if GoogleTest were missing: the release preset
 # and the plain form without presets, static, and the plain form linked dynamically when told and
 # when the static link check fails.
