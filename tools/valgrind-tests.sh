@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs both test suites under valgrind memcheck, children included (the system tests start the
 # real program), on a plain debug build in build/valgrind. Fails on any memcheck error and on
-# any definite or indirect leak.
+# any definite or indirect leak. The assemblers the round-trip tests start are not ours and are
+# not looked at.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,7 +17,7 @@ exec 3>&2
 memcheck=(valgrind --tool=memcheck --quiet --error-exitcode=99 --log-fd=3
           --leak-check=full --show-leak-kinds=definite,indirect
           --errors-for-leak-kinds=definite,indirect
-          --trace-children=yes --trace-children-skip='*/acme')
+          --trace-children=yes --trace-children-skip='*/acme,*/64tass,*/ca65,*/ld65,*/dasm,*/xa')
 
 "${memcheck[@]}" "$build/tests/mevrolxx_tests"
 "${memcheck[@]}" "$build/tests/mevrolxx_system_tests"
