@@ -187,9 +187,11 @@ RunEnd writeSprites(const RunSettings& settings, const Picture& picture, FrameSc
             return stop(RunOutcome::End::illegalColour);
         }
         const SpriteBlock block = {n, multicolour, &record};
-        for (RunOutput& output : outputs) output.writer->block(output.file, format, block);
+        for (RunOutput& output : outputs) {
+            if (output.writer->block != nullptr) output.writer->block(output.file, format, block);
+        }
         if (keep) kept.push_back({origin, multicolour, record.bytes});
-        outcome.sprites = ++n;
+        ++n;
         if (const RunOutput* failed = firstFailedWrite(outputs)) {
             printLine(console::cannotWriteOutput(failed->name));
             return stop(RunOutcome::End::error);
@@ -221,7 +223,9 @@ RunEnd convertSheet(const RunSettings& settings, std::vector<RunOutput>& outputs
         return end;
     }
     const OutputFormat format = {sourceFormatOf(settings), spritePadColours(picture.palette)};
-    for (RunOutput& output : outputs) output.writer->header(output.file, format);
+    for (RunOutput& output : outputs) {
+        if (output.writer->header != nullptr) output.writer->header(output.file, format);
+    }
     return writeSprites(settings, picture, scan, origin, outputs, format);
 }
 

@@ -32,8 +32,6 @@ void sourceFinish(OutputFile& file, const OutputFormat& format, const RunOutcome
     writeSourceTrailer(file, format.source, trailer);
 }
 
-void rawHeader(OutputFile&, const OutputFormat&) {}
-
 void rawBlock(OutputFile& file, const OutputFormat&, const SpriteBlock& sprite) {
     writeRawBlock(file, sprite.record->bytes.data());
 }
@@ -45,10 +43,6 @@ void spritePadHeader(OutputFile& file, const OutputFormat& format) {
 void spritePadBlock(OutputFile& file, const OutputFormat& format, const SpriteBlock& sprite) {
     writeSpritePadBlock(file, sprite.record->bytes.data(), sprite.multicolour, format.colours);
 }
-
-void spritePad2Header(OutputFile&, const OutputFormat&) {}
-
-void spritePad2Block(OutputFile&, const OutputFormat&, const SpriteBlock&) {}
 
 // On every end: the sprites handed to the outputs before it, as a whole file.
 void spritePad2Finish(OutputFile& file, const OutputFormat& format, const RunOutcome& outcome) {
@@ -64,10 +58,6 @@ void spritePad2Finish(OutputFile& file, const OutputFormat& format, const RunOut
     writeSpritePad2Animation(file);
 }
 
-void previewHeader(OutputFile&, const OutputFormat&) {}
-
-void previewBlock(OutputFile&, const OutputFormat&, const SpriteBlock&) {}
-
 void previewFinish(OutputFile& file, const OutputFormat& format, const RunOutcome& outcome) {
     writePreview(file, format, outcome);
 }
@@ -76,9 +66,10 @@ void previewFinish(OutputFile& file, const OutputFormat& format, const RunOutcom
 
 const OutputWriter sourceWriter = {sourceHeader, sourceBlock, nullptr, false};
 const OutputWriter labelledSourceWriter = {sourceHeader, sourceBlock, sourceFinish, true};
-const OutputWriter rawWriter = {rawHeader, rawBlock, nullptr, false};
+const OutputWriter rawWriter = {nullptr, rawBlock, nullptr, false};
 const OutputWriter spritePadWriter = {spritePadHeader, spritePadBlock, nullptr, false};
-const OutputWriter spritePad2Writer = {spritePad2Header, spritePad2Block, spritePad2Finish, true};
-const OutputWriter previewWriter = {previewHeader, previewBlock, previewFinish, true};
+// Written whole by their finish, from the kept sprites.
+const OutputWriter spritePad2Writer = {nullptr, nullptr, spritePad2Finish, true};
+const OutputWriter previewWriter = {nullptr, nullptr, previewFinish, true};
 
 }  // namespace mevrolxx

@@ -49,7 +49,6 @@ struct RunOutcome {
         error,          // any other end through an error after the outputs were created
     };
     End end = End::complete;
-    std::ptrdiff_t sprites = 0;  // the sprites handed to every output
     // Every one of them, in order, when some writer asked for them (keepsSprites); else empty.
     const std::vector<KeptSprite>* kept = nullptr;
     const Picture* picture = nullptr;
@@ -58,9 +57,9 @@ struct RunOutcome {
     int illegalRow = spriteHeight;
 };
 
-// The steps of one kind of output file. `finish` runs once on every end after the files were
-// created (a trailer on a complete run, or a file written whole at the end); nullptr when nothing
-// follows the last block.
+// The steps of one kind of output file; a step that is nullptr writes nothing. `finish` runs
+// once on every end after the files were created (a trailer on a complete run, or a file written
+// whole at the end).
 struct OutputWriter {
     void (*header)(OutputFile& file, const OutputFormat& format);
     void (*block)(OutputFile& file, const OutputFormat& format, const SpriteBlock& sprite);
