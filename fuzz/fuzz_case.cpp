@@ -490,8 +490,12 @@ std::pair<std::int64_t, std::int64_t> sheetSizeOf(std::uint32_t options, std::st
 bool previewed(std::uint32_t options, std::string_view picture, bool unknownSize) {
     if ((options & previewBit) == 0) return false;
     const auto [width, height] = sheetSizeOf(options, picture, unknownSize);
-    const std::int64_t area = std::max<std::int64_t>(width, 0) * std::max<std::int64_t>(height, 0);
-    return area <= largestPreviewedSheet || area > std::numeric_limits<std::int32_t>::max() / 4;
+    // Unsigned: a PNG header may claim 2^32 - 1 by 2^32 - 1 pixels, which no signed 64-bit
+    // product holds.
+    const std::uint64_t area = static_cast<std::uint64_t>(std::max<std::int64_t>(width, 0)) *
+                               static_cast<std::uint64_t>(std::max<std::int64_t>(height, 0));
+    return area <= static_cast<std::uint64_t>(largestPreviewedSheet) ||
+           area > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max() / 4);
 }
 
 // The preview of a run that reached the output stage: a PNG the tool's reader reads whole, twice
