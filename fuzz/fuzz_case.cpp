@@ -749,14 +749,9 @@ std::string checkInput(std::string_view bytes) {
     if (const std::string broken = checkSpritePadFile(world, options, blocks); !broken.empty()) {
         return broken;
     }
+    // The preview is written on every end once the outputs were created, the limit included.
     if (!preview) {
         if (world.files.count(previewName) != 0) return "a preview without -preview";
-    } else if (limited) {
-        // An error end other than an illegal colour: the preview is created and left empty.
-        const auto file = world.files.find(previewName);
-        if (file == world.files.end() || !file->second.empty()) {
-            return "a preview after the SPD limit that is not there and empty";
-        }
     } else if (const std::string broken =
                    checkPreviewFile(world, options, picture, world.unknownSizes);
                !broken.empty()) {

@@ -1,6 +1,8 @@
 // The command line: option scan into RunSettings and the checks of the source name.
 #include "app/options.h"
 
+#include <utility>
+
 #include "app/console_text.h"
 
 namespace mevrolxx {
@@ -34,10 +36,26 @@ bool isAsciiDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// Asks for the output of `row` under `name`: a repeated option replaces the earlier name. The
+// list stays in the order of the table, whose rows lie in one array.
+void requestOutput(RunSettings& settings, const OutputRow& row, std::string name) {
+    std::vector<RequestedOutput>& outputs = settings.outputs;
+    auto at = outputs.begin();
+    while (at != outputs.end() && at->row < &row) ++at;
+    if (at != outputs.end() && at->row == &row) {
+        at->name = std::move(name);
+    } else {
+        outputs.insert(at, {&row, std::move(name)});
+    }
+}
+
 }  // namespace
 
 RunSettings parseOptions(const std::vector<std::string>& arguments) {
     RunSettings settings;
+    for (const OutputRow& row : outputRows()) {
+        if (row.required) settings.outputs.push_back({&row, {}});
+    }
     std::size_t next = 0;
     // The next argument; the empty text once all have been used.
     auto nextArgument = [&]() -> std::string {
@@ -54,25 +72,13 @@ RunSettings parseOptions(const std::vector<std::string>& arguments) {
             settings.labelOutput = true;
             settings.labelName = nextArgument();
             continue;
-        } else if (word == "-b") {
-            settings.rawOutput = true;
-            settings.rawFileName = nextArgument();
-        } else if (word == "-f") {
-            // A value option like "-b", but not counted: "-f x.spd" alone still shows the help.
-            settings.spritePadOutput = true;
-            settings.spritePadFileName = nextArgument();
-            continue;
+        } else if (const OutputRow* row = outputRowFor(word)) {
+            requestOutput(settings, *row, nextArgument());
+            if (!row->counted) continue;
         } else if (word == "-spd2") {
-            // A flag that does not count either: it only changes the layout of the "-f" file.
+            // A flag that does not count: it only changes the layout of the "-f" file.
             settings.spritePad2Layout = true;
             continue;
-        } else if (word == "-preview") {
-            // Not counted either: "-preview x.png" alone shows the help.
-            settings.previewOutput = true;
-            settings.previewFileName = nextArgument();
-            continue;
-        } else if (word == "-d") {
-            settings.destinationFileName = nextArgument();
         } else if (word == "-hex") {
             settings.hexNumbers = true;
         } else if (word == "-s") {
@@ -89,6 +95,13 @@ RunSettings parseOptions(const std::vector<std::string>& arguments) {
     }
     if (settings.optionCount == 0) settings.showHelp = true;
     return settings;
+}
+
+const RequestedOutput* requestedOutput(const RunSettings& settings, std::string_view word) {
+    for (const RequestedOutput& output : settings.outputs) {
+        if (output.row->word == word) return &output;
+    }
+    return nullptr;
 }
 
 SourceNameCheck checkSourceName(const std::string& name) {

@@ -6,25 +6,27 @@
 #include <string_view>
 #include <vector>
 
+#include "app/output_table.h"
 #include "bitmap/bitmap.h"
 #include "output/asm_writer.h"
 
 namespace mevrolxx {
 
+// An output the command line asks for, with the name it gives (empty when none followed).
+struct RequestedOutput {
+    const OutputRow* row = nullptr;
+    std::string name;
+};
+
 // The option flags and file names of one run, filled once by parseOptions.
 struct RunSettings {
     std::string sourceFileName;
-    std::string destinationFileName;
-    bool rawOutput = false;
-    std::string rawFileName;
-    bool spritePadOutput = false;
-    std::string spritePadFileName;
+    // The outputs asked for, in the order of the table's rows; the required ones always.
+    std::vector<RequestedOutput> outputs;
     bool spritePad2Layout = false;  // "-spd2": the SpritePad file in the SPD version 1 layout
     SourceDialect dialect = SourceDialect::kickAssembler;  // the last dialect flag given
     bool labelOutput = false;                              // "-l" was given
     std::string labelName;
-    bool previewOutput = false;
-    std::string previewFileName;
     bool hexNumbers = false;
     bool verbose = false;
     bool pauseAtEnd = false;
@@ -35,6 +37,9 @@ struct RunSettings {
 // Scans the arguments (without the program's name) into settings. Never fails: unknown words
 // are ignored, and an empty argument where an option word is expected ends the scan.
 RunSettings parseOptions(const std::vector<std::string>& arguments);
+
+// The requested output of the row with option word `word`, or nullptr when it was not asked for.
+const RequestedOutput* requestedOutput(const RunSettings& settings, std::string_view word);
 
 // The format that reads the source picture, or the message that rejects its name.
 struct SourceNameCheck {

@@ -1,14 +1,15 @@
 // The run sequence: the stages in their order, every console line, the pause and the end.
 #include "app/run.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
 #include "app/console_text.h"
 #include "app/options.h"
+#include "app/output_table.h"
 #include "bitmap/bitmap.h"
 #include "output/outputs.h"
-#include "output/preview_writer.h"
 #include "platform/platform.h"
 #include "sprites/frame_locator.h"
 #include "sprites/sprite_encoder.h"
@@ -31,31 +32,17 @@ RunEnd fail(std::string_view message) {
 
 // One output file the run was asked for, with what its checks need.
 struct RunOutput {
+    const OutputRow* row;
     const OutputWriter* writer;
     std::string name;
-    std::string_view noNameMessage;  // when the option was given without a name
     OutputFile file;
 };
 
 // The outputs in the order they are checked, created, written and closed.
 std::vector<RunOutput> requestedOutputs(const RunSettings& settings) {
     std::vector<RunOutput> outputs;
-    outputs.push_back({settings.labelOutput ? &labelledSourceWriter : &sourceWriter,
-                       settings.destinationFileName,
-                       console::noSourceDestination,
-                       {}});
-    if (settings.rawOutput) {
-        outputs.push_back({&rawWriter, settings.rawFileName, console::noRawDestination, {}});
-    }
-    if (settings.spritePadOutput) {
-        const OutputWriter* layout =
-            settings.spritePad2Layout ? &spritePad2Writer : &spritePadWriter;
-        outputs.push_back(
-            {layout, settings.spritePadFileName, console::noSpritePadDestination, {}});
-    }
-    if (settings.previewOutput) {
-        outputs.push_back(
-            {&previewWriter, settings.previewFileName, console::noPreviewDestination, {}});
+    for (const RequestedOutput& output : settings.outputs) {
+        outputs.push_back({output.row, &output.row->writerFor(settings), output.name, {}});
     }
     return outputs;
 }
@@ -75,7 +62,7 @@ bool sharesAFileWithAnEarlier(const std::vector<RunOutput>& outputs, std::size_t
 // then each output in turn: named, not a file an earlier output writes, created. Devices such
 // as /dev/null may take several outputs.
 RunEnd createOutputs(const std::string& sourceName, std::vector<RunOutput>& outputs) {
-    if (outputs.front().name.empty()) return fail(outputs.front().noNameMessage);
+    if (outputs.front().name.empty()) return fail(outputs.front().row->noNameMessage);
     const platform::FileKey picture = platform::fileKeyOf(sourceName);
     for (const RunOutput& output : outputs) {
         if (!output.name.empty() &&
@@ -85,7 +72,7 @@ RunEnd createOutputs(const std::string& sourceName, std::vector<RunOutput>& outp
     }
     for (std::size_t k = 0; k < outputs.size(); ++k) {
         RunOutput& output = outputs[k];
-        if (output.name.empty()) return fail(output.noNameMessage);
+        if (output.name.empty()) return fail(output.row->noNameMessage);
         if (sharesAFileWithAnEarlier(outputs, k, output.name)) {
             return fail(console::outputsShareAFile(output.name));
         }
@@ -94,14 +81,6 @@ RunEnd createOutputs(const std::string& sourceName, std::vector<RunOutput>& outp
         }
     }
     return RunEnd::complete;
-}
-
-// The first output that has lost bytes in a write-out, or nullptr.
-const RunOutput* firstFailedWrite(const std::vector<RunOutput>& outputs) {
-    for (const RunOutput& output : outputs) {
-        if (output.file.writeFailed) return &output;
-    }
-    return nullptr;
 }
 
 // Closes the outputs in order. With `report`, the first one whose bytes did not all arrive is
@@ -134,46 +113,103 @@ void printRowLines(const RunSettings& settings, const SpriteRecord& record,
     }
 }
 
-void finishOutputs(std::vector<RunOutput>& outputs, const OutputFormat& format,
-                   const RunOutcome& outcome) {
+// Every output's last step, told how the run ended; the first output whose finish failed, or
+// nullptr.
+const RunOutput* finishOutputs(std::vector<RunOutput>& outputs, const OutputFormat& format,
+                               const RunOutcome& outcome) {
+    const RunOutput* failed = nullptr;
     for (RunOutput& output : outputs) {
-        if (output.writer->finish != nullptr) output.writer->finish(output.file, format, outcome);
+        if (output.writer->finish == nullptr) continue;
+        if (output.writer->finish(output.file, format, outcome) != OutputFailure::none &&
+            failed == nullptr) {
+            failed = &output;
+        }
     }
+    return failed;
 }
 
-bool anyKeepsSprites(const std::vector<RunOutput>& outputs) {
+// The most a writer asks the run to keep of every sprite.
+Kept keptFor(const std::vector<RunOutput>& outputs) {
+    Kept kept = Kept::nothing;
+    for (const RunOutput& output : outputs) kept = std::max(kept, output.writer->kept);
+    return kept;
+}
+
+// The first sprite number that one of the outputs cannot take, and that output; the number is
+// PTRDIFF_MAX when every output takes any number of sprites.
+struct SpriteLimit {
+    std::ptrdiff_t sprites = PTRDIFF_MAX;
+    const RunOutput* output = nullptr;
+};
+
+SpriteLimit spriteLimitOf(const std::vector<RunOutput>& outputs, const OutputFormat& format) {
+    SpriteLimit limit;
     for (const RunOutput& output : outputs) {
-        if (output.writer->keepsSprites) return true;
+        if (output.writer->mostSprites == nullptr) continue;
+        const std::ptrdiff_t most = output.writer->mostSprites(format);
+        if (most < limit.sprites) limit = {most, &output};
     }
-    return false;
+    return limit;
 }
 
-// Sprite after sprite, in scan order from `origin` on: its console lines, then its block in each
-// output. A sprite with an illegal colour ends the run before anything of it is written, and so
-// does, before its progress line, a sprite beyond the most an SPD version 1 file holds when that
-// file is asked for. Every output's finish learns how the run ended.
+// The header of every output; the first output whose header failed, or nullptr.
+const RunOutput* writeHeaders(std::vector<RunOutput>& outputs, const OutputFormat& format) {
+    for (RunOutput& output : outputs) {
+        if (output.writer->header != nullptr &&
+            output.writer->header(output.file, format) != OutputFailure::none) {
+            return &output;
+        }
+    }
+    return nullptr;
+}
+
+// One sprite's block in every output; the first output whose block failed, or nullptr.
+const RunOutput* writeBlocks(std::vector<RunOutput>& outputs, const OutputFormat& format,
+                             const SpriteBlock& block) {
+    const RunOutput* failed = nullptr;
+    for (RunOutput& output : outputs) {
+        if (output.writer->block != nullptr &&
+            output.writer->block(output.file, format, block) != OutputFailure::none &&
+            failed == nullptr) {
+            failed = &output;
+        }
+    }
+    return failed;
+}
+
+// The headers, then sprite after sprite, in scan order from `origin` on: its console lines, then
+// its block in each output. A sprite with an illegal colour ends the run before anything of it is
+// written, and so does, before its progress line, a sprite beyond the most an output holds. Every
+// output's finish learns how the run ended.
 RunEnd writeSprites(const RunSettings& settings, const Picture& picture, FrameScan& scan,
                     SpriteOrigin origin, std::vector<RunOutput>& outputs,
                     const OutputFormat& format) {
     const PixelBuffer& pixels = picture.pixels;
     std::vector<KeptSprite> kept;
-    const bool keep = anyKeepsSprites(outputs);
-    const bool spritePad2 = settings.spritePadOutput && settings.spritePad2Layout;
+    std::vector<KeptPictures> keptPictures;
+    const Kept keep = keptFor(outputs);
+    const SpriteLimit limit = spriteLimitOf(outputs, format);
     RunOutcome outcome;
     outcome.kept = &kept;
+    outcome.pictures = &keptPictures;
     outcome.picture = &picture;
     SpriteRecord record;
     bool multicolour = false;
     std::ptrdiff_t n = 0;
-    // An end through an error after its message: every output's last step, told how.
+    // An end through an error after its message: every output's last step, told how; what goes
+    // wrong in them then is not reported.
     const auto stop = [&](RunOutcome::End end) {
         outcome.end = end;
         finishOutputs(outputs, format, outcome);
         return RunEnd::failed;
     };
+    if (const RunOutput* failed = writeHeaders(outputs, format)) {
+        printLine(console::cannotWriteOutput(failed->name));
+        return stop(RunOutcome::End::error);
+    }
     do {
-        if (spritePad2 && n == spritePad2MostSprites) {
-            printLine(console::tooManySpritePad2Sprites);
+        if (n == limit.sprites) {
+            printLine(limit.output->row->tooManySpritesMessage(settings));
             return stop(RunOutcome::End::error);
         }
         printSpriteLines(settings, n, origin, pixels.width);
@@ -186,18 +222,29 @@ RunEnd writeSprites(const RunSettings& settings, const Picture& picture, FrameSc
             outcome.illegalRow = encoding.illegalRow;
             return stop(RunOutcome::End::illegalColour);
         }
-        const SpriteBlock block = {n, multicolour, &record};
-        for (RunOutput& output : outputs) {
-            if (output.writer->block != nullptr) output.writer->block(output.file, format, block);
-        }
-        if (keep) kept.push_back({origin, multicolour, record.bytes});
+        const RunOutput* failed = writeBlocks(outputs, format, {n, multicolour, &record});
+        if (keep != Kept::nothing) kept.push_back({origin, multicolour, record.bytes});
+        if (keep == Kept::spritesAndPictures) keptPictures.push_back(record.rowPictures);
         ++n;
-        if (const RunOutput* failed = firstFailedWrite(outputs)) {
+        if (failed != nullptr) {
             printLine(console::cannotWriteOutput(failed->name));
             return stop(RunOutcome::End::error);
         }
     } while (nextSpriteOrigin(pixels, scan, origin));
-    finishOutputs(outputs, format, outcome);
+    if (const RunOutput* failed = finishOutputs(outputs, format, outcome)) {
+        return fail(console::cannotWriteOutput(failed->name));
+    }
+    return RunEnd::complete;
+}
+
+// The end for the first output that cannot be made for a picture of this size, or `complete`.
+RunEnd checkPictureSize(const std::vector<RunOutput>& outputs, const PixelBuffer& pixels) {
+    for (const RunOutput& output : outputs) {
+        const auto fits = output.writer->fitsPicture;
+        if (fits != nullptr && !fits(pixels.width, pixels.height)) {
+            return fail(output.row->pictureTooLargeMessage);
+        }
+    }
     return RunEnd::complete;
 }
 
@@ -214,18 +261,15 @@ RunEnd convertSheet(const RunSettings& settings, std::vector<RunOutput>& outputs
     FrameScan scan;
     SpriteOrigin origin;
     if (!nextSpriteOrigin(picture.pixels, scan, origin)) return fail(console::noSpriteData);
-    if (settings.previewOutput && !previewFits(picture.pixels.width, picture.pixels.height)) {
-        return fail(console::sheetTooLargeForPreview);
-    }
     outputs = requestedOutputs(settings);
+    if (const RunEnd end = checkPictureSize(outputs, picture.pixels); end != RunEnd::complete) {
+        return end;
+    }
     if (const RunEnd end = createOutputs(settings.sourceFileName, outputs);
         end != RunEnd::complete) {
         return end;
     }
     const OutputFormat format = {sourceFormatOf(settings), spritePadColours(picture.palette)};
-    for (RunOutput& output : outputs) {
-        if (output.writer->header != nullptr) output.writer->header(output.file, format);
-    }
     return writeSprites(settings, picture, scan, origin, outputs, format);
 }
 

@@ -10,17 +10,22 @@ namespace mevrolxx {
 
 namespace {
 
-void sourceHeader(OutputFile& file, const OutputFormat& format) {
+OutputFailure sourceHeader(OutputFile& file, const OutputFormat& format) {
     writeSourceHeader(file, format.source);
+    return writeResult(file);
 }
 
-void sourceBlock(OutputFile& file, const OutputFormat& format, const SpriteBlock& sprite) {
+OutputFailure sourceBlock(OutputFile& file, const OutputFormat& format, const SpriteBlock& sprite) {
     writeSourceBlock(file, format.source, sprite.number, sprite.multicolour, *sprite.record);
+    return writeResult(file);
 }
 
 // With a label name, after the last block of a complete run: the colour table and constants.
-void sourceFinish(OutputFile& file, const OutputFormat& format, const RunOutcome& outcome) {
-    if (outcome.end != RunOutcome::End::complete || outcome.kept == nullptr) return;
+OutputFailure sourceFinish(OutputFile& file, const OutputFormat& format,
+                           const RunOutcome& outcome) {
+    if (outcome.end != RunOutcome::End::complete || outcome.kept == nullptr) {
+        return writeResult(file);
+    }
     SourceTrailer trailer;
     trailer.spriteColours.reserve(outcome.kept->size());
     for (const KeptSprite& sprite : *outcome.kept) {
@@ -30,23 +35,29 @@ void sourceFinish(OutputFile& file, const OutputFormat& format, const RunOutcome
     trailer.multicolour1 = format.colours.multicolour1;
     trailer.multicolour2 = format.colours.multicolour2;
     writeSourceTrailer(file, format.source, trailer);
+    return writeResult(file);
 }
 
-void rawBlock(OutputFile& file, const OutputFormat&, const SpriteBlock& sprite) {
+OutputFailure rawBlock(OutputFile& file, const OutputFormat&, const SpriteBlock& sprite) {
     writeRawBlock(file, sprite.record->bytes.data());
+    return writeResult(file);
 }
 
-void spritePadHeader(OutputFile& file, const OutputFormat& format) {
+OutputFailure spritePadHeader(OutputFile& file, const OutputFormat& format) {
     writeSpritePadHeader(file, format.colours);
+    return writeResult(file);
 }
 
-void spritePadBlock(OutputFile& file, const OutputFormat& format, const SpriteBlock& sprite) {
+OutputFailure spritePadBlock(OutputFile& file, const OutputFormat& format,
+                             const SpriteBlock& sprite) {
     writeSpritePadBlock(file, sprite.record->bytes.data(), sprite.multicolour, format.colours);
+    return writeResult(file);
 }
 
 // On every end: the sprites handed to the outputs before it, as a whole file.
-void spritePad2Finish(OutputFile& file, const OutputFormat& format, const RunOutcome& outcome) {
-    if (outcome.kept == nullptr || outcome.kept->empty()) return;
+OutputFailure spritePad2Finish(OutputFile& file, const OutputFormat& format,
+                               const RunOutcome& outcome) {
+    if (outcome.kept == nullptr || outcome.kept->empty()) return writeResult(file);
     const std::vector<KeptSprite>& kept = *outcome.kept;
     const std::ptrdiff_t sprites =
         std::min(static_cast<std::ptrdiff_t>(kept.size()), spritePad2MostSprites);
@@ -56,20 +67,21 @@ void spritePad2Finish(OutputFile& file, const OutputFormat& format, const RunOut
         writeSpritePadBlock(file, sprite.bytes.data(), sprite.multicolour, format.colours);
     }
     writeSpritePad2Animation(file);
+    return writeResult(file);
 }
 
-void previewFinish(OutputFile& file, const OutputFormat& format, const RunOutcome& outcome) {
-    writePreview(file, format, outcome);
+std::ptrdiff_t spritePad2Limit(const OutputFormat&) {
+    return spritePad2MostSprites;
 }
 
 }  // namespace
 
-const OutputWriter sourceWriter = {sourceHeader, sourceBlock, nullptr, false};
-const OutputWriter labelledSourceWriter = {sourceHeader, sourceBlock, sourceFinish, true};
-const OutputWriter rawWriter = {nullptr, rawBlock, nullptr, false};
-const OutputWriter spritePadWriter = {spritePadHeader, spritePadBlock, nullptr, false};
-// Written whole by their finish, from the kept sprites.
-const OutputWriter spritePad2Writer = {nullptr, nullptr, spritePad2Finish, true};
-const OutputWriter previewWriter = {nullptr, nullptr, previewFinish, true};
+const OutputWriter sourceWriter = {sourceHeader, sourceBlock, nullptr};
+const OutputWriter labelledSourceWriter = {sourceHeader, sourceBlock, sourceFinish, Kept::sprites};
+const OutputWriter rawWriter = {nullptr, rawBlock, nullptr};
+const OutputWriter spritePadWriter = {spritePadHeader, spritePadBlock, nullptr};
+// Written whole by its finish, from the kept sprites.
+const OutputWriter spritePad2Writer = {nullptr, nullptr, spritePad2Finish, Kept::sprites,
+                                       spritePad2Limit};
 
 }  // namespace mevrolxx

@@ -1,11 +1,14 @@
 // The output stage: the files the run writes, each through the same few steps.
 //
 // Design: every kind of output is one OutputWriter, a row of plain functions over its file,
-// written once in the writer's own source (asm_writer, raw_writer, spritepad_writer). The run
-// sequence creates the files it was asked for and walks them: the header of each, then each
+// written once in the writer's own source (asm_writer, raw_writer, spritepad_writer, ...). The
+// run sequence creates the files it was asked for and walks them: the header of each, then each
 // sprite's block in each, then each one's finish, told how the run ended; it closes every file
-// on every end and learns from the close whether its bytes arrived. A writer takes what it is
-// given and writes; it never prints, never ends the run and never looks at another output.
+// on every end and learns from the close whether its bytes arrived. Each step returns what went
+// wrong, if anything. A writer takes what it is given and writes; it never prints, never ends the
+// run and never looks at another output. What a writer needs beyond its own steps (the sprites
+// kept for its finish, the most sprites its file holds, the pictures it can be made for) stands
+// in its row, so that the run knows no writer by name.
 #pragma once
 
 #include <array>
@@ -21,10 +24,17 @@
 
 namespace mevrolxx {
 
+// Where the outputs bound to an address (the PRG file, the BASIC listing) put the sprites when the
+// command line names none: $2000 (8192), in the VIC-II's first bank past the screen and the
+// character ROM image that the VIC-II sees at $1000 to $1FFF.
+constexpr std::uint32_t defaultSpriteAddress = 0x2000;
+
 // How this run writes its outputs, the same for every sprite.
 struct OutputFormat {
     SourceFormat source;
     SpritePadColours colours;
+    // The C64 address of sprite 0's first byte: a multiple of 64 from 0 to $FFC0.
+    std::uint32_t spriteAddress = defaultSpriteAddress;
 };
 
 // One packed sprite as every output receives it.
@@ -41,6 +51,9 @@ struct KeptSprite {
     std::array<std::uint8_t, 64> bytes{};
 };
 
+// A kept sprite's row pictures, for the writers that show them.
+using KeptPictures = decltype(SpriteRecord{}.rowPictures);
+
 // How the run came to its end, for each output's last step.
 struct RunOutcome {
     enum class End {
@@ -49,22 +62,52 @@ struct RunOutcome {
         error,          // any other end through an error after the outputs were created
     };
     End end = End::complete;
-    // Every one of them, in order, when some writer asked for them (keepsSprites); else empty.
+    // Every sprite handed to the outputs, in order, when some writer asked for them (Kept);
+    // else empty. `pictures` holds their row pictures when a writer asked for those too.
     const std::vector<KeptSprite>* kept = nullptr;
+    const std::vector<KeptPictures>* pictures = nullptr;
     const Picture* picture = nullptr;
     // With End::illegalColour: the failing sprite and the row where its packing stopped.
     SpriteOrigin failingOrigin;
     int illegalRow = spriteHeight;
 };
 
+// What went wrong in a writer's step.
+enum class OutputFailure : std::uint8_t {
+    none,
+    write,       // bytes did not reach the file
+    memory,      // the writer could not have the memory it works in
+    compressor,  // the compressor gave up
+};
+
+// `write` when the file has lost bytes, else `none`: the result of every step that only hands
+// bytes to its file.
+inline OutputFailure writeResult(const OutputFile& file) {
+    return file.writeFailed ? OutputFailure::write : OutputFailure::none;
+}
+
+// What a writer needs the run to keep of every sprite for its finish.
+enum class Kept : std::uint8_t {
+    nothing,
+    sprites,             // origin, packing and bytes
+    spritesAndPictures,  // and the row pictures
+};
+
 // The steps of one kind of output file; a step that is nullptr writes nothing. `finish` runs
 // once on every end after the files were created (a trailer on a complete run, or a file written
 // whole at the end).
 struct OutputWriter {
-    void (*header)(OutputFile& file, const OutputFormat& format);
-    void (*block)(OutputFile& file, const OutputFormat& format, const SpriteBlock& sprite);
-    void (*finish)(OutputFile& file, const OutputFormat& format, const RunOutcome& outcome);
-    bool keepsSprites = false;  // the run keeps every sprite for this writer's finish
+    OutputFailure (*header)(OutputFile& file, const OutputFormat& format);
+    OutputFailure (*block)(OutputFile& file, const OutputFormat& format, const SpriteBlock& sprite);
+    OutputFailure (*finish)(OutputFile& file, const OutputFormat& format,
+                            const RunOutcome& outcome);
+    Kept kept = Kept::nothing;
+    // The most sprites the file holds in this format; nullptr for no limit. The run ends before
+    // the progress line of a sprite beyond them.
+    std::ptrdiff_t (*mostSprites)(const OutputFormat& format) = nullptr;
+    // Whether the file can be made for a picture of this size; nullptr for every size. The run
+    // ends before any output is created when it cannot.
+    bool (*fitsPicture)(std::int32_t width, std::int32_t height) = nullptr;
 };
 
 // The assembler source file ("-d"), the raw file ("-b") and the SpritePad file ("-f").

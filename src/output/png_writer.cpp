@@ -130,7 +130,7 @@ bool PngDeflater::start(int level) {
 }
 
 // Deflates what waits, handing every full output block on; with Z_FINISH up to the stream's end.
-void PngDeflater::run(int flush) {
+bool PngDeflater::run(int flush) {
     z_stream& z = stream_->z;
     for (;;) {
         z.next_out = stream_->out.get();
@@ -138,9 +138,10 @@ void PngDeflater::run(int flush) {
         const int status = deflate(&z, flush);
         const std::size_t made = streamBlock - z.avail_out;
         if (made > 0) sink_.put(sink_.context, stream_->out.get(), made);
-        if (status == Z_STREAM_END || status == Z_STREAM_ERROR) return;
+        if (status == Z_STREAM_END) return true;
+        if (status == Z_STREAM_ERROR) return false;
         // Without Z_FINISH, a block left partly empty means zlib took all the input.
-        if (flush != Z_FINISH && z.avail_out != 0) return;
+        if (flush != Z_FINISH && z.avail_out != 0) return false;
     }
 }
 
@@ -156,11 +157,11 @@ void PngDeflater::add(const std::uint8_t* bytes, std::size_t count) {
     }
 }
 
-void PngDeflater::finish() {
-    if (!stream_->started) return;
+bool PngDeflater::finish() {
+    if (!stream_->started) return false;
     stream_->z.next_in = nullptr;
     stream_->z.avail_in = 0;
-    run(Z_FINISH);
+    return run(Z_FINISH);
 }
 
 PngWriter::PngWriter(PngSink sink) : sink_(sink), deflater_({takeStream, this}) {}
@@ -210,10 +211,12 @@ void PngWriter::writeRow(const std::uint8_t* row) {
     deflater_.add(filtered_.get(), width_ + 1);
 }
 
-void PngWriter::finish() {
-    deflater_.finish();
+bool PngWriter::finish() {
+    const bool ended = deflater_.finish();
     flushImageData();
+    if (!ended) return false;
     writeChunk("IEND", nullptr, 0);
+    return true;
 }
 
 void PngWriter::takeStream(void* context, const std::uint8_t* bytes, std::size_t count) {

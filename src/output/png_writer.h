@@ -58,11 +58,12 @@ public:
     // False when zlib or the output block cannot be had; nothing may be added then.
     bool start(int level);
     void add(const std::uint8_t* bytes, std::size_t count);
-    // Ends the stream; the last bytes go to the sink.
-    void finish();
+    // Ends the stream; the last bytes go to the sink. False when zlib did not end it.
+    bool finish();
 
 private:
-    void run(int flush);
+    // True once zlib has ended the stream.
+    bool run(int flush);
 
     struct Stream;
     std::unique_ptr<Stream> stream_;
@@ -84,8 +85,9 @@ public:
                std::size_t entries);
     // The next row, top to bottom: `width` colour indices.
     void writeRow(const std::uint8_t* row);
-    // After the last row: the rest of the image data and IEND.
-    void finish();
+    // After the last row: the rest of the image data and IEND. False, without IEND, when the
+    // compressor did not end its stream.
+    bool finish();
 
 private:
     static void takeStream(void* context, const std::uint8_t* bytes, std::size_t count);

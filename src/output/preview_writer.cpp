@@ -6,9 +6,9 @@
 #include <iterator>
 #include <limits>
 #include <memory>
-#include <new>
 
 #include "output/output_file.h"
+#include "platform/platform.h"
 
 namespace mevrolxx {
 
@@ -95,6 +95,12 @@ std::int64_t insideBase(SpriteOrigin origin, std::int64_t width) {
 void putIntoFile(void* context, const std::uint8_t* bytes, std::size_t count) {
     writeBytes(*static_cast<OutputFile*>(context), bytes, count);
 }
+
+// Gives a block of the platform back when its owner goes.
+struct PlatformBlock {
+    std::size_t size;
+    void operator()(std::uint8_t* block) const { platform::releaseBlock(block, size); }
+};
 
 }  // namespace
 
@@ -317,30 +323,35 @@ void PreviewPainter::paintRing(std::int64_t row, std::uint8_t* out) const {
     }
 }
 
-void writePreview(OutputFile& file, const OutputFormat& format, const RunOutcome& outcome) {
-    if (outcome.end == RunOutcome::End::error || outcome.picture == nullptr ||
-        outcome.kept == nullptr) {
-        return;
-    }
+OutputFailure writePreview(OutputFile& file, const OutputFormat& format,
+                           const RunOutcome& outcome) {
+    if (outcome.picture == nullptr || outcome.kept == nullptr) return writeResult(file);
     const PixelBuffer& pixels = outcome.picture->pixels;
     if (pixels.width <= 0 || pixels.height <= 0 || !previewFits(pixels.width, pixels.height)) {
-        return;
+        return writeResult(file);
     }
     PreviewPainter painter(format.colours, outcome);
     const auto width = static_cast<std::size_t>(painter.width());
-    std::unique_ptr<std::uint8_t[]> row(new (std::nothrow) std::uint8_t[width]);
-    if (!row) return;
+    // A preview row of a wide sheet is large: it comes from the platform, which may refuse it.
+    const std::unique_ptr<std::uint8_t, PlatformBlock> row(platform::allocateBlock(width),
+                                                           PlatformBlock{width});
+    if (!row) return OutputFailure::memory;
     PngWriter writer({putIntoFile, &file});
     if (!writer.start(static_cast<std::uint32_t>(painter.width()),
                       static_cast<std::uint32_t>(painter.height()), painter.palette().data(),
                       painter.palette().size())) {
-        return;
+        return OutputFailure::memory;
     }
     for (std::int64_t y = 0; y < painter.height(); ++y) {
         painter.paintRow(y, row.get());
         writer.writeRow(row.get());
     }
-    writer.finish();
+    if (!writer.finish()) return OutputFailure::compressor;
+    return writeResult(file);
 }
+
+// Written whole by its finish, from the kept sprites; only for sheets whose preview fits.
+const OutputWriter previewWriter = {nullptr,       nullptr, writePreview,
+                                    Kept::sprites, nullptr, previewFits};
 
 }  // namespace mevrolxx

@@ -48,8 +48,8 @@ inline constexpr PngColour digit = {0, 0, 0};
 constexpr int numberBoxHeight = 7;
 constexpr int numberBoxMostWidth = 24;
 
-// Makes the preview's rows, top to bottom, for a run that ended complete or with an illegal
-// colour.
+// Makes the preview's rows, top to bottom, for a run that ended in any way after the outputs were
+// created.
 class PreviewPainter {
 public:
     PreviewPainter(const SpritePadColours& colours, const RunOutcome& outcome);
@@ -97,8 +97,9 @@ private:
     std::size_t end_ = 0;
 };
 
-// The preview writer's finish: the whole PNG after a complete run or an illegal colour; nothing
-// after any other end.
-void writePreview(OutputFile& file, const OutputFormat& format, const RunOutcome& outcome);
+// The preview writer's finish: the whole PNG, on every end, of the sprites handed to the outputs
+// (and the failing one after an illegal colour). Fails when its row or the compressor's memory
+// cannot be had, when the compressor gives up, or when bytes are lost.
+OutputFailure writePreview(OutputFile& file, const OutputFormat& format, const RunOutcome& outcome);
 
 }  // namespace mevrolxx

@@ -73,9 +73,9 @@ bool writeBytes(FileId file, const void* data, std::size_t count);
 // reports a failure (for a file being written: bytes that may not have arrived); true for noFile.
 bool closeFile(FileId file);
 
-// Memory for the picture's pixels, not yet touched: pages cost nothing until written. Returns
-// nullptr when the block cannot be had. Large blocks are backed by large pages where the system
-// offers them, which makes filling them much cheaper.
+// Memory for the picture's pixels and a writer's large buffers, not yet touched: pages cost
+// nothing until written. Returns nullptr when the block cannot be had. Large blocks are backed by
+// large pages where the system offers them, which makes filling them much cheaper.
 std::uint8_t* allocateBlock(std::size_t size);
 
 // Gives back a block from allocateBlock with the same size; nullptr is ignored.

@@ -141,6 +141,11 @@ bool closeFile(FileId id) {
 
 // Blocks are counted while a world is entered, so that tests can see what a reader held.
 std::uint8_t* allocateBlock(std::size_t size) {
+    if (current != nullptr &&
+        size > current->blockBytesAllowed -
+                   std::min(current->blockBytesHeld, current->blockBytesAllowed)) {
+        return nullptr;
+    }
     std::uint8_t* block = new (std::nothrow) std::uint8_t[size];
     if (block != nullptr && current != nullptr) {
         current->blockBytesHeld += size;

@@ -25,6 +25,9 @@ struct World {
     int exitStatus = -1;                 // what the run returned; -1 before it ends
     std::size_t blockBytesHeld = 0;      // bytes of pixel blocks allocated and not yet released
     std::size_t mostBlockBytesHeld = 0;  // the largest blockBytesHeld has been
+    // allocateBlock refuses a block that would take blockBytesHeld past this, as a system out of
+    // memory would.
+    std::size_t blockBytesAllowed = static_cast<std::size_t>(-1);
 };
 
 // Makes the platform calls act on `world` until leaveWorld; for tests of a single stage.

@@ -28,9 +28,21 @@ std::string dialectName(SourceDialect dialect) {
     return " ?";
 }
 
+// "-d" and "-b" always; every other output asked for by its word and name.
+std::string outputNames(const RunSettings& s) {
+    const RequestedOutput* source = requestedOutput(s, "-d");
+    const RequestedOutput* raw = requestedOutput(s, "-b");
+    std::string text = "d=[" + (source != nullptr ? source->name : "?") +
+                       "] b=" + (raw != nullptr ? "[" + raw->name + "]" : "off");
+    for (const RequestedOutput& output : s.outputs) {
+        if (output.row->word == "-d" || output.row->word == "-b") continue;
+        text += " " + std::string(output.row->word) + "=[" + output.name + "]";
+    }
+    return text;
+}
+
 std::string describe(const RunSettings& s) {
-    return "s=[" + s.sourceFileName + "] d=[" + s.destinationFileName +
-           "] b=" + (s.rawOutput ? "[" + s.rawFileName + "]" : "off") + dialectName(s.dialect) +
+    return "s=[" + s.sourceFileName + "] " + outputNames(s) + dialectName(s.dialect) +
            (s.labelOutput ? " l=[" + s.labelName + "]" : "") + (s.hexNumbers ? " hex" : "") +
            (s.verbose ? " v" : "") + (s.pauseAtEnd ? " p" : "") +
            (s.spritePad2Layout ? " spd2" : "") + (s.showHelp ? " help" : "") +
@@ -46,7 +58,9 @@ TEST(OptionScan, Table) {
     const Row rows[] = {
         {"no arguments", {}, "s=[] d=[] b=off help count=0"},
         {"pause alone does not count", {"-p"}, "s=[] d=[] b=off p help count=0"},
-        {"unknown words only", {"-f", "x.prg", "-S", "a.bmp"}, "s=[] d=[] b=off help count=0"},
+        {"uncounted and unknown words only",
+         {"-f", "x.prg", "-S", "a.bmp"},
+         "s=[] d=[] b=off -f=[x.prg] help count=0"},
         {"every option",
          {"-s", "a.bmp", "-d", "a.asm", "-b", "a.bin", "-acme", "-hex", "-v", "-p"},
          "s=[a.bmp] d=[a.asm] b=[a.bin] acme hex v p count=6"},
@@ -70,11 +84,11 @@ TEST(OptionScan, Table) {
         {"-spd2 does not count", {"-spd2"}, "s=[] d=[] b=off spd2 help count=0"},
         {"-spd2 with -f and -p alone",
          {"-spd2", "-f", "x.spd", "-p"},
-         "s=[] d=[] b=off p spd2 help count=0"},
+         "s=[] d=[] b=off -f=[x.spd] p spd2 help count=0"},
         {"-spd2 in a job",
          {"-s", "a.bmp", "-spd2", "-d", "a.asm"},
          "s=[a.bmp] d=[a.asm] b=off spd2 count=2"},
-        {"-spd2 as the name of -f", {"-f", "-spd2"}, "s=[] d=[] b=off help count=0"},
+        {"-spd2 as the name of -f", {"-f", "-spd2"}, "s=[] d=[] b=off -f=[-spd2] help count=0"},
         {"-spd2 after an empty word", {"-v", "", "-spd2"}, "s=[] d=[] b=off v count=1"},
         {"-spd2 spelt otherwise",
          {"-SPD2", "-spd", "-spd2=1", "spd2"},
@@ -154,18 +168,23 @@ TEST(LabelName, SourceFormatCarriesItOnlyWithTheOption) {
 
 TEST(OptionScan, PreviewIsAValueOptionThatDoesNotCount) {
     RunSettings settings = scan({"-preview", "out.png"});
-    EXPECT_TRUE(settings.previewOutput);
-    EXPECT_EQ(settings.previewFileName, "out.png");
-    EXPECT_EQ(settings.optionCount, 0);
-    EXPECT_TRUE(settings.showHelp);
+    EXPECT_EQ(describe(settings), "s=[] d=[] b=off -preview=[out.png] help count=0");
     settings = scan({"-s", "a.bmp", "-preview", "-v", "-preview", "b.png", "-preview"});
-    EXPECT_TRUE(settings.previewOutput);
-    EXPECT_EQ(settings.previewFileName, "");  // the last one, without a name
-    EXPECT_FALSE(settings.verbose);           // "-v" was the first one's name
-    EXPECT_EQ(settings.optionCount, 1);
-    settings = scan({"-s", "a.bmp", "-PREVIEW", "x.png"});
-    EXPECT_FALSE(settings.previewOutput);
-    EXPECT_FALSE(scan({"-s", "a.bmp"}).previewOutput);
+    // The last one, without a name; "-v" was the first one's name.
+    EXPECT_EQ(describe(settings), "s=[a.bmp] d=[] b=off -preview=[] count=1");
+    EXPECT_EQ(describe(scan({"-s", "a.bmp", "-PREVIEW", "x.png"})), "s=[a.bmp] d=[] b=off count=1");
+}
+
+// The outputs are listed in the order of the table, whatever the order of their options, and a
+// repeated one keeps its place.
+TEST(OptionScan, OutputsInTheOrderOfTheTable) {
+    const RunSettings settings =
+        scan({"-preview", "p.png", "-f", "a.spd", "-b", "a.bin", "-d", "a.asm", "-f", "b.spd"});
+    EXPECT_EQ(describe(settings), "s=[] d=[a.asm] b=[a.bin] -f=[b.spd] -preview=[p.png] count=2");
+    ASSERT_EQ(settings.outputs.size(), outputRows().size());
+    for (std::size_t k = 0; k < settings.outputs.size(); ++k) {
+        EXPECT_EQ(settings.outputs[k].row, &outputRows()[k]);
+    }
 }
 
 TEST(SourceName, FileExtension) {

@@ -267,6 +267,62 @@ TEST(Preview, EveryEndOfTheRun) {
     }
 }
 
+// The SpritePad 2 limit ends the run before sprite 256: the preview still shows the 256 sprites
+// before it, and the 257th frame stays dim.
+TEST(Preview, WrittenAfterTheSpritePad2Limit) {
+    // 257 empty frames, 16 to a row in frames that share their borders.
+    sheets::Picture picture = sheets::blankPicture(16 * 25 + 4, 17 * 22 + 1);
+    for (int n = 0; n < 257; ++n) sheets::drawFrame(picture, 25 * (n % 16), 22 * (n / 16));
+    const memory::World world = runTool(
+        {"-s", "sheet.bmp", "-d", "out.asm", "-f", "out.spd", "-spd2", "-preview", "out.png"},
+        {{"sheet.bmp", sheets::encodeBmp(picture)}});
+    ASSERT_NE(world.console.find("Error: A SpritePad 2 file holds at most 256 sprites."),
+              std::string::npos);
+    EXPECT_EQ(world.exitStatus, 1);
+    const DecodedPng png = previewOf(world, picture.width, picture.height);
+    ASSERT_EQ(png.failure, "");
+    // Sprite 255, the last of row 15, in its green frame; sprite 256 below sprite 0, dimmed.
+    EXPECT_TRUE(sheetPixelIs(png, 25 * 15 + 25, 22 * 15 + 10, green));
+    EXPECT_TRUE(sheetPixelIs(png, 0, 22 * 16 + 22, dimmedRgb(sheets::paletteColour({}, 255))));
+    EXPECT_TRUE(sheetPixelIs(png, 0, 22 * 16, green));  // the border it shares with sprite 240
+}
+
+// A preview that cannot have its memory ends a run that was complete so far with the write
+// message and status 1; every other output is whole, and the preview stays empty.
+TEST(Preview, WithoutItsMemoryTheRunFails) {
+    const std::string sheet = mixedSheet();
+    const std::vector<std::string> arguments = {"-s", "sheet.bmp", "-d",       "out.asm",
+                                                "-b", "out.bin",   "-preview", "out.png"};
+    // What the picture takes of the platform's memory, learnt from the run without the preview.
+    const memory::World plain =
+        runTool({"-s", "sheet.bmp", "-d", "out.asm", "-b", "out.bin"}, {{"sheet.bmp", sheet}});
+    ASSERT_GT(plain.mostBlockBytesHeld, 0u);
+    for (const bool pause : {false, true}) {
+        SCOPED_TRACE(pause ? "with -p" : "without -p");
+        memory::World world;
+        world.arguments = arguments;
+        if (pause) world.arguments.push_back("-p");
+        world.files = {{"sheet.bmp", sheet}};
+        world.blockBytesAllowed = plain.mostBlockBytesHeld;
+        runWorld(world);
+        EXPECT_EQ(world.console, readGolden("mixed-kick-dec.console") +
+                                     "Error: Cannot write output file: out.png\r\n" +
+                                     (pause ? "Press RETURN to continue....\r\n" : ""));
+        EXPECT_EQ(world.exitStatus, 1);
+        EXPECT_EQ(world.files.at("out.asm"), readGolden("mixed-kick-dec.asm"));
+        EXPECT_EQ(world.files.at("out.bin"), readGolden("mixed.bin"));
+        EXPECT_EQ(world.files.at("out.png"), "");
+    }
+    // With the memory it needs, the same run is complete.
+    memory::World enough;
+    enough.arguments = arguments;
+    enough.files = {{"sheet.bmp", sheet}};
+    enough.blockBytesAllowed = plain.mostBlockBytesHeld + 2 * 80;
+    runWorld(enough);
+    EXPECT_EQ(enough.exitStatus, 0);
+    previewOf(enough, 80, 26);
+}
+
 TEST(Preview, SheetTooLarge) {
     struct Row {
         std::int32_t width;
