@@ -32,6 +32,7 @@ inline constexpr std::string_view helpLines[] = {
     "  -hex using hex values instead of decimal values in output sourcecode file.",
     "  -acme Uses ACME output format instead of Kickassembler.",
     "        ( !byte $00...)",
+    "  -c <C file> the sprites as a C array, named by -l or sprites.",
     "",
     "",
 };
@@ -53,6 +54,7 @@ inline constexpr std::string_view noSpritePadDestination =
     "Error: No destination file for SpritePad output.";
 inline constexpr std::string_view noPreviewDestination =
     "Error: No destination file for the preview.";
+inline constexpr std::string_view noCDestination = "Error: No destination file for C output.";
 
 // The output stage's own ends, each naming the output as the command line gave it.
 std::string outputIsPicture(std::string_view name);

@@ -3,6 +3,7 @@
 
 #include "app/console_text.h"
 #include "app/options.h"
+#include "output/c_writer.h"
 #include "output/preview_writer.h"
 
 namespace mevrolxx {
@@ -29,6 +30,10 @@ const OutputWriter& previewFor(const RunSettings&) {
     return previewWriter;
 }
 
+const OutputWriter& cFor(const RunSettings&) {
+    return cWriter;
+}
+
 // "-f" and "-preview" do not count: each alone still shows the help.
 const OutputRow rows[] = {
     {"-d", true, true, console::noSourceDestination, sourceFor},
@@ -36,6 +41,7 @@ const OutputRow rows[] = {
     {"-f", false, false, console::noSpritePadDestination, spritePadFor, tooManySpritePad2Sprites},
     {"-preview", false, false, console::noPreviewDestination, previewFor, nullptr,
      console::sheetTooLargeForPreview},
+    {"-c", true, false, console::noCDestination, cFor},
 };
 
 }  // namespace

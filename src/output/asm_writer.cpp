@@ -88,9 +88,6 @@ constexpr AsmDialect xa = {
 
 namespace {
 
-// ".exe" on every system: projects keep generated files under version control, byte for byte.
-constexpr std::string_view headerText = "Generated using mevrolxx.exe by -zorbin! / Orvask...";
-
 // Every line of a block is copied into the buffer as a whole chunk of this size, of which only
 // the line's own length counts: fixed-size copies are a few plain moves.
 constexpr std::size_t lineRoom = outputSlack;
@@ -288,7 +285,7 @@ const AsmDialect& asmDialect(SourceDialect dialect) {
 
 void writeSourceHeader(OutputFile& source, const SourceFormat& format) {
     const AsmDialect& dialect = asmDialect(format.dialect);
-    writeLine(source, std::string(dialect.headerOpener) + std::string(headerText));
+    writeLine(source, std::string(dialect.headerOpener) + std::string(generatedHeaderText));
     writeLine(source, "");
     if (format.labelName.empty()) return;
     writeLine(source, dialect.alignStart);

@@ -12,6 +12,11 @@ namespace mevrolxx {
 struct OutputFile;
 struct SpriteRecord;
 
+// What the comment line that opens every text output says. ".exe" on every system: projects keep
+// generated files under version control, byte for byte.
+inline constexpr std::string_view generatedHeaderText =
+    "Generated using mevrolxx.exe by -zorbin! / Orvask...";
+
 // The assemblers the source file is written for, in the order of their rows.
 enum class SourceDialect : std::uint8_t { kickAssembler, acme, tass64, ca65, dasm, xa };
 

@@ -178,9 +178,10 @@ TEST(OptionScan, PreviewIsAValueOptionThatDoesNotCount) {
 // The outputs are listed in the order of the table, whatever the order of their options, and a
 // repeated one keeps its place.
 TEST(OptionScan, OutputsInTheOrderOfTheTable) {
-    const RunSettings settings =
-        scan({"-preview", "p.png", "-f", "a.spd", "-b", "a.bin", "-d", "a.asm", "-f", "b.spd"});
-    EXPECT_EQ(describe(settings), "s=[] d=[a.asm] b=[a.bin] -f=[b.spd] -preview=[p.png] count=2");
+    const RunSettings settings = scan({"-c", "a.c", "-preview", "p.png", "-f", "a.spd", "-b",
+                                       "a.bin", "-d", "a.asm", "-f", "b.spd"});
+    EXPECT_EQ(describe(settings),
+              "s=[] d=[a.asm] b=[a.bin] -f=[b.spd] -preview=[p.png] -c=[a.c] count=3");
     ASSERT_EQ(settings.outputs.size(), outputRows().size());
     for (std::size_t k = 0; k < settings.outputs.size(); ++k) {
         EXPECT_EQ(settings.outputs[k].row, &outputRows()[k]);

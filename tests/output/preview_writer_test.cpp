@@ -270,9 +270,7 @@ TEST(Preview, EveryEndOfTheRun) {
 // The SpritePad 2 limit ends the run before sprite 256: the preview still shows the 256 sprites
 // before it, and the 257th frame stays dim.
 TEST(Preview, WrittenAfterTheSpritePad2Limit) {
-    // 257 empty frames, 16 to a row in frames that share their borders.
-    sheets::Picture picture = sheets::blankPicture(16 * 25 + 4, 17 * 22 + 1);
-    for (int n = 0; n < 257; ++n) sheets::drawFrame(picture, 25 * (n % 16), 22 * (n / 16));
+    const sheets::Picture picture = framesPicture(257);
     const memory::World world = runTool(
         {"-s", "sheet.bmp", "-d", "out.asm", "-f", "out.spd", "-spd2", "-preview", "out.png"},
         {{"sheet.bmp", sheets::encodeBmp(picture)}});

@@ -89,6 +89,14 @@ inline sheets::Picture mixedPicture() {
 
 inline std::string mixedSheet() { return sheets::encodeBmp(mixedPicture()); }
 
+// `count` blank frames, 16 to a row in frames that share their borders, in a picture 404 wide:
+// for the limits on the number of sprites.
+inline sheets::Picture framesPicture(int count) {
+    sheets::Picture picture = sheets::blankPicture(16 * 25 + 4, (count + 15) / 16 * 22 + 1);
+    for (int n = 0; n < count; ++n) sheets::drawFrame(picture, 25 * (n % 16), 22 * (n / 16));
+    return picture;
+}
+
 // Palette entries 0 to 3 in the C64's blue, white, red and yellow: SpritePad colours 6, 1, 2, 7,
 // a different one for each of background, multicolour 1, a sprite's own and multicolour 2.
 inline void giveC64Colours(sheets::Picture& picture) {

@@ -9,6 +9,7 @@
 
 #include "bmp_builder.h"
 #include "png_builder.h"
+#include "support/examples.h"
 #include "support/process.h"
 #include "support/sheets.h"
 
@@ -210,57 +211,6 @@ const Example examples[] = {
     {"dasm", "dasm", "main.asm", "dasm main.asm -omain.bin -f3"},
     {"xa", "xa", "main.s", "xa -o main.bin main.s"},
 };
-
-// The lines of the fenced block after "<!-- include example: MARKER -->".
-std::string readmeExample(const std::string& readme, const std::string& marker) {
-    const std::size_t at = readme.find("<!-- include example: " + marker + " -->\n");
-    if (at == std::string::npos) return "";
-    const std::size_t open = readme.find("```\n", at);
-    const std::size_t close = readme.find("\n```\n", open);
-    if (open == std::string::npos || close == std::string::npos) return "";
-    return readme.substr(open + 4, close + 1 - (open + 4));
-}
-
-// The lines between .EX and .EE after the comment "include example: MARKER", with the page's
-// escapes read back.
-std::string manualExample(const std::string& manual, const std::string& marker) {
-    const std::size_t at = manual.find(".\\\" include example: " + marker + "\n");
-    if (at == std::string::npos) return "";
-    const std::size_t open = manual.find("\n.EX\n", at);
-    const std::size_t close = manual.find("\n.EE\n", open);
-    if (open == std::string::npos || close == std::string::npos) return "";
-    std::string text = manual.substr(open + 5, close + 1 - (open + 5));
-    std::string plain;
-    for (std::size_t k = 0; k < text.size(); ++k) {
-        if (text[k] != '\\') {
-            plain += text[k];
-        } else if (text.compare(k, 2, "\\-") == 0) {
-            plain += '-';
-            ++k;
-        } else if (text.compare(k, 2, "\\e") == 0) {
-            plain += '\\';
-            ++k;
-        } else if (text.compare(k, 2, "\\&") == 0) {
-            ++k;
-        } else {
-            ADD_FAILURE() << "an escape the test does not read: " << text.substr(k, 4);
-        }
-    }
-    return plain;
-}
-
-// The tool's arguments from the example's first line: "; mevrolxx ARGUMENTS" or "// ...".
-std::vector<std::string> commandOf(const std::string& example) {
-    std::istringstream words(example.substr(0, example.find('\n')));
-    std::string word;
-    words >> word;
-    EXPECT_TRUE(word == ";" || word == "//") << word;
-    words >> word;
-    EXPECT_EQ(word, "mevrolxx");
-    std::vector<std::string> arguments;
-    while (words >> word) arguments.push_back(word);
-    return arguments;
-}
 
 const Assembler& assemblerNamed(const std::string& name) {
     for (const Assembler& assembler : assemblers) {
