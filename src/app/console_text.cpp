@@ -60,6 +60,15 @@ std::string badLabelName(std::string_view name) {
     return message;
 }
 
+std::string badSpriteAddress(std::string_view address) {
+    return "Error: Sprite address must be a multiple of 64 from $0000 to $FFC0: " +
+           std::string(address);
+}
+
+std::string spritesPastTheTop(std::string_view address) {
+    return "Error: The sprites do not fit below $10000 from " + std::string(address) + ".";
+}
+
 std::string_view readFailureMessage(ReadFailure failure) {
     switch (failure) {
         case ReadFailure::none:

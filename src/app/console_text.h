@@ -33,6 +33,8 @@ inline constexpr std::string_view helpLines[] = {
     "  -acme Uses ACME output format instead of Kickassembler.",
     "        ( !byte $00...)",
     "  -c <C file> the sprites as a C array, named by -l or sprites.",
+    "  -prg <PRG file> the sprites after their load address, for LOAD \"NAME\",8,1.",
+    "  -at <address> where -prg puts the sprites: $2000 (the default) or 8192.",
     "",
     "",
 };
@@ -55,6 +57,7 @@ inline constexpr std::string_view noSpritePadDestination =
 inline constexpr std::string_view noPreviewDestination =
     "Error: No destination file for the preview.";
 inline constexpr std::string_view noCDestination = "Error: No destination file for C output.";
+inline constexpr std::string_view noPrgDestination = "Error: No destination file for PRG output.";
 
 // The output stage's own ends, each naming the output as the command line gave it.
 std::string outputIsPicture(std::string_view name);
@@ -68,6 +71,14 @@ inline constexpr std::string_view tooManySpritePad2Sprites =
 
 // The end for a label name ("-l") that is not one, right after the source name's checks.
 std::string badLabelName(std::string_view name);
+
+// The end for a sprite address ("-at") that is not one, right after the label name's check; it
+// names the address as the command line gives it.
+std::string badSpriteAddress(std::string_view address);
+
+// The end before the progress line of the first sprite that would reach past $FFFF from the
+// sprite address, named as the command line gives it.
+std::string spritesPastTheTop(std::string_view address);
 
 // The message for a picture that could not be read; empty for ReadFailure::none. The BMP format
 // messages keep their "Wromg".

@@ -75,6 +75,11 @@ RunSettings parseOptions(const std::vector<std::string>& arguments) {
         } else if (const OutputRow* row = outputRowFor(word)) {
             requestOutput(settings, *row, nextArgument());
             if (!row->counted) continue;
+        } else if (word == "-at") {
+            // A value option that does not count: it only places the sprites of "-prg".
+            settings.spriteAddressGiven = true;
+            settings.spriteAddress = nextArgument();
+            continue;
         } else if (word == "-spd2") {
             // A flag that does not count: it only changes the layout of the "-f" file.
             settings.spritePad2Layout = true;
@@ -122,6 +127,38 @@ bool isLabelName(std::string_view name) {
 SourceFormat sourceFormatOf(const RunSettings& settings) {
     return {settings.dialect, settings.hexNumbers,
             settings.labelOutput ? settings.labelName : std::string()};
+}
+
+bool parseSpriteAddress(std::string_view text, std::uint32_t& address) {
+    const bool hex = !text.empty() && text.front() == '$';
+    const std::string_view digits = hex ? text.substr(1) : text;
+    if (digits.empty()) return false;
+    std::uint32_t value = 0;
+    for (const char c : digits) {
+        std::uint32_t digit = 0;
+        if (isAsciiDigit(c)) {
+            digit = static_cast<std::uint32_t>(c - '0');
+        } else if (hex && c >= 'a' && c <= 'f') {
+            digit = static_cast<std::uint32_t>(c - 'a' + 10);
+        } else if (hex && c >= 'A' && c <= 'F') {
+            digit = static_cast<std::uint32_t>(c - 'A' + 10);
+        } else {
+            return false;
+        }
+        // Past $FFFF the value only has to stay too large: it cannot overflow.
+        if (value <= 0xFFFF) value = value * (hex ? 16 : 10) + digit;
+    }
+    if (value > 0xFFC0 || value % 64 != 0) return false;
+    address = value;
+    return true;
+}
+
+std::string spriteAddressText(const RunSettings& settings) {
+    if (settings.spriteAddressGiven) return settings.spriteAddress;
+    constexpr char digits[] = "0123456789ABCDEF";
+    std::string text = "$";
+    for (int shift = 12; shift >= 0; shift -= 4) text += digits[defaultSpriteAddress >> shift & 15];
+    return text;
 }
 
 std::string fileExtension(std::string_view name) {

@@ -27,6 +27,8 @@ struct RunSettings {
     SourceDialect dialect = SourceDialect::kickAssembler;  // the last dialect flag given
     bool labelOutput = false;                              // "-l" was given
     std::string labelName;
+    bool spriteAddressGiven = false;  // "-at" was given
+    std::string spriteAddress;        // as it was given
     bool hexNumbers = false;
     bool verbose = false;
     bool pauseAtEnd = false;
@@ -55,6 +57,13 @@ bool isLabelName(std::string_view name);
 
 // How the source file is written for these settings.
 SourceFormat sourceFormatOf(const RunSettings& settings);
+
+// A sprite address ("-at"): "$" and hex digits (either case) or decimal digits, a multiple of 64
+// from 0 to $FFC0. False, leaving `address` as it is, for anything else.
+bool parseSpriteAddress(std::string_view text, std::uint32_t& address);
+
+// The sprite address as the command line gave it, or the default as the help writes it.
+std::string spriteAddressText(const RunSettings& settings);
 
 // The text after the last dot of the name's last path part, up to a double quote if one follows;
 // empty when that part has no dot.

@@ -5,6 +5,7 @@
 #include "app/options.h"
 #include "output/c_writer.h"
 #include "output/preview_writer.h"
+#include "output/prg_writer.h"
 
 namespace mevrolxx {
 
@@ -34,6 +35,14 @@ const OutputWriter& cFor(const RunSettings&) {
     return cWriter;
 }
 
+const OutputWriter& prgFor(const RunSettings&) {
+    return prgWriter;
+}
+
+std::string tooManyForTheAddress(const RunSettings& settings) {
+    return console::spritesPastTheTop(spriteAddressText(settings));
+}
+
 // "-f" and "-preview" do not count: each alone still shows the help.
 const OutputRow rows[] = {
     {"-d", true, true, console::noSourceDestination, sourceFor},
@@ -42,6 +51,7 @@ const OutputRow rows[] = {
     {"-preview", false, false, console::noPreviewDestination, previewFor, nullptr,
      console::sheetTooLargeForPreview},
     {"-c", true, false, console::noCDestination, cFor},
+    {"-prg", true, false, console::noPrgDestination, prgFor, tooManyForTheAddress},
 };
 
 }  // namespace

@@ -255,6 +255,10 @@ RunEnd convertSheet(const RunSettings& settings, std::vector<RunOutput>& outputs
     if (settings.labelOutput && !isLabelName(settings.labelName)) {
         return fail(console::badLabelName(settings.labelName));
     }
+    std::uint32_t spriteAddress = defaultSpriteAddress;
+    if (settings.spriteAddressGiven && !parseSpriteAddress(settings.spriteAddress, spriteAddress)) {
+        return fail(console::badSpriteAddress(settings.spriteAddress));
+    }
     Picture picture;
     const ReadFailure failure = readBitmap(settings.sourceFileName, *source.format, picture);
     if (failure != ReadFailure::none) return fail(console::readFailureMessage(failure));
@@ -269,7 +273,8 @@ RunEnd convertSheet(const RunSettings& settings, std::vector<RunOutput>& outputs
         end != RunEnd::complete) {
         return end;
     }
-    const OutputFormat format = {sourceFormatOf(settings), spritePadColours(picture.palette)};
+    const OutputFormat format = {sourceFormatOf(settings), spritePadColours(picture.palette),
+                                 spriteAddress};
     return writeSprites(settings, picture, scan, origin, outputs, format);
 }
 

@@ -43,8 +43,9 @@ std::string outputNames(const RunSettings& s) {
 
 std::string describe(const RunSettings& s) {
     return "s=[" + s.sourceFileName + "] " + outputNames(s) + dialectName(s.dialect) +
-           (s.labelOutput ? " l=[" + s.labelName + "]" : "") + (s.hexNumbers ? " hex" : "") +
-           (s.verbose ? " v" : "") + (s.pauseAtEnd ? " p" : "") +
+           (s.labelOutput ? " l=[" + s.labelName + "]" : "") +
+           (s.spriteAddressGiven ? " at=[" + s.spriteAddress + "]" : "") +
+           (s.hexNumbers ? " hex" : "") + (s.verbose ? " v" : "") + (s.pauseAtEnd ? " p" : "") +
            (s.spritePad2Layout ? " spd2" : "") + (s.showHelp ? " help" : "") +
            " count=" + std::to_string(s.optionCount);
 }
@@ -120,6 +121,14 @@ TEST(OptionScan, Table) {
          {"-l", "a", "-l", "b", "-v"},
          "s=[] d=[] b=off l=[b] v count=1"},
         {"-L is unknown", {"-L", "ship"}, "s=[] d=[] b=off help count=0"},
+        {"the new outputs count",
+         {"-c", "a.c", "-prg", "a.prg"},
+         "s=[] d=[] b=off -c=[a.c] -prg=[a.prg] count=2"},
+        {"-at does not count", {"-at", "$2000"}, "s=[] d=[] b=off at=[$2000] help count=0"},
+        {"-at takes an option word",
+         {"-at", "-v", "-prg", ""},
+         "s=[] d=[] b=off -prg=[] at=[-v] count=1"},
+        {"-at last without a value", {"-v", "-at"}, "s=[] d=[] b=off at=[] v count=1"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -178,10 +187,10 @@ TEST(OptionScan, PreviewIsAValueOptionThatDoesNotCount) {
 // The outputs are listed in the order of the table, whatever the order of their options, and a
 // repeated one keeps its place.
 TEST(OptionScan, OutputsInTheOrderOfTheTable) {
-    const RunSettings settings = scan({"-c", "a.c", "-preview", "p.png", "-f", "a.spd", "-b",
-                                       "a.bin", "-d", "a.asm", "-f", "b.spd"});
+    const RunSettings settings = scan({"-prg", "a.prg", "-c", "a.c", "-preview", "p.png", "-f",
+                                       "a.spd", "-b", "a.bin", "-d", "a.asm", "-f", "b.spd"});
     EXPECT_EQ(describe(settings),
-              "s=[] d=[a.asm] b=[a.bin] -f=[b.spd] -preview=[p.png] -c=[a.c] count=3");
+              "s=[] d=[a.asm] b=[a.bin] -f=[b.spd] -preview=[p.png] -c=[a.c] -prg=[a.prg] count=4");
     ASSERT_EQ(settings.outputs.size(), outputRows().size());
     for (std::size_t k = 0; k < settings.outputs.size(); ++k) {
         EXPECT_EQ(settings.outputs[k].row, &outputRows()[k]);

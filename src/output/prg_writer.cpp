@@ -1,0 +1,36 @@
+// The PRG file: a load address and the sprites' 64-byte blocks.
+#include "output/prg_writer.h"
+
+#include "output/raw_writer.h"
+
+namespace mevrolxx {
+
+namespace {
+
+// The C64's address space ends at $FFFF.
+constexpr std::uint32_t addressSpace = 0x10000;
+
+OutputFailure prgHeader(OutputFile& file, const OutputFormat& format) {
+    writeByte(file, static_cast<std::uint8_t>(format.spriteAddress & 0xFF));
+    writeByte(file, static_cast<std::uint8_t>(format.spriteAddress >> 8 & 0xFF));
+    return writeResult(file);
+}
+
+OutputFailure prgBlock(OutputFile& file, const OutputFormat&, const SpriteBlock& sprite) {
+    writeRawBlock(file, sprite.record->bytes.data());
+    return writeResult(file);
+}
+
+std::ptrdiff_t prgLimit(const OutputFormat& format) {
+    return blocksBelowTheTop(format.spriteAddress);
+}
+
+}  // namespace
+
+std::ptrdiff_t blocksBelowTheTop(std::uint32_t address) {
+    return address < addressSpace ? static_cast<std::ptrdiff_t>((addressSpace - address) / 64) : 0;
+}
+
+const OutputWriter prgWriter = {prgHeader, prgBlock, nullptr, Kept::nothing, prgLimit};
+
+}  // namespace mevrolxx
