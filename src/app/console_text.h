@@ -34,7 +34,8 @@ inline constexpr std::string_view helpLines[] = {
     "        ( !byte $00...)",
     "  -c <C file> the sprites as a C array, named by -l or sprites.",
     "  -prg <PRG file> the sprites after their load address, for LOAD \"NAME\",8,1.",
-    "  -at <address> where -prg puts the sprites: $2000 (the default) or 8192.",
+    "  -basic <BASIC file> a BASIC listing that pokes the sprites and shows sprite 0.",
+    "  -at <address> where -prg and -basic put the sprites: $2000 (the default) or 8192.",
     "",
     "",
 };
@@ -58,6 +59,8 @@ inline constexpr std::string_view noPreviewDestination =
     "Error: No destination file for the preview.";
 inline constexpr std::string_view noCDestination = "Error: No destination file for C output.";
 inline constexpr std::string_view noPrgDestination = "Error: No destination file for PRG output.";
+inline constexpr std::string_view noBasicDestination =
+    "Error: No destination file for BASIC output.";
 
 // The output stage's own ends, each naming the output as the command line gave it.
 std::string outputIsPicture(std::string_view name);

@@ -76,7 +76,8 @@ RunSettings parseOptions(const std::vector<std::string>& arguments) {
             requestOutput(settings, *row, nextArgument());
             if (!row->counted) continue;
         } else if (word == "-at") {
-            // A value option that does not count: it only places the sprites of "-prg".
+            // A value option that does not count: it only places the sprites of "-prg" and
+            // "-basic".
             settings.spriteAddressGiven = true;
             settings.spriteAddress = nextArgument();
             continue;

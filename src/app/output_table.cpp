@@ -3,6 +3,7 @@
 
 #include "app/console_text.h"
 #include "app/options.h"
+#include "output/basic_writer.h"
 #include "output/c_writer.h"
 #include "output/preview_writer.h"
 #include "output/prg_writer.h"
@@ -39,6 +40,10 @@ const OutputWriter& prgFor(const RunSettings&) {
     return prgWriter;
 }
 
+const OutputWriter& basicFor(const RunSettings&) {
+    return basicWriter;
+}
+
 std::string tooManyForTheAddress(const RunSettings& settings) {
     return console::spritesPastTheTop(spriteAddressText(settings));
 }
@@ -52,6 +57,7 @@ const OutputRow rows[] = {
      console::sheetTooLargeForPreview},
     {"-c", true, false, console::noCDestination, cFor},
     {"-prg", true, false, console::noPrgDestination, prgFor, tooManyForTheAddress},
+    {"-basic", true, false, console::noBasicDestination, basicFor, tooManyForTheAddress},
 };
 
 }  // namespace

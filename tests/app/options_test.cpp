@@ -187,10 +187,12 @@ TEST(OptionScan, PreviewIsAValueOptionThatDoesNotCount) {
 // The outputs are listed in the order of the table, whatever the order of their options, and a
 // repeated one keeps its place.
 TEST(OptionScan, OutputsInTheOrderOfTheTable) {
-    const RunSettings settings = scan({"-prg", "a.prg", "-c", "a.c", "-preview", "p.png", "-f",
-                                       "a.spd", "-b", "a.bin", "-d", "a.asm", "-f", "b.spd"});
+    const RunSettings settings =
+        scan({"-basic", "a.bas", "-prg", "a.prg", "-c", "a.c", "-preview", "p.png", "-f", "a.spd",
+              "-b", "a.bin", "-d", "a.asm", "-f", "b.spd"});
     EXPECT_EQ(describe(settings),
-              "s=[] d=[a.asm] b=[a.bin] -f=[b.spd] -preview=[p.png] -c=[a.c] -prg=[a.prg] count=4");
+              "s=[] d=[a.asm] b=[a.bin] -f=[b.spd] -preview=[p.png] -c=[a.c] -prg=[a.prg] "
+              "-basic=[a.bas] count=5");
     ASSERT_EQ(settings.outputs.size(), outputRows().size());
     for (std::size_t k = 0; k < settings.outputs.size(); ++k) {
         EXPECT_EQ(settings.outputs[k].row, &outputRows()[k]);

@@ -1,0 +1,226 @@
+// The BASIC listing: a C64 BASIC V2 program that pokes the sprites into memory and shows sprite 0.
+#include "output/basic_writer.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
+#include "output/prg_writer.h"
+#include "output/raw_writer.h"
+
+namespace mevrolxx {
+
+namespace {
+
+// The C64's memory as the listing meets it with BASIC running.
+constexpr std::uint32_t bankSize = 16384;        // what the VIC-II sees at a time
+constexpr std::uint32_t screenSize = 1024;       // a text screen and the 8 sprite pointers
+constexpr std::uint32_t pointersOffset = 1016;   // where the pointers lie in the screen
+constexpr std::uint32_t bankZeroPointer = 2040;  // the KERNAL's screen at 1024
+constexpr std::uint32_t charactersSize = 4096;   // both character sets of the character ROM
+constexpr std::uint32_t characterRom = 53248;    // $D000, where the CPU switches it in
+constexpr std::uint32_t ioStart = 0xD000;        // the I/O chips take $D000 to $DFFF
+constexpr std::uint32_t ioEnd = 0xE000;
+constexpr std::uint32_t basicStart = 2049;   // the program's first byte, $0801
+constexpr std::uint32_t basicEnd = 40960;    // $A000: the program and its variables lie below
+constexpr std::uint32_t variablesSize = 14;  // the listing's two variables, I and A
+
+// sprite 0 in the middle of the screen: the visible area starts at x = 24, y = 50.
+constexpr int spriteX = 24 + (320 - 24) / 2;
+constexpr int spriteY = 50 + (200 - 21) / 2;
+
+// A span of memory, [start, end).
+struct Span {
+    std::uint32_t start = 0;
+    std::uint32_t end = 0;
+    bool meets(const Span& other) const { return start < other.end && other.start < end; }
+};
+
+// Where the listing moves the screen, and copies the character ROM to, in a bank other than
+// the first.
+struct BankRoom {
+    bool found = false;
+    Span screen;
+    bool copiesCharacters = false;
+    Span characters;
+    std::uint32_t charactersSlot = 1;  // the 4 KiB slot of the bank that holds the copy
+};
+
+// The screen slots (1 KiB each) of bank `bank` where the CPU reads and writes RAM with BASIC and
+// the KERNAL switched in, and the VIC-II sees RAM: all of bank 1, the first 4 KiB of banks 2 and
+// 3 (above them lie the character ROM image, BASIC's ROM, the I/O chips and the KERNAL).
+std::uint32_t screenSlotsOf(std::uint32_t bank) {
+    return bank == 1 ? 16 : 4;
+}
+
+// The first room for the screen (and the copy of the character ROM in banks 1 and 3, where the
+// VIC-II sees none) that the sprites leave; the copy preferably where the ROM's image lies in
+// banks 0 and 2, 4 KiB into the bank, so that the character set bits of $D018 stay.
+BankRoom roomIn(std::uint32_t bank, const Span& sprites) {
+    const std::uint32_t base = bank * bankSize;
+    const bool copies = bank != 2;
+    const std::uint32_t charactersSlots[] = {1, 2, 3, 0};
+    for (const std::uint32_t slot : charactersSlots) {
+        const Span characters = {base + slot * charactersSize, base + (slot + 1) * charactersSize};
+        if (copies && characters.meets(sprites)) continue;
+        for (std::uint32_t k = 0; k < screenSlotsOf(bank); ++k) {
+            const Span screen = {base + k * screenSize, base + (k + 1) * screenSize};
+            if (screen.meets(sprites) || (copies && screen.meets(characters))) continue;
+            return {true, screen, copies, characters, slot};
+        }
+        if (!copies) break;
+    }
+    return {};
+}
+
+// The listing's lines, numbered as they are added.
+class Listing {
+public:
+    void add(const std::string& text) {
+        lines_.push_back(std::to_string(number_) + " " + text);
+        number_ += 10;
+    }
+    // A DATA line of `bytes`, and more until all are in, each as long as the line allows.
+    void addData(const std::uint8_t* bytes, std::size_t count) {
+        std::size_t k = 0;
+        while (k < count) {
+            std::string line = std::to_string(number_) + " DATA " + std::to_string(bytes[k++]);
+            while (k < count) {
+                const std::string next = "," + std::to_string(bytes[k]);
+                if (line.size() + next.size() > longestBasicLine) break;
+                line += next;
+                ++k;
+            }
+            lines_.push_back(line);
+            number_ += 10;
+        }
+    }
+    std::vector<std::string>& lines() { return lines_; }
+
+private:
+    std::vector<std::string> lines_;
+    int number_ = 10;
+};
+
+std::string upperCase(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return upper;
+}
+
+// " OR n", or nothing for 0.
+std::string orPart(std::uint32_t value) {
+    return value == 0 ? std::string() : "OR" + std::to_string(value);
+}
+
+// Stops the CIA 1 timer's interrupt and switches the character ROM in instead of the I/O chips:
+// reads from $D000 to $DFFF then give the ROM, and writes there go to the RAM below it.
+constexpr std::string_view characterRomIn = "POKE 56334,PEEK(56334)AND254:POKE 1,PEEK(1)AND251";
+constexpr std::string_view characterRomOut = "POKE 1,PEEK(1)OR4:POKE 56334,PEEK(56334)OR1";
+
+// Copies the character ROM into the bank and moves the screen there, then switches the bank.
+void addBankSwitch(Listing& listing, std::uint32_t bank, const BankRoom& room) {
+    if (room.copiesCharacters) {
+        listing.add(std::string(characterRomIn));
+        listing.add("FOR I=0 TO " + std::to_string(charactersSize - 1));
+        listing.add("POKE " + std::to_string(room.characters.start) + "+I,PEEK(" +
+                    std::to_string(characterRom) + "+I)");
+        listing.add("NEXT");
+        listing.add(std::string(characterRomOut));
+    }
+    // CIA 2's bits 0 and 1 select the bank, inverted.
+    const std::uint32_t bankBits = 3 - bank;
+    listing.add("POKE 56576," + (bankBits == 0 ? std::string("PEEK(56576)AND252")
+                                               : "(PEEK(56576)AND252)" + orPart(bankBits)));
+    // $D018: the screen's 1 KiB slot in bits 4 to 7, the character set's 2 KiB slot in bits 1 to
+    // 3, whose bit 1 (upper or lower case) stays.
+    const std::uint32_t screenBits = (room.screen.start % bankSize) / screenSize * 16;
+    if (!room.copiesCharacters || room.charactersSlot == 1) {
+        listing.add("POKE 53272," + (screenBits == 0 ? std::string("PEEK(53272)AND15")
+                                                     : "(PEEK(53272)AND15)" + orPart(screenBits)));
+    } else {
+        listing.add("POKE 53272,(PEEK(53272)AND2)" + orPart(screenBits + 4 * room.charactersSlot));
+    }
+    listing.add("POKE 648," + std::to_string(room.screen.start / 256) + ":PRINT CHR$(147)");
+}
+
+}  // namespace
+
+std::vector<std::string> basicListing(const std::vector<KeptSprite>& kept,
+                                      const OutputFormat& format) {
+    const std::uint32_t address = format.spriteAddress;
+    const auto bytes = static_cast<std::uint32_t>(64 * kept.size());
+    const Span sprites = {address, address + bytes};
+    const std::uint32_t bank = address / bankSize;
+    const BankRoom room = bank == 0 ? BankRoom{} : roomIn(bank, sprites);
+    Listing listing;
+    listing.add("REM " + upperCase(generatedHeaderText));
+    listing.add("REM " + std::to_string(kept.size()) + (kept.size() == 1 ? " SPRITE" : " SPRITES") +
+                " AT " + std::to_string(address));
+    // Everything the listing pokes into BASIC's memory must lie above the program and its
+    // variables.
+    std::vector<Span> poked = {sprites};
+    if (room.found) poked.push_back(room.screen);
+    if (room.found && room.copiesCharacters) poked.push_back(room.characters);
+    std::uint32_t lowest = basicEnd;
+    for (const Span& span : poked) {
+        if (span.end > basicStart && span.start < basicEnd) lowest = std::min(lowest, span.start);
+    }
+    if (lowest < basicEnd) {
+        listing.add("IF PEEK(45)+256*PEEK(46)>" +
+                    std::to_string(static_cast<std::int64_t>(lowest) - variablesSize) +
+                    " THEN PRINT \"THIS PROGRAM REACHES " + std::to_string(lowest) + "\":END");
+    }
+    const bool underIo = sprites.meets({ioStart, ioEnd});
+    if (underIo) listing.add(std::string(characterRomIn));
+    listing.add("FOR I=0 TO " + std::to_string(bytes - 1));
+    listing.add("READ A:POKE " + std::to_string(address) + "+I,A");
+    listing.add("NEXT");
+    if (underIo) listing.add(std::string(characterRomOut));
+    const std::uint8_t own = spritePadFlag(kept.front().multicolour, format.colours) & 15;
+    listing.add("POKE 53285," + std::to_string(format.colours.multicolour1) + ":POKE 53286," +
+                std::to_string(format.colours.multicolour2) + ":POKE 53287," + std::to_string(own));
+    if (bank != 0 && !room.found) {
+        listing.add("REM NO ROOM FOR A SCREEN IN BANK " + std::to_string(bank) +
+                    ": SPRITE 0 IS NOT SHOWN");
+    } else {
+        if (bank != 0) addBankSwitch(listing, bank, room);
+        const std::uint32_t pointer =
+            bank == 0 ? bankZeroPointer : room.screen.start + pointersOffset;
+        listing.add("POKE " + std::to_string(pointer) + "," +
+                    std::to_string(address % bankSize / 64) + ":POKE 53276," +
+                    (kept.front().multicolour ? "PEEK(53276)OR1" : "PEEK(53276)AND254"));
+        listing.add("POKE 53248," + std::to_string(spriteX) + ":POKE 53249," +
+                    std::to_string(spriteY) + ":POKE 53264,PEEK(53264)AND254");
+        listing.add("POKE 53269,PEEK(53269)OR1");
+    }
+    listing.add("END");
+    for (const KeptSprite& sprite : kept) {
+        // The 64 bytes of the raw file's block.
+        std::array<std::uint8_t, 64> block = sprite.bytes;
+        block[63] = blockPadding;
+        listing.addData(block.data(), block.size());
+    }
+    return std::move(listing.lines());
+}
+
+namespace {
+
+// On every end: the sprites handed to the outputs before it, as a whole listing.
+OutputFailure basicFinish(OutputFile& file, const OutputFormat& format, const RunOutcome& outcome) {
+    if (outcome.kept == nullptr || outcome.kept->empty()) return writeResult(file);
+    for (const std::string& line : basicListing(*outcome.kept, format)) writeLine(file, line);
+    return writeResult(file);
+}
+
+std::ptrdiff_t basicLimit(const OutputFormat& format) {
+    return blocksBelowTheTop(format.spriteAddress);
+}
+
+}  // namespace
+
+const OutputWriter basicWriter = {nullptr, nullptr, basicFinish, Kept::sprites, basicLimit};
+
+}  // namespace mevrolxx
