@@ -4,8 +4,10 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -26,6 +28,9 @@ const std::string sourceName = "out.asm";
 const std::string rawName = "out.bin";
 const std::string spritePadName = "out.spd";
 const std::string previewName = "out.png";
+const std::string cName = "out.c";
+const std::string prgName = "out.prg";
+const std::string basicName = "out.bas";
 // Sheets up to this many pixels get "-preview" when the option bits ask for it; so do those
 // whose preview is too large, which end before any output.
 constexpr std::int64_t largestPreviewedSheet = std::int64_t{1} << 20;
@@ -48,6 +53,22 @@ const std::vector<std::string>& illegalColourReport() {
     static const std::vector<std::string> lines(std::begin(console::illegalColourLines),
                                                 std::end(console::illegalColourLines));
     return lines;
+}
+
+// The addresses of "-at" by code 1 to 7, typed here on their own: the value, or -1 for one the
+// tool must refuse.
+struct AddressChoice {
+    const char* text;
+    std::int64_t address;
+};
+
+const AddressChoice addressChoices[8] = {
+    {"$2000", 0x2000}, {"$FFC0", 0xFFC0}, {"65408", 0xFF80}, {"$c000", 0xC000},
+    {"832", 832},      {"$2001", -1},     {"$10000", -1},    {"", -1},
+};
+
+std::uint32_t addressCodeOf(std::uint32_t options) {
+    return (options & addressBits) >> addressShift;
 }
 
 std::uint32_t optionsOf(std::string_view bytes) {
@@ -281,21 +302,26 @@ std::string checkSpritePadFile(const memory::World& world, std::uint32_t options
 }
 
 // The requested outputs in their order of creation, each with whether it cannot be created.
-std::vector<std::pair<std::string, bool>> requestedOutputs(std::uint32_t options) {
+std::vector<std::pair<std::string, bool>> requestedOutputs(std::uint32_t options, bool preview) {
     std::vector<std::pair<std::string, bool>> outputs = {
         {sourceName, (options & sourceUncreatableBit) != 0}};
     if (options & rawBit) outputs.emplace_back(rawName, (options & rawUncreatableBit) != 0);
     if (options & spritePadBit) {
         outputs.emplace_back(spritePadName, (options & spritePadUncreatableBit) != 0);
     }
+    if (preview) outputs.emplace_back(previewName, false);
+    const bool newUncreatable = (options & newOutputsUncreatableBit) != 0;
+    if (options & cBit) outputs.emplace_back(cName, newUncreatable);
+    if (options & prgBit) outputs.emplace_back(prgName, newUncreatable);
+    if (options & basicBit) outputs.emplace_back(basicName, newUncreatable);
     return outputs;
 }
 
 // "go on" when the run did not end on an output that cannot be created; else an empty text when
 // that end is right, or what is wrong with it.
-std::string checkCreationEnd(const memory::World& world, std::uint32_t options,
+std::string checkCreationEnd(const memory::World& world, std::uint32_t options, bool preview,
                              const std::vector<std::string>& lines) {
-    const auto outputs = requestedOutputs(options);
+    const auto outputs = requestedOutputs(options, preview);
     const auto first = std::find_if(outputs.begin(), outputs.end(),
                                     [](const auto& output) { return output.second; });
     if (first == outputs.end()) return "go on";
@@ -429,6 +455,165 @@ std::string checkSourceFile(const memory::World& world, std::uint32_t options, s
         }
     }
     if (lines[at] != "") return "no empty line at the end";
+    return "";
+}
+
+// The numbers of a line from `at` on, as the C file writes them (decimal, or hex as 0x00), each
+// followed by a comma; -1 where the form is broken.
+std::vector<int> cNumbers(const std::string& line, std::size_t at, std::size_t count, bool hex) {
+    std::vector<int> numbers;
+    for (std::size_t k = 0; k < count; ++k, at += 6) {
+        const std::string field = line.substr(at, 5);
+        int value = -1;
+        if (hex && field.size() == 5 && field.compare(0, 2, "0x") == 0 && field[4] == ',') {
+            value = static_cast<int>(std::strtol(field.substr(2, 2).c_str(), nullptr, 16));
+            if (numberText(static_cast<std::uint8_t>(value), dialectTexts[0], true).substr(1) !=
+                field.substr(2, 2)) {
+                value = -1;
+            }
+        } else if (!hex && field.size() >= 4 && field[3] == ',') {
+            const std::string digits = field.substr(0, 3);
+            value = std::atoi(digits.c_str());
+            if (value > 255 ||
+                numberText(static_cast<std::uint8_t>(value), dialectTexts[4], false) != digits) {
+                value = -1;
+            }
+            --at;  // decimal fields are four characters and a space
+        }
+        numbers.push_back(value);
+    }
+    return numbers;
+}
+
+// The C file of a run that wrote `blocks` whole sprites: empty with none; else the header, the
+// array of the blocks (each a comment line, 21 rows of three numbers with their picture and the
+// padding byte) closed by "};", and after a complete run the colour table and the constants.
+// Its numbers are the raw file's.
+std::string checkCFile(const memory::World& world, std::uint32_t options, std::size_t blocks,
+                       bool complete) {
+    const std::string& file = world.files.at(cName);
+    if (blocks == 0) return file.empty() ? "" : "a C file without a sprite is not empty";
+    std::vector<std::string> lines;
+    if (!splitLines(file, lines)) return "a C line does not end in CR LF";
+    const bool hex = (options & hexBit) != 0;
+    const std::string name = (options & labelBit) != 0
+                                 ? labelNameOf(world.files.at(sheetNameOf(options)))
+                                 : std::string("sprites");
+    const std::size_t arrayLines = 4 + 23 * blocks;
+    if (lines.size() != arrayLines + (complete ? 10 + (blocks + 15) / 16 : 0)) {
+        return "the C file does not hold " + std::to_string(blocks) + " whole sprites";
+    }
+    if (!startsWith(lines[0], "/* Generated") || lines[1] != "" ||
+        lines[2] != "const unsigned char " + name + "[" + std::to_string(blocks) + " * 64] = {" ||
+        lines[arrayLines - 1] != "};") {
+        return "the C array's lines around the sprites are wrong";
+    }
+    std::string bytes;
+    for (std::size_t n = 0; n < blocks; ++n) {
+        const std::size_t first = 3 + 23 * n;
+        if (!startsWith(lines[first], "    /* sprite " + std::to_string(n) + " - ")) {
+            return "no comment line for C sprite " + std::to_string(n);
+        }
+        for (std::size_t r = 0; r < 22; ++r) {
+            const std::string& line = lines[first + 1 + r];
+            const std::vector<int> numbers = cNumbers(line, 4, r < 21 ? 3 : 1, hex);
+            for (const int value : numbers) {
+                if (value < 0) return "a C number not in its form: " + line;
+                bytes += static_cast<char>(value);
+            }
+            const std::size_t picture = line.find("  /* ");
+            if (picture == std::string::npos || !startsWith(line.substr(line.size() - 3), " */") ||
+                (r < 21 && !isRowPicture(std::string_view(line).substr(picture + 5, 24)))) {
+                return "a C row without its picture: " + line;
+            }
+        }
+    }
+    const auto raw = world.files.find(rawName);
+    if (raw != world.files.end() && raw->second != bytes) return "the C array is not the raw file";
+    if (!complete) return "";
+    if (lines[arrayLines + 1] !=
+            "const unsigned char " + name + "_colours[" + std::to_string(blocks) + "] = {" ||
+        lines[lines.size() - 6] != "enum {" ||
+        lines[lines.size() - 5] != "    " + name + "_count = " + std::to_string(blocks) + "," ||
+        lines.back() != "};") {
+        return "the C file's colour table or constants are wrong";
+    }
+    return "";
+}
+
+// The BASIC listing of a run that wrote `blocks` whole sprites: empty with none; else lines in
+// tens from 10, none longer than 79 characters, capitals only, the loader's count and address,
+// and DATA lines whose numbers are the raw file's.
+std::string checkBasicListing(const memory::World& world, std::size_t blocks,
+                              std::int64_t address) {
+    const std::string& file = world.files.at(basicName);
+    if (blocks == 0) return file.empty() ? "" : "a BASIC listing without a sprite is not empty";
+    std::vector<std::string> lines;
+    if (!splitLines(file, lines)) return "a BASIC line does not end in CR LF";
+    std::string bytes;
+    bool loader = false;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const std::string& line = lines[k];
+        const std::string number = std::to_string(10 * (k + 1)) + " ";
+        if (!startsWith(line, number)) return "a BASIC line number out of step: " + line;
+        if (line.size() > 79) return "a BASIC line longer than 79 characters";
+        if (std::any_of(line.begin(), line.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
+            return "a BASIC line not in capitals";
+        }
+        loader = loader || line == number + "FOR I=0 TO " + std::to_string(64 * blocks - 1);
+        if (line.compare(number.size(), 5, "DATA ") != 0) continue;
+        std::string field;
+        std::istringstream fields(line.substr(number.size() + 5));
+        while (std::getline(fields, field, ',')) {
+            if (field.empty() || field.size() > 3 || (field.size() > 1 && field[0] == '0') ||
+                !std::all_of(field.begin(), field.end(),
+                             [](char c) { return c >= '0' && c <= '9'; }) ||
+                std::stoi(field) > 255) {
+                return "a DATA number not in decimal: " + line;
+            }
+            bytes += static_cast<char>(std::stoi(field));
+        }
+    }
+    if (!loader ||
+        file.find("READ A:POKE " + std::to_string(address) + "+I,A\r\n") == std::string::npos) {
+        return "no BASIC loader for the sprites at their address";
+    }
+    if (bytes.size() != 64 * blocks) return "the DATA lines do not hold the sprites' bytes";
+    const auto raw = world.files.find(rawName);
+    if (raw != world.files.end() && raw->second != bytes)
+        return "the DATA lines are not the raw file";
+    return "";
+}
+
+// The outputs of "-c", "-prg" and "-basic" after the sprites: each only when asked for, and each
+// holding the blocks written.
+std::string checkNewOutputs(const memory::World& world, std::uint32_t options, std::size_t blocks,
+                            bool complete, std::int64_t address) {
+    const std::pair<std::uint32_t, const std::string*> outputs[] = {
+        {cBit, &cName}, {prgBit, &prgName}, {basicBit, &basicName}};
+    for (const auto& [bit, name] : outputs) {
+        const bool exists = world.files.count(*name) != 0;
+        if (exists != ((options & bit) != 0)) return "the file " + *name + " against its option";
+    }
+    if (options & cBit) {
+        if (const std::string broken = checkCFile(world, options, blocks, complete);
+            !broken.empty()) {
+            return broken;
+        }
+    }
+    if (options & prgBit) {
+        const std::string& prg = world.files.at(prgName);
+        if (prg.size() != 2 + 64 * blocks) return "the PRG file does not hold whole blocks";
+        if (static_cast<std::uint8_t>(prg[0]) != (address & 0xFF) ||
+            static_cast<std::uint8_t>(prg[1]) != (address >> 8)) {
+            return "the PRG file's load address is not the sprites' address";
+        }
+        const auto raw = world.files.find(rawName);
+        if (raw != world.files.end() && prg.compare(2, std::string::npos, raw->second) != 0) {
+            return "the PRG file's blocks are not the raw file";
+        }
+    }
+    if (options & basicBit) return checkBasicListing(world, blocks, address);
     return "";
 }
 
@@ -567,6 +752,18 @@ memory::World worldOf(std::string_view bytes) {
         world.arguments.push_back("-preview");
         world.arguments.push_back(previewName);
     }
+    const std::pair<std::uint32_t, const std::string*> newOutputs[] = {
+        {cBit, &cName}, {prgBit, &prgName}, {basicBit, &basicName}};
+    for (const auto& [bit, name] : newOutputs) {
+        if ((options & bit) == 0) continue;
+        world.arguments.push_back(bit == cBit ? "-c" : bit == prgBit ? "-prg" : "-basic");
+        world.arguments.push_back(*name);
+        if (options & newOutputsUncreatableBit) world.uncreatable.insert(*name);
+    }
+    if (addressCodeOf(options) != 0) {
+        world.arguments.push_back("-at");
+        world.arguments.push_back(addressTextOf(addressCodeOf(options)));
+    }
     if (options & pauseBit) {
         world.arguments.push_back("-p");
         world.input.assign(1, '\n');
@@ -577,6 +774,10 @@ memory::World worldOf(std::string_view bytes) {
     if (options & spritePadUncreatableBit) world.uncreatable.insert(spritePadName);
     world.files[sheetNameOf(options)] = pictureOf(bytes);
     return world;
+}
+
+std::string addressTextOf(std::uint32_t code) {
+    return addressChoices[code & 7].text;
 }
 
 std::string labelNameOf(std::string_view picture) {
@@ -619,6 +820,20 @@ std::string checkInput(std::string_view bytes) {
             return checkStoredPixels(options, picture, world.unknownSizes);
         }
     }
+    // A sprite address that is not one ends the run next, before the picture is read.
+    const AddressChoice& address = addressChoices[addressCodeOf(options)];
+    if (address.address < 0) {
+        const std::size_t bannerEnd = world.console.find("\r\n") + 2;
+        const std::string expected = console::badSpriteAddress(address.text) + "\r\n" +
+                                     ((options & pauseBit) ? pausePrompt + "\r\n" : "");
+        if (!startsWith(world.console, "mevrolxx V0.3.61") || bannerEnd == 1 ||
+            world.console.substr(bannerEnd) != expected) {
+            return "no single address error for [" + std::string(address.text) + "]";
+        }
+        if (world.files.size() != 1) return "output files after the address error";
+        if (world.exitStatus != 1) return "exit status not 1 after the address error";
+        return checkStoredPixels(options, picture, world.unknownSizes);
+    }
     std::vector<std::string> lines;
     if (!splitLines(world.console, lines)) return "a console line does not end in CR LF";
     if (lines.empty() || !startsWith(lines.front(), "mevrolxx V0.3.61")) return "no banner";
@@ -638,7 +853,8 @@ std::string checkInput(std::string_view bytes) {
 
     for (const auto& [name, content] : world.files) {
         if (name != sheetNameOf(options) && name != sourceName && name != rawName &&
-            name != spritePadName && name != previewName) {
+            name != spritePadName && name != previewName && name != cName && name != prgName &&
+            name != basicName) {
             return "a file was written that no option names: " + name;
         }
     }
@@ -658,7 +874,8 @@ std::string checkInput(std::string_view bytes) {
     }
     // An output that cannot be created ends the run before any sprite: the first such one in
     // the order of creation is named, the ones before it exist and are empty, no later one does.
-    if (const std::string broken = checkCreationEnd(world, options, lines); broken != "go on") {
+    if (const std::string broken = checkCreationEnd(world, options, preview, lines);
+        broken != "go on") {
         return !broken.empty() ? broken : checkStoredPixels(options, picture, world.unknownSizes);
     }
 
@@ -666,8 +883,23 @@ std::string checkInput(std::string_view bytes) {
     // or, with "-f" and "-spd2", the stop before a sprite beyond the SPD file's 256.
     const bool verbose = (options & verboseBit) != 0;
     const bool spritePad2 = (options & spritePadBit) != 0 && (options & spritePad2Bit) != 0;
+    // The lowest limit ends the run: the SPD file's 256 sprites, or the room below $10000 of the
+    // outputs bound to the address; on a tie the SPD file's, which comes first.
+    std::size_t limit = SIZE_MAX;
+    std::string limitMessage;
+    if (spritePad2) {
+        limit = 256;
+        limitMessage = console::tooManySpritePad2Sprites;
+    }
+    if ((options & (prgBit | basicBit)) != 0) {
+        const auto room = static_cast<std::size_t>((0x10000 - address.address) / 64);
+        if (room < limit) {
+            limit = room;
+            limitMessage = console::spritesPastTheTop(address.text);
+        }
+    }
     bool limited = false;
-    if (!lines.empty() && lines.back() == console::tooManySpritePad2Sprites) {
+    if (!lines.empty() && !limitMessage.empty() && lines.back() == limitMessage) {
         limited = true;
         lines.pop_back();
     }
@@ -719,9 +951,8 @@ std::string checkInput(std::string_view bytes) {
         }
     }
     if (sprites == 0) return "neither an error nor a sprite";
-    if (limited && !spritePad2) return "the SPD sprite limit without -f and -spd2";
-    if (limited && sprites != 256) return "the SPD sprite limit after another number of sprites";
-    if (spritePad2 && sprites > 256) return "more than 256 sprites with -f and -spd2";
+    if (limited && sprites != limit) return "the sprite limit after another number of sprites";
+    if (sprites > limit) return "more sprites than the lowest limit";
     const std::size_t blocks = stopped ? sprites - 1 : sprites;
 
     {
@@ -747,6 +978,11 @@ std::string checkInput(std::string_view bytes) {
         }
     }
     if (const std::string broken = checkSpritePadFile(world, options, blocks); !broken.empty()) {
+        return broken;
+    }
+    if (const std::string broken =
+            checkNewOutputs(world, options, blocks, !stopped && !limited, address.address);
+        !broken.empty()) {
         return broken;
     }
     // The preview is written on every end once the outputs were created, the limit included.

@@ -22,6 +22,10 @@
 //   byte 2: bit 0 "-preview out.png"; left out for a sheet of more than 2^20 pixels whose
 //                 preview still fits (at most 2^29 - 1 pixels), as drawing it would take too long
 //                 for a run of the fuzzer
+//           bit 1 "-c out.c"   bit 2 "-prg out.prg"   bit 3 "-basic out.bas"
+//           bits 4 to 6 "-at ADDRESS": 0 none, 1 to 7 an address of a small table, among them
+//                 ones that leave room for one or two sprites and ones that are refused
+//           bit 7 out.c, out.prg and out.bas cannot be created
 #pragma once
 
 #include <cstddef>
@@ -49,9 +53,18 @@ enum OptionBits : std::uint32_t {
     labelBit = 0x4000,
     spritePad2Bit = 32768,
     previewBit = 1u << 16,
+    cBit = 1u << 17,
+    prgBit = 1u << 18,
+    basicBit = 1u << 19,
+    addressBits = 7u << 20,  // three bits, see addressShift
+    newOutputsUncreatableBit = 1u << 23,
 };
 
 constexpr int dialectShift = 11;
+constexpr int addressShift = 20;
+
+// The address of "-at" that address code 1 to 7 gives, as the command line gets it.
+std::string addressTextOf(std::uint32_t code);
 
 // The three option bytes of an input.
 constexpr std::size_t optionBytes = 3;

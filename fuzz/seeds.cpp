@@ -157,6 +157,17 @@ std::vector<Seed> seedInputs() {
         {"preview-sheet-too-large", inputOf(previewBit | rawBit, tallSheet(1600000))},
         // Between 2^20 and 2^29 pixels the harness leaves "-preview" out.
         {"preview-left-out-for-a-large-sheet", inputOf(previewBit, tallSheet(10000))},
+        // The C file, the PRG file and the BASIC listing: complete at $C000, cut by the room
+        // below $10000 from $FFC0 and from 65408, and an illegal colour in the second sprite.
+        {"c-prg-basic-three-sprites",
+         inputOf(cBit | prgBit | basicBit | rawBit | 3u << addressShift,
+                 sheets::encodeBmp(coloured))},
+        {"prg-basic-room-for-one",
+         inputOf(prgBit | basicBit | 1u << addressShift, sheets::encodeBmp(three, compact()))},
+        {"c-hex-room-for-two", inputOf(cBit | prgBit | hexBit | rawBit | 2u << addressShift,
+                                       sheets::encodeBmp(three, compact()))},
+        {"c-basic-illegal-colour",
+         inputOf(cBit | basicBit | rawBit | verboseBit, sheets::encodeBmp(illegal, compact()))},
     };
 
     std::vector<Seed> seeds = {

@@ -8,6 +8,9 @@ demo_outputs=(
     "-d demo.asm"
     "-b demo.bin"
     "-f demo.spd"
+    "-c demo.c"
+    "-prg demo.prg"
+    "-basic demo.bas"
 )
 
 demo_golden=$(cd "$(dirname "${BASH_SOURCE[0]}")/../tests/golden" && pwd)

@@ -40,6 +40,43 @@ TEST(FuzzInputs, SeedsKeepEveryProperty) {
     }
 }
 
+// The C file, the PRG file and the BASIC listing, with every address code and with their files
+// uncreatable: the picture gets "-b" too, so that each is compared with the raw file.
+TEST(FuzzInputs, NewOutputBitsKeepEveryProperty) {
+    for (const Seed& seed : seedInputs()) {
+        if (seed.input.size() < optionBytes) continue;
+        SCOPED_TRACE(seed.name);
+        for (std::uint32_t code = 0; code < 8; ++code) {
+            for (const std::uint32_t outputs :
+                 {std::uint32_t{cBit | prgBit | basicBit},
+                  std::uint32_t{cBit | basicBit | newOutputsUncreatableBit},
+                  std::uint32_t{prgBit}}) {
+                std::string input = seed.input;
+                const std::uint32_t options =
+                    (outputs | code << addressShift | rawBit | static_cast<std::uint8_t>(input[0]) |
+                     std::uint32_t{static_cast<std::uint8_t>(input[1])} << 8) &
+                    ~static_cast<std::uint32_t>(rawUncreatableBit);
+                input[0] = static_cast<char>(options & 0xFF);
+                input[1] = static_cast<char>(options >> 8 & 0xFF);
+                input[2] = static_cast<char>((options >> 16) | (input[2] & 1));
+                EXPECT_EQ(checkInput(input), "")
+                    << "address code " << code << ", outputs " << (outputs >> 17);
+            }
+        }
+    }
+}
+
+TEST(FuzzInputs, NewOutputBitsSelectTheWords) {
+    const std::string picture = "BM\x01\x02";
+    EXPECT_EQ(worldOf(inputOf(cBit | prgBit | basicBit | 2u << addressShift, picture)).arguments,
+              (std::vector<std::string>{"-s", "sheet.bmp", "-d", "out.asm", "-c", "out.c", "-prg",
+                                        "out.prg", "-basic", "out.bas", "-at", "65408"}));
+    const memory::World uncreatable = worldOf(inputOf(prgBit | newOutputsUncreatableBit, picture));
+    EXPECT_EQ(uncreatable.uncreatable, (std::set<std::string>{"out.prg"}));
+    EXPECT_EQ(worldOf(inputOf(7u << addressShift, picture)).arguments.back(), "");
+    for (std::uint32_t code = 1; code < 8; ++code) EXPECT_NE(addressTextOf(code), addressTextOf(0));
+}
+
 // Every dialect code and the label option, with every name of the table: the picture gets one
 // more byte behind it, which picks the name.
 TEST(FuzzInputs, DialectAndLabelBitsKeepEveryProperty) {
