@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "bmp_builder.h"
+#include "png_builder.h"
+#include "support/examples.h"
 #include "support/process.h"
 #include "support/sheets.h"
 
@@ -235,6 +237,56 @@ TEST(BasicInterpreter, StopsWhenTheProgramReachesItsSprites) {
         said = said || line.find("THIS PROGRAM REACHES 8192") != std::string::npos;
     }
     EXPECT_TRUE(said);
+}
+
+// The README's and the manual page's PRG and BASIC examples as they are printed: the PRG file
+// that the command writes is loaded where the sprite pointer the C64 lines poke points; the
+// listing that the command writes for the example sheet is the one printed, line for line.
+TEST(Documentation, PrgAndBasicExamplesAsPrinted) {
+    const std::string readme = readFile(MEVROLXX_README);
+    const std::string manual = readFile(MEVROLXX_MANUAL);
+    for (const char* marker : {"prg", "prg on the C64", "basic", "basic listing"}) {
+        SCOPED_TRACE(marker);
+        EXPECT_NE(readmeExample(readme, marker), "");
+        EXPECT_EQ(readmeExample(readme, marker), manualExample(manual, marker));
+    }
+    // The PRG file: "mevrolxx ARGUMENTS" on one line.
+    TempFolder folder;
+    sheets::Picture picture = mixedPicture();
+    writeFile(folder / "sheet.png", sheets::encodePng(picture));
+    std::istringstream command(readmeExample(readme, "prg"));
+    std::string word;
+    command >> word;
+    ASSERT_EQ(word, "mevrolxx");
+    std::vector<std::string> arguments;
+    while (command >> word) arguments.push_back(word);
+    ASSERT_EQ(runProgram(folder, arguments).status, 0);
+    const std::string prg = readFile(folder / "sprites.prg");
+    ASSERT_EQ(prg.size(), 2u + 3u * 64u);
+    const unsigned load = static_cast<unsigned char>(prg[0]) |
+                          static_cast<unsigned>(static_cast<unsigned char>(prg[1])) << 8;
+    const std::string lines = readmeExample(readme, "prg on the C64");
+    EXPECT_EQ(lines.substr(0, lines.find('\n')), "LOAD \"SPRITES\",8,1");
+    EXPECT_NE(lines.find("POKE 2040," + std::to_string((load & 0x3FFF) / 64) + ":POKE 53269,1"),
+              std::string::npos)
+        << "the pointer does not name the load address " << load;
+    // The listing: the command as printed, in a folder that holds the example sheet where the
+    // command looks for it.
+    TempFolder repository;
+    std::filesystem::create_directories(repository / "examples");
+    writeFile(repository / "examples/demo.bmp", readFile(MEVROLXX_EXAMPLE_SHEET));
+    std::istringstream basic(readmeExample(readme, "basic"));
+    basic >> word;
+    ASSERT_EQ(word, "mevrolxx");
+    arguments.clear();
+    while (basic >> word) arguments.push_back(word);
+    ASSERT_EQ(runProgram(repository, arguments).status, 0);
+    std::string written = readFile(repository / "demo.bas");
+    for (std::size_t at = written.find("\r\n"); at != std::string::npos;
+         at = written.find("\r\n", at)) {
+        written.erase(at, 1);
+    }
+    EXPECT_EQ(written, readmeExample(readme, "basic listing"));
 }
 
 }  // namespace

@@ -163,5 +163,82 @@ TEST(CCompilers, ArrayColoursAndConstantsAreTheToolsBytes) {
                      << " host compilers were run";
 }
 
+// The README's and the manual page's C examples, built as they are printed: each compiler's
+// lines, then the common main. gcc and clang link it for the host (it is not run there) and the
+// array must lie at a multiple of 64; cc65 builds it for the C64 with the README's command and
+// linker configuration, and its array must lie at a multiple of 64 in the PRG and hold the
+// sprites. oscar64's lines are only compared between the two documents.
+TEST(Documentation, CExamplesBuildAsPrinted) {
+    const std::string readme = readFile(MEVROLXX_README);
+    const std::string manual = readFile(MEVROLXX_MANUAL);
+    for (const char* marker : {"C main", "cc65 C", "cc65 linker segment", "gcc C", "oscar64 C"}) {
+        SCOPED_TRACE(marker);
+        EXPECT_NE(readmeExample(readme, marker), "");
+        EXPECT_EQ(readmeExample(readme, marker), manualExample(manual, marker));
+    }
+    const std::string main = readmeExample(readme, "C main");
+    sheets::Picture picture = mixedPicture();
+    giveC64Colours(picture);
+    int built = 0;
+    for (const char* compiler : {"gcc", "clang"}) {
+        if (!installed(compiler)) continue;
+        SCOPED_TRACE(compiler);
+        TempFolder folder;
+        writeFile(folder / "sheet.png", sheets::encodePng(picture));
+        const std::string lines = readmeExample(readme, "gcc C");
+        ASSERT_EQ(runProgram(folder, commandOf(lines)).status, 0);
+        writeFile(folder / "main.c", lines + main);
+        std::string printed;
+        EXPECT_EQ(runCaptured(folder,
+                              std::string(compiler) +
+                                  " -std=c99 -Wall -Wextra -pedantic -Werror -o main main.c",
+                              printed),
+                  0);
+        EXPECT_EQ(printed, "");
+        ASSERT_EQ(runCaptured(folder, "nm main", printed), 0);
+        std::istringstream symbols(printed);
+        std::string line;
+        bool found = false;
+        while (std::getline(symbols, line)) {
+            if (line.size() < 6 || line.substr(line.size() - 5) != " ship") continue;
+            found = true;
+            EXPECT_EQ(std::stoull(line.substr(0, line.find(' ')), nullptr, 16) % 64, 0u) << line;
+        }
+        EXPECT_TRUE(found) << "no symbol ship in the program";
+        ++built;
+    }
+    if (installed("cl65")) {
+        SCOPED_TRACE("cc65");
+        TempFolder folder;
+        writeFile(folder / "sheet.png", sheets::encodePng(picture));
+        const std::string lines = readmeExample(readme, "cc65 C");
+        std::vector<std::string> arguments = commandOf(lines);
+        arguments.insert(arguments.end(), {"-b", "raw.bin"});
+        ASSERT_EQ(runProgram(folder, arguments).status, 0);
+        writeFile(folder / "main.c", lines + main);
+        // cc65's own configuration with the README's line after its RODATA line.
+        std::string printed;
+        ASSERT_EQ(
+            runCaptured(folder, "cat \"$(cl65 --print-target-path)/../cfg/c64.cfg\"", printed), 0);
+        const std::size_t rodata = printed.find("    RODATA:");
+        ASSERT_NE(rodata, std::string::npos) << printed;
+        printed.insert(printed.find('\n', rodata) + 1,
+                       readmeExample(readme, "cc65 linker segment"));
+        writeFile(folder / "sprites.cfg", printed);
+        ASSERT_NE(readme.find("`cl65 -t c64 -C sprites.cfg main.c`"), std::string::npos);
+        EXPECT_EQ(runCaptured(folder, "cl65 -t c64 -C sprites.cfg main.c -Ln labels.txt", printed),
+                  0);
+        EXPECT_EQ(printed, "");
+        const std::map<std::string, unsigned> labels = labelsOf(readFile(folder / "labels.txt"));
+        ASSERT_EQ(labels.count("_ship"), 1u);
+        EXPECT_EQ(labels.at("_ship") % 64, 0u);
+        const std::string raw = readFile(folder / "raw.bin");
+        ASSERT_EQ(raw.size(), 3u * 64u);
+        EXPECT_TRUE(prgBytes(readFile(folder / "main"), labels.at("_ship"), raw.size()) == raw);
+        ++built;
+    }
+    if (built == 0) GTEST_SKIP() << "none of gcc, clang and cl65 is installed here";
+}
+
 }  // namespace
 }  // namespace mevrolxx::testing
