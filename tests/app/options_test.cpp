@@ -199,6 +199,25 @@ TEST(OptionScan, OutputsInTheOrderOfTheTable) {
     }
 }
 
+// A writer's limits come with the row's messages for them, whichever writer the settings pick.
+TEST(OutputTable, EveryLimitHasItsMessage) {
+    for (const OutputRow& row : outputRows()) {
+        SCOPED_TRACE(row.word);
+        EXPECT_FALSE(row.noNameMessage.empty());
+        EXPECT_EQ(outputRowFor(row.word), &row);
+        for (const auto& arguments : std::vector<std::vector<std::string>>{
+                 {}, {"-spd2"}, {"-l", "ship"}, {"-spd2", "-l", "ship"}}) {
+            const OutputWriter& writer = row.writerFor(scan(arguments));
+            if (writer.mostSprites != nullptr) {
+                EXPECT_NE(row.tooManySpritesMessage, nullptr);
+            }
+            if (writer.fitsPicture != nullptr) {
+                EXPECT_FALSE(row.pictureTooLargeMessage.empty());
+            }
+        }
+    }
+}
+
 TEST(SourceName, FileExtension) {
     struct Row {
         const char* name;
