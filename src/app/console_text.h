@@ -11,6 +11,7 @@
 
 #include "bitmap/bitmap.h"
 #include "sprites/frame_locator.h"
+#include "sprites/sprite_colours.h"
 #include "sprites/sprite_encoder.h"
 
 namespace mevrolxx::console {
@@ -32,6 +33,10 @@ inline constexpr std::string_view helpLines[] = {
     "  -hex using hex values instead of decimal values in output sourcecode file.",
     "  -acme Uses ACME output format instead of Kickassembler.",
     "        ( !byte $00...)",
+    "  -colours the pixels are C64 colours, not pens (RGB and RGBA PNGs always).",
+    "  -bg <0-15> the background colour of a sheet in colours.",
+    "  -mc1 <0-15> multicolour 1 of a sheet in colours.",
+    "  -mc2 <0-15> multicolour 2 of a sheet in colours.",
     "",
     "",
 };
@@ -66,6 +71,16 @@ inline constexpr std::string_view tooManySpritePad2Sprites =
 
 // The end for a label name ("-l") that is not one, right after the source name's checks.
 std::string badLabelName(std::string_view name);
+
+// The end for a "-bg", "-mc1" or "-mc2" value that is not a colour number, right after the label
+// name's check.
+std::string badColourNumber(std::string_view value);
+
+// A sheet read as colours: what was decided, after the banner and before the sprites.
+std::string coloursLine(const ColourDecision& decision);
+
+// The end for the first fault the checks of a sheet read as colours found.
+std::string colourFaultMessage(const ColourFault& fault, const ColourDecision& decision);
 
 // The message for a picture that could not be read; empty for ReadFailure::none. The BMP format
 // messages keep their "Wromg".

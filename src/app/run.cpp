@@ -11,6 +11,7 @@
 #include "output/preview_writer.h"
 #include "platform/platform.h"
 #include "sprites/frame_locator.h"
+#include "sprites/sprite_colours.h"
 #include "sprites/sprite_encoder.h"
 
 namespace mevrolxx {
@@ -148,13 +149,48 @@ bool anyKeepsSprites(const std::vector<RunOutput>& outputs) {
     return false;
 }
 
-// Sprite after sprite, in scan order from `origin` on: its console lines, then its block in each
-// output. A sprite with an illegal colour ends the run before anything of it is written, and so
-// does, before its progress line, a sprite beyond the most an SPD version 1 file holds when that
-// file is asked for. Every output's finish learns how the run ended.
-RunEnd writeSprites(const RunSettings& settings, const Picture& picture, FrameScan& scan,
-                    SpriteOrigin origin, std::vector<RunOutput>& outputs,
-                    const OutputFormat& format) {
+// The sprites of the run in scan order: found one at a time, or for a sheet in colours all
+// found already, with what was decided for each.
+struct SheetSprites {
+    FrameScan scan;
+    SpriteOrigin first;
+    std::vector<SpriteOrigin> origins;         // a sheet in colours: every one
+    const ColourDecision* decision = nullptr;  // a sheet in colours
+
+    // The origin of sprite n, right after sprite n - 1's; false when there is none.
+    bool next(const PixelBuffer& pixels, std::ptrdiff_t n, SpriteOrigin& origin) {
+        if (decision == nullptr) return nextSpriteOrigin(pixels, scan, origin);
+        const auto k = static_cast<std::size_t>(n);
+        if (k >= origins.size()) return false;
+        origin = origins[k];
+        return true;
+    }
+};
+
+// Packs sprite n: with pens the run's sticky multicolour goes on from `multicolour`; in colours
+// the sprite takes its own packing and colour. Sets `ownColour`.
+SpriteEncoding packSprite(const PixelBuffer& pixels, const SheetSprites& sprites, std::ptrdiff_t n,
+                          SpriteOrigin origin, bool multicolour, const OutputFormat& format,
+                          SpriteRecord& record, std::uint8_t& ownColour) {
+    if (sprites.decision == nullptr) {
+        const SpriteEncoding encoding = encodeSprite(pixels, origin, multicolour, record);
+        ownColour = penSpriteColour(encoding.multicolour, format.colours);
+        return encoding;
+    }
+    const SpriteColouring& colouring = sprites.decision->sprites[static_cast<std::size_t>(n)];
+    SpritePens pens;
+    spritePens(pixels, origin, *sprites.decision, colouring, pens);
+    ownColour = colouring.own;
+    return encodePens(pens.data(), colouring.multicolour, record);
+}
+
+// Sprite after sprite, in scan order from the first on: its console lines, then its block in
+// each output. A sprite with an illegal colour ends the run before anything of it is written, and
+// so does, before its progress line, a sprite beyond the most an SPD version 1 file holds when
+// that file is asked for. Every output's finish learns how the run ended.
+RunEnd writeSprites(const RunSettings& settings, const Picture& picture, SheetSprites& sprites,
+                    std::vector<RunOutput>& outputs, const OutputFormat& format) {
+    SpriteOrigin origin = sprites.first;
     const PixelBuffer& pixels = picture.pixels;
     std::vector<KeptSprite> kept;
     const bool keep = anyKeepsSprites(outputs);
@@ -177,7 +213,9 @@ RunEnd writeSprites(const RunSettings& settings, const Picture& picture, FrameSc
             return stop(RunOutcome::End::error);
         }
         printSpriteLines(settings, n, origin, pixels.width);
-        const SpriteEncoding encoding = encodeSprite(pixels, origin, multicolour, record);
+        std::uint8_t ownColour = 0;
+        const SpriteEncoding encoding =
+            packSprite(pixels, sprites, n, origin, multicolour, format, record, ownColour);
         multicolour = encoding.multicolour;
         printRowLines(settings, record, encoding);
         if (encoding.illegalRow < spriteHeight) {
@@ -186,17 +224,17 @@ RunEnd writeSprites(const RunSettings& settings, const Picture& picture, FrameSc
             outcome.illegalRow = encoding.illegalRow;
             return stop(RunOutcome::End::illegalColour);
         }
-        const SpriteBlock block = {n, multicolour, &record};
+        const SpriteBlock block = {n, multicolour, &record, ownColour};
         for (RunOutput& output : outputs) {
             if (output.writer->block != nullptr) output.writer->block(output.file, format, block);
         }
-        if (keep) kept.push_back({origin, multicolour, record.bytes});
+        if (keep) kept.push_back({origin, multicolour, record.bytes, ownColour});
         ++n;
         if (const RunOutput* failed = firstFailedWrite(outputs)) {
             printLine(console::cannotWriteOutput(failed->name));
             return stop(RunOutcome::End::error);
         }
-    } while (nextSpriteOrigin(pixels, scan, origin));
+    } while (sprites.next(pixels, n, origin));
     finishOutputs(outputs, format, outcome);
     return RunEnd::complete;
 }
@@ -208,25 +246,52 @@ RunEnd convertSheet(const RunSettings& settings, std::vector<RunOutput>& outputs
     if (settings.labelOutput && !isLabelName(settings.labelName)) {
         return fail(console::badLabelName(settings.labelName));
     }
+    const ColourNumbersCheck numbers = checkColourNumbers(settings);
+    if (numbers.badValue) return fail(console::badColourNumber(*numbers.badValue));
     Picture picture;
-    const ReadFailure failure = readBitmap(settings.sourceFileName, *source.format, picture);
+    const ReadFailure failure =
+        readBitmap(settings.sourceFileName, *source.format,
+                   settings.colours ? PixelMeaning::colours : PixelMeaning::pens, picture);
     if (failure != ReadFailure::none) return fail(console::readFailureMessage(failure));
-    FrameScan scan;
-    SpriteOrigin origin;
-    if (!nextSpriteOrigin(picture.pixels, scan, origin)) return fail(console::noSpriteData);
+    SheetSprites sprites;
+    if (!nextSpriteOrigin(picture.pixels, sprites.scan, sprites.first)) {
+        return fail(console::noSpriteData);
+    }
     if (settings.previewOutput && !previewFits(picture.pixels.width, picture.pixels.height)) {
         return fail(console::sheetTooLargeForPreview);
+    }
+    OutputFormat format = {sourceFormatOf(settings), spritePadColours(picture.palette)};
+    ColourDecision decision;
+    SheetPalette shown;
+    if (picture.colours.read) {
+        // Every frame first: the decisions and the checks look at all the sprites.
+        sprites.origins.push_back(sprites.first);
+        for (SpriteOrigin origin; nextSpriteOrigin(picture.pixels, sprites.scan, origin);) {
+            sprites.origins.push_back(origin);
+        }
+        const ColourFault fault = decideColours(picture.pixels, picture.colours, sprites.origins,
+                                                numbers.given, decision);
+        printLine(console::coloursLine(decision));
+        if (fault.kind != ColourFault::Kind::none) {
+            return fail(console::colourFaultMessage(fault, decision));
+        }
+        sprites.decision = &decision;
+        // Each sprite has its own colour; the pen convention's two are not used.
+        format.colours = {decision.background, decision.multicolour1, decision.multicolour2,
+                          decision.background, decision.background};
+        format.palette = decision.palette;
+        shown = shownColours(picture.colours, decision);
+        format.sheetShownAs = &shown;
     }
     outputs = requestedOutputs(settings);
     if (const RunEnd end = createOutputs(settings.sourceFileName, outputs);
         end != RunEnd::complete) {
         return end;
     }
-    const OutputFormat format = {sourceFormatOf(settings), spritePadColours(picture.palette)};
     for (RunOutput& output : outputs) {
         if (output.writer->header != nullptr) output.writer->header(output.file, format);
     }
-    return writeSprites(settings, picture, scan, origin, outputs, format);
+    return writeSprites(settings, picture, sprites, outputs, format);
 }
 
 RunEnd printHelp() {

@@ -24,7 +24,7 @@ void sourceFinish(OutputFile& file, const OutputFormat& format, const RunOutcome
     SourceTrailer trailer;
     trailer.spriteColours.reserve(outcome.kept->size());
     for (const KeptSprite& sprite : *outcome.kept) {
-        trailer.spriteColours.push_back(spritePadFlag(sprite.multicolour, format.colours));
+        trailer.spriteColours.push_back(spritePadFlag(sprite.multicolour, sprite.ownColour));
     }
     trailer.background = format.colours.background;
     trailer.multicolour1 = format.colours.multicolour1;
@@ -40,8 +40,8 @@ void spritePadHeader(OutputFile& file, const OutputFormat& format) {
     writeSpritePadHeader(file, format.colours);
 }
 
-void spritePadBlock(OutputFile& file, const OutputFormat& format, const SpriteBlock& sprite) {
-    writeSpritePadBlock(file, sprite.record->bytes.data(), sprite.multicolour, format.colours);
+void spritePadBlock(OutputFile& file, const OutputFormat&, const SpriteBlock& sprite) {
+    writeSpritePadBlock(file, sprite.record->bytes.data(), sprite.multicolour, sprite.ownColour);
 }
 
 // On every end: the sprites handed to the outputs before it, as a whole file.
@@ -53,7 +53,7 @@ void spritePad2Finish(OutputFile& file, const OutputFormat& format, const RunOut
     writeSpritePad2Header(file, format.colours, sprites);
     for (std::ptrdiff_t n = 0; n < sprites; ++n) {
         const KeptSprite& sprite = kept[static_cast<std::size_t>(n)];
-        writeSpritePadBlock(file, sprite.bytes.data(), sprite.multicolour, format.colours);
+        writeSpritePadBlock(file, sprite.bytes.data(), sprite.multicolour, sprite.ownColour);
     }
     writeSpritePad2Animation(file);
 }

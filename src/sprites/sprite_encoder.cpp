@@ -182,4 +182,16 @@ SpriteEncoding encodeSprite(const PixelBuffer& pixels, SpriteOrigin origin, bool
     return encoding;
 }
 
+SpriteEncoding encodePens(const std::uint8_t* pens, bool multicolour, SpriteRecord& record) {
+    const AreaRows area = {pens, spriteWidth};
+    PackedBytes hires;
+    if (multicolour) {
+        encodeLegalRows<true>(area, record, hires);
+    } else {
+        encodeLegalRows<false>(area, record, hires);
+        std::memcpy(record.bytes.data(), hires, spriteDataBytes);
+    }
+    return {multicolour, spriteHeight};
+}
+
 }  // namespace mevrolxx
