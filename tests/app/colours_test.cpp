@@ -1,0 +1,217 @@
+// Sheets in C64 colours ("-colours", RGB and RGBA PNGs), as whole runs: the example sheet's
+// outputs, the same sheet in every file form, the decisions and every message.
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/colour_sheets.h"
+#include "support/golden.h"
+#include "support/png_pixels.h"
+#include "support/runs.h"
+
+namespace mevrolxx::testing {
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string exampleFile(const std::string& name) {
+    return readFile(std::string(MEVROLXX_EXAMPLES_DIR) + "/" + name);
+}
+
+// The console of a run after its banner.
+std::string afterBanner(const memory::World& world) {
+    return world.console.substr(std::min(world.console.size(), bannerLine().size()));
+}
+
+// A run on `sheet` named `name` that asks for the source, raw and SpritePad files.
+memory::World convert(const std::string& name, const std::string& sheet,
+                      std::vector<std::string> extra = {}) {
+    std::vector<std::string> arguments = {"-s", name, "-d", "out.asm", "-b", "out.bin",
+                                          "-f", "out.spd"};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    return runTool(arguments, {{name, sheet}});
+}
+
+// 21 rows of 24 pixels of colour `c`.
+std::vector<std::string> filledArt(char c) {
+    return std::vector<std::string>(21, std::string(24, c));
+}
+
+// Art in the background colour 6 with `c` in a box from (left, top) to (right, bottom).
+std::vector<std::string> boxArt(char c, int left, int top, int right, int bottom) {
+    std::vector<std::string> art = filledArt('6');
+    for (int r = top; r <= bottom; ++r) {
+        for (int k = left; k <= right; ++k) art[static_cast<std::size_t>(r)][static_cast<std::size_t>(k)] = c;
+    }
+    return art;
+}
+
+// Three sprites on blue (6): hires in light green (13); multicolour in light blue (14), white (1)
+// and its own red (2); multicolour in light blue and its own green (5). Decided: background 6,
+// multicolour 1 14 (two sprites use it), multicolour 2 1 (the lowest of the colours one uses).
+sheets::Picture threeSprites() {
+    sheets::Picture picture = c64Picture(76, 25, 0);
+    sheets::drawFramedSprite(picture, 0, 1, boxArt('D', 3, 2, 20, 18));
+    std::vector<std::string> art = boxArt('E', 2, 2, 21, 5);
+    for (int r = 6; r <= 12; ++r) art[static_cast<std::size_t>(r)].replace(4, 16, std::string(16, '2'));
+    for (int r = 13; r <= 18; ++r) art[static_cast<std::size_t>(r)].replace(8, 8, std::string(8, '1'));
+    sheets::drawFramedSprite(picture, 25, 1, art);
+    art = boxArt('5', 0, 10, 23, 19);
+    art[4].replace(6, 4, "EEEE");
+    sheets::drawFramedSprite(picture, 50, 1, art);
+    return picture;
+}
+
+// Sheet column and row of pixel (x, y) inside sprite k of threeSprites.
+std::int32_t columnIn(int k, int x) { return 25 * k + 1 + x; }
+std::int32_t rowIn(int y) { return 2 + y; }
+
+const std::string threeSpritesLine =
+    " >> colours: background 6, multicolour 1 14, multicolour 2 1 (Pepto)";
+
+// The indexed example with "-colours" and the RGB one as it is give every output the same, and
+// those are the golden files.
+TEST(Colours, ExampleSheet) {
+    const struct {
+        const char* file;
+        std::vector<std::string> flag;
+    } forms[] = {{"colours.png", {"-colours"}}, {"colours-rgb.png", {}}};
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.file);
+        std::vector<std::string> extra = form.flag;
+        for (const char* word : {"-v", "-preview", "out.png"}) extra.push_back(word);
+        const memory::World verbose = convert(form.file, exampleFile(form.file), extra);
+        EXPECT_EQ(verbose.exitStatus, 0);
+        expectGolden("colours-verbose.console", verbose.console);
+        expectGolden("colours-kick-dec.asm", verbose.files.at("out.asm"));
+        expectGolden("colours.bin", verbose.files.at("out.bin"));
+        expectGolden("colours.spd", verbose.files.at("out.spd"));
+        expectGolden("preview-colours.txt", pictureText(decodePng(verbose.files.at("out.png"))));
+
+        extra = form.flag;
+        for (const char* word : {"-acme", "-hex", "-l", "art", "-spd2"}) extra.push_back(word);
+        const memory::World labelled = convert(form.file, exampleFile(form.file), extra);
+        expectGolden("colours.console", labelled.console);
+        expectGolden("colours-acme-hex-labels.asm", labelled.files.at("out.asm"));
+        expectGolden("colours.spd2", labelled.files.at("out.spd"));
+    }
+}
+
+// Every message of a sheet in colours ends the run with status 1 and creates no output; the
+// colour numbers are checked right after the label name, before the sheet is read.
+TEST(Colours, EveryMessage) {
+    const auto withPixel = [](int k, int x, int y, std::uint8_t colour) {
+        sheets::Picture picture = threeSprites();
+        sheets::setPixel(picture, columnIn(k, x), rowIn(y), colour);
+        return picture;
+    };
+    sheets::Picture manyColours = threeSprites();
+    // 256 colours on a row that a frame reaches, none of them inside a sprite.
+    const std::string manyColoursRgb = [&] {
+        sheets::Picture wide = c64Picture(300, 25, 0);
+        sheets::drawFramedSprite(wide, 0, 1, boxArt('D', 3, 2, 20, 18));
+        sheets::PngRows rows = sheets::rgbRows(wide);
+        for (std::size_t x = 40; x < 296; ++x) {
+            char* pixel = rows.bytes.data() + rows.rowBytes * 5 + 3 * x;
+            pixel[0] = static_cast<char>(x - 40);
+            pixel[1] = 7;
+            pixel[2] = 9;
+        }
+        return sheets::encodePngRows(wide, rows, {.paletteEntries = 0, .colourType = 2});
+    }();
+    std::vector<std::string> art = boxArt('E', 2, 2, 21, 5);
+    // Besides 14 and 1, red (2) and green (5): 5 and 14 are then the colours two multicolour
+    // sprites use, and 1 and 2 are two of sprite 1's own.
+    art[10].replace(4, 4, "2255");
+    art[11].replace(4, 2, "11");
+    sheets::Picture tooMany = threeSprites();
+    sheets::drawFramedSprite(tooMany, 25, 1, art);
+    const std::string colourNumber = "Error: A colour number is 0 to 15: ";
+    const std::string line = threeSpritesLine + "\r\n";
+    struct Row {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string sheet;  // as sheet.png, or as sheet.bmp when it begins with "BM"
+        std::string console;
+    };
+    const Row rows[] = {
+        {"-bg 16", {"-bg", "16"}, "", colourNumber + "16"},
+        {"-mc1 x", {"-mc1", "x"}, "", colourNumber + "x"},
+        {"-mc2 empty", {"-mc2", ""}, "", colourNumber},
+        {"-bg -1", {"-bg", "-1"}, "", colourNumber + "-1"},
+        {"-mc1 with a space", {"-mc1", " 5"}, "", colourNumber + " 5"},
+        {"-mc2 as the last word", {"-mc2"}, "", colourNumber},
+        {"-bg before -mc1", {"-mc1", "99", "-bg", "20"}, "", colourNumber + "20"},
+        {"label name first",
+         {"-l", "9lives", "-bg", "20"},
+         "",
+         "Error: Label name must start with a letter or _ and hold only letters, digits and _: "
+         "9lives"},
+        {"no C64 colour in sprite 1",
+         {},
+         rgbPng(withPixel(1, 9, 7, foreignIndex)),
+         line + "Error: Colour #123456 at 35, 9 is not a C64 colour."},
+        {"the same in a BMP with -colours",
+         {"-colours"},
+         sheets::encodeBmp(withPixel(1, 9, 7, foreignIndex)),
+         line + "Error: Colour #123456 at 35, 9 is not a C64 colour."},
+        {"partly transparent",
+         {},
+         rgbaPng(withPixel(0, 0, 0, halfIndex)),
+         line + "Error: Colour #FFFFFF at 1, 2 is not a C64 colour."},
+        {"the frame colour inside a sprite",
+         {},
+         rgbPng(withPixel(2, 23, 20, frameIndex)),
+         line + "Error: Colour #FF00FF at 74, 22 is not a C64 colour."},
+        {"a pair of two colours",
+         {},
+         rgbPng(withPixel(1, 5, 3, 2)),
+         line + "Error: Sprite 1 is multicolour, but its pixels at 30, 5 do not pair."},
+        {"too many colours", {}, rgbPng(tooMany),
+         " >> colours: background 6, multicolour 1 5, multicolour 2 14 (Pepto)\r\n"
+         "Error: Sprite 1 uses more colours than multicolour 1 (5), multicolour 2 (14) and one "
+         "of its own."},
+        {"the first fault in sprite order",
+         {},
+         rgbPng([&] {
+             sheets::Picture picture = withPixel(2, 0, 0, foreignIndex);
+             sheets::setPixel(picture, columnIn(1, 7), rowIn(0), 14);
+             return picture;
+         }()),
+         line + "Error: Sprite 1 is multicolour, but its pixels at 32, 2 do not pair."},
+        {"more than 255 colours near a frame",
+         {},
+         manyColoursRgb,
+         "Error: More than 255 colours besides the frame colour near the frames."},
+        {"a 16-bit RGB PNG",
+         {},
+         sheets::encodePngRows(manyColours, sheets::packedRows(manyColours, 8),
+                               {.paletteEntries = 0, .bitDepth = 16, .colourType = 2}),
+         "Error: Wrong PNG format. Use only palette (indexed) files of 1, 2, 4 or 8 bits, or RGB "
+         "or RGBA files of 8 bits."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const bool bmp = row.sheet.rfind("BM", 0) == 0;
+        const std::string name = bmp ? "sheet.bmp" : "sheet.png";
+        std::vector<std::string> arguments = {"-s", name, "-d", "out.asm", "-f", "out.spd"};
+        arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+        std::map<std::string, std::string> files;
+        if (!row.sheet.empty()) files[name] = row.sheet;
+        const memory::World world = runTool(arguments, files);
+        EXPECT_EQ(afterBanner(world), row.console + "\r\n");
+        EXPECT_EQ(world.exitStatus, 1);
+        EXPECT_EQ(world.files.size(), files.size());
+    }
+}
+
+}  // namespace
+}  // namespace mevrolxx::testing
