@@ -105,6 +105,152 @@ TEST(Colours, ExampleSheet) {
     }
 }
 
+// The outputs a run writes, with its console after the banner.
+std::string outputsOf(const memory::World& world) {
+    std::string all = afterBanner(world);
+    for (const char* name : {"out.asm", "out.bin", "out.spd"}) {
+        all += "\n--- " + std::string(name) + "\n";
+        if (world.files.count(name) != 0) all += world.files.at(name);
+    }
+    return all;
+}
+
+// One picture in every file form the tool reads gives the outputs of its BMP, read with
+// "-colours": indexed PNGs of 8 bits and of the fewest bits that hold the colours, RGB and RGBA
+// with every row filter, and on transparency with "-bg".
+TEST(Colours, EveryFileFormGivesTheSameOutputs) {
+    sheets::Picture twoColours = c64Picture(28, 25, 6);
+    sheets::drawFramedSprite(twoColours, 1, 1, filledArt('6'));
+    sheets::Picture fourColours = c64Picture(56, 25, 6);
+    sheets::drawFramedSprite(fourColours, 0, 1, boxArt('D', 3, 2, 20, 18));
+    sheets::drawFramedSprite(fourColours, 25, 1, boxArt('D', 0, 0, 1, 1));
+    const sheets::Picture pictures[] = {threeSprites(), twoColours, fourColours};
+    for (const sheets::Picture& picture : pictures) {
+        SCOPED_TRACE(std::to_string(picture.width) + " wide");
+        const std::string expected =
+            outputsOf(convert("sheet.bmp", sheets::encodeBmp(picture), {"-colours"}));
+        EXPECT_NE(expected.find(" >> colours:"), std::string::npos);
+        struct Form {
+            std::string name;
+            std::string file;
+            std::vector<std::string> extra;
+        };
+        std::vector<Form> forms = {
+            {"indexed", sheets::encodePng(picture, {.filters = {}}), {"-colours"}},
+            {"packed", packedPng(picture), {"-colours"}},
+        };
+        for (std::uint8_t filter = 0; filter <= 4; ++filter) {
+            forms.push_back({"RGB, filter " + std::to_string(filter), rgbPng(picture, {filter}), {}});
+            forms.push_back(
+                {"RGBA, filter " + std::to_string(filter), rgbaPng(picture, {filter}), {}});
+        }
+        sheets::Picture transparent = picture;
+        std::replace(transparent.pixels.begin(), transparent.pixels.end(), std::uint8_t{6},
+                     transparentIndex);
+        forms.push_back({"RGBA on transparency", rgbaPng(transparent), {"-bg", "6"}});
+        for (const Form& form : forms) {
+            SCOPED_TRACE(form.name);
+            expectSameText(expected, outputsOf(convert("sheet.png", form.file, form.extra)));
+        }
+    }
+}
+
+// What is decided, as the colours line and the SpritePad file's colour and flag bytes tell it.
+TEST(Colours, Decisions) {
+    const auto rgbaRun = [](sheets::Picture picture, std::vector<std::string> extra) {
+        std::replace(picture.pixels.begin(), picture.pixels.end(), std::uint8_t{6},
+                     transparentIndex);
+        return convert("sheet.png", rgbaPng(picture), extra);
+    };
+    sheets::Picture tie = c64Picture(28, 25, 0);
+    std::vector<std::string> halves(21, std::string(12, '2') + std::string(12, '7'));
+    sheets::drawFramedSprite(tie, 1, 1, halves);
+    sheets::Picture plain = threeSprites();
+    sheets::drawFramedSprite(plain, 0, 1, filledArt('6'));
+    std::vector<std::string> shared = boxArt('E', 0, 0, 11, 20);
+    for (std::string& row : shared) row.replace(12, 12, std::string(12, '1'));
+    sheets::drawFramedSprite(plain, 50, 1, shared);
+    sheets::Picture stray = threeSprites();
+    sheets::setPixel(stray, 75, 3, foreignIndex);
+    struct Row {
+        const char* name;
+        memory::World world;
+        std::string line;
+        std::string bytes;  // the three colour bytes, then each sprite's flag byte
+    };
+    const std::string rgb = " (Pepto)";
+    const Row rows[] = {
+        {"found", convert("sheet.png", rgbPng(threeSprites())), threeSpritesLine,
+         "\x06\x0E\x01\x0D\x82\x85"},
+        {"-mc1 given, multicolour 2 found among the rest",
+         convert("sheet.png", rgbPng(threeSprites()), {"-mc1", "1"}),
+         " >> colours: background 6, multicolour 1 1, multicolour 2 14" + rgb,
+         "\x06\x01\x0E\x0D\x82\x85"},
+        {"-mc2 given", convert("sheet.png", rgbPng(threeSprites()), {"-mc2", "2"}),
+         " >> colours: background 6, multicolour 1 14, multicolour 2 2" + rgb,
+         "\x06\x0E\x02\x0D\x81\x85"},
+        {"both given, -bg with a leading zero",
+         convert("sheet.png", rgbPng(threeSprites()), {"-mc1", "14", "-mc2", "01", "-bg", "06"}),
+         threeSpritesLine, "\x06\x0E\x01\x0D\x82\x85"},
+        {"a colour no C64 has, outside the sprites", convert("sheet.png", rgbPng(stray)),
+         threeSpritesLine, "\x06\x0E\x01\x0D\x82\x85"},
+        {"an even tie on the edges: the lower number", convert("sheet.png", rgbPng(tie)),
+         " >> colours: background 2, multicolour 1 0, multicolour 2 1" + rgb,
+         std::string("\x02\x00\x01\x07", 4)},
+        {"no own colour: the background's", convert("sheet.png", rgbPng(plain)),
+         " >> colours: background 6, multicolour 1 1, multicolour 2 14" + rgb,
+         "\x06\x01\x0E\x06\x82\x86"},
+        {"on transparency: a colour no sprite uses", rgbaRun(threeSprites(), {}),
+         " >> colours: background 0, multicolour 1 14, multicolour 2 1" + rgb,
+         std::string("\x00\x0E\x01\x0D\x82\x85", 6)},
+        {"on transparency with -bg", rgbaRun(threeSprites(), {"-bg", "6"}), threeSpritesLine,
+         "\x06\x0E\x01\x0D\x82\x85"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.world.exitStatus, 0);
+        const std::string console = afterBanner(row.world);
+        EXPECT_EQ(console.substr(0, console.find("\r\n")), row.line);
+        std::string bytes;
+        if (row.world.files.count("out.spd") != 0) {
+            const std::string& spd = row.world.files.at("out.spd");
+            bytes = spd.substr(0, 3);
+            for (std::size_t at = 3 + 63; at < spd.size(); at += 64) bytes += spd[at];
+        }
+        EXPECT_EQ(bytes, row.bytes);
+    }
+}
+
+// A sheet drawn in any of the palettes is read in that palette, colours a little off included;
+// one whose colours every palette has picks the first of them.
+TEST(Colours, PaletteChoice) {
+    for (const C64Palette& palette : c64Palettes) {
+        SCOPED_TRACE(palette.name);
+        sheets::Picture picture = threeSprites();
+        for (std::size_t i = 0; i < 16; ++i) {
+            const C64Rgb c = palette.colours[i];
+            // 8 off in every channel, towards the middle.
+            const auto off = [](std::uint8_t v) {
+                return static_cast<std::uint8_t>(v >= 128 ? v - 8 : v + 8);
+            };
+            picture.palette[i] = {off(c.red), off(c.green), off(c.blue)};
+        }
+        const memory::World world = convert("sheet.png", rgbPng(picture));
+        const std::string expected = std::string(threeSpritesLine).replace(
+            threeSpritesLine.find("(Pepto)"), 7, "(" + std::string(palette.name) + ")");
+        EXPECT_EQ(afterBanner(world).substr(0, expected.size()), expected);
+        EXPECT_EQ(world.files.at("out.bin"), convert("sheet.png", rgbPng(threeSprites())).files.at("out.bin"));
+    }
+    sheets::Picture blackAndWhite = c64Picture(28, 25, 0);
+    sheets::drawFramedSprite(blackAndWhite, 1, 1, boxArt('1', 2, 2, 9, 9));
+    for (std::uint8_t& pixel : blackAndWhite.pixels) {
+        if (pixel == 6) pixel = 0;
+    }
+    const memory::World world = convert("sheet.png", rgbPng(blackAndWhite));
+    EXPECT_EQ(afterBanner(world).substr(0, 69),
+              " >> colours: background 0, multicolour 1 1, multicolour 2 2 (Pepto)\r");
+}
+
 // Every message of a sheet in colours ends the run with status 1 and creates no output; the
 // colour numbers are checked right after the label name, before the sheet is read.
 TEST(Colours, EveryMessage) {
