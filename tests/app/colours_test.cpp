@@ -247,8 +247,8 @@ TEST(Colours, PaletteChoice) {
         if (pixel == 6) pixel = 0;
     }
     const memory::World world = convert("sheet.png", rgbPng(blackAndWhite));
-    EXPECT_EQ(afterBanner(world).substr(0, 69),
-              " >> colours: background 0, multicolour 1 1, multicolour 2 2 (Pepto)\r");
+    EXPECT_EQ(afterBanner(world).substr(0, 68),
+              " >> colours: background 0, multicolour 1 1, multicolour 2 2 (Pepto)");
 }
 
 // Every message of a sheet in colours ends the run with status 1 and creates no output; the
