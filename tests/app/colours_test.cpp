@@ -31,6 +31,12 @@ std::string afterBanner(const memory::World& world) {
     return world.console.substr(std::min(world.console.size(), bannerLine().size()));
 }
 
+// The first line after the banner, without its CR LF.
+std::string firstLine(const memory::World& world) {
+    const std::string console = afterBanner(world);
+    return console.substr(0, console.find("\r\n"));
+}
+
 // A run on `sheet` named `name` that asks for the source, raw and SpritePad files.
 memory::World convert(const std::string& name, const std::string& sheet,
                       std::vector<std::string> extra = {}) {
@@ -209,8 +215,7 @@ TEST(Colours, Decisions) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(row.world.exitStatus, 0);
-        const std::string console = afterBanner(row.world);
-        EXPECT_EQ(console.substr(0, console.find("\r\n")), row.line);
+        EXPECT_EQ(firstLine(row.world), row.line);
         std::string bytes;
         if (row.world.files.count("out.spd") != 0) {
             const std::string& spd = row.world.files.at("out.spd");
@@ -238,7 +243,7 @@ TEST(Colours, PaletteChoice) {
         const memory::World world = convert("sheet.png", rgbPng(picture));
         const std::string expected = std::string(threeSpritesLine).replace(
             threeSpritesLine.find("(Pepto)"), 7, "(" + std::string(palette.name) + ")");
-        EXPECT_EQ(afterBanner(world).substr(0, expected.size()), expected);
+        EXPECT_EQ(firstLine(world), expected);
         EXPECT_EQ(world.files.at("out.bin"), convert("sheet.png", rgbPng(threeSprites())).files.at("out.bin"));
     }
     sheets::Picture blackAndWhite = c64Picture(28, 25, 0);
@@ -247,8 +252,7 @@ TEST(Colours, PaletteChoice) {
         if (pixel == 6) pixel = 0;
     }
     const memory::World world = convert("sheet.png", rgbPng(blackAndWhite));
-    EXPECT_EQ(afterBanner(world).substr(0, 68),
-              " >> colours: background 0, multicolour 1 1, multicolour 2 2 (Pepto)");
+    EXPECT_EQ(firstLine(world), " >> colours: background 0, multicolour 1 1, multicolour 2 2 (Pepto)");
 }
 
 // Every message of a sheet in colours ends the run with status 1 and creates no output; the
