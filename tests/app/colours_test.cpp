@@ -255,6 +255,125 @@ TEST(Colours, PaletteChoice) {
     EXPECT_EQ(firstLine(world), " >> colours: background 0, multicolour 1 1, multicolour 2 2 (Pepto)");
 }
 
+// The C64 colour of sprite pixel (c, r) as a SpritePad file's block shows it, with the file's
+// background and multicolours.
+std::uint8_t spritePadPixel(const std::string& block, const std::uint8_t* colours, int c, int r) {
+    const auto flag = static_cast<std::uint8_t>(block[63]);
+    const auto byte = static_cast<std::uint8_t>(block[static_cast<std::size_t>(3 * r + c / 8)]);
+    if ((flag & 0x80) == 0) return (byte >> (7 - c % 8) & 1) != 0 ? flag & 0x0F : colours[0];
+    const std::uint8_t pens[4] = {colours[0], colours[1], static_cast<std::uint8_t>(flag & 0x0F),
+                                  colours[2]};
+    return pens[byte >> (6 - (c % 8) / 2 * 2) & 3];
+}
+
+// Generated sheets in colours, in a palette slightly off, in every file form: drawing each
+// sprite of the SpritePad file (either layout) in its colours gives back, inside every frame,
+// each pixel's C64 colour in the palette the run chose (transparency as the background).
+TEST(Colours, SpritePadFileGivesBackTheSheet) {
+    std::uint32_t state = 2024;
+    const auto next = [&](std::uint32_t below) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % below;
+    };
+    for (int sheet = 0; sheet < 40; ++sheet) {
+        SCOPED_TRACE("sheet " + std::to_string(sheet));
+        const C64Palette& drawnIn = c64Palettes[next(c64Palettes.size())];
+        const int across = 1 + static_cast<int>(next(4));
+        const int down = 1 + static_cast<int>(next(2));
+        sheets::Picture picture = c64Picture(4 * ((25 * across + 4) / 4), 22 * down + 2, 0, drawnIn);
+        for (std::size_t i = 0; i < 16; ++i) {
+            for (std::uint8_t& channel : picture.palette[i]) {
+                channel = static_cast<std::uint8_t>(std::clamp<int>(
+                    channel + static_cast<int>(next(7)) - 3, 0, 255));
+            }
+        }
+        const auto background = static_cast<std::uint8_t>(next(16));
+        std::uint8_t shared[2];
+        do {
+            shared[0] = static_cast<std::uint8_t>(next(16));
+            shared[1] = static_cast<std::uint8_t>(next(16));
+        } while (shared[0] == background || shared[1] == background || shared[0] == shared[1]);
+        const bool transparency = next(3) == 0;
+        for (int k = 0; k < across * down; ++k) {
+            const bool multicolour = next(2) == 0;
+            std::uint8_t own = 0;
+            do {
+                own = static_cast<std::uint8_t>(next(16));
+            } while (own == background || own == shared[0] || own == shared[1]);
+            const std::uint8_t inks[4] = {background, shared[0], own, shared[1]};
+            std::vector<std::string> art = filledArt(' ');
+            for (int r = 0; r < 21; ++r) {
+                for (int c = 0; c < 24; c += multicolour ? 2 : 1) {
+                    const std::uint8_t ink = multicolour ? inks[next(4)] : next(2) ? own : background;
+                    for (int w = 0; w < (multicolour ? 2 : 1); ++w) {
+                        art[static_cast<std::size_t>(r)][static_cast<std::size_t>(c + w)] =
+                            "0123456789ABCDEF"[ink];
+                    }
+                }
+            }
+            sheets::drawFramedSprite(picture, 25 * (k % across), 22 * (k / across) + 1, art);
+        }
+        if (transparency) {
+            std::replace(picture.pixels.begin(), picture.pixels.end(), background,
+                         transparentIndex);
+        }
+        std::vector<std::string> extra = {"-mc1", std::to_string(shared[0]), "-mc2",
+                                          std::to_string(shared[1]), "-bg",
+                                          std::to_string(background)};
+        std::string name = "sheet.png";
+        std::string file;
+        switch (transparency ? 0 : next(3)) {
+            case 0:
+                file = rgbaPng(picture);
+                break;
+            case 1:
+                file = rgbPng(picture);
+                break;
+            default:
+                name = "sheet.bmp";
+                file = sheets::encodeBmp(picture);
+                extra.push_back("-colours");
+                break;
+        }
+        for (const bool layout2 : {false, true}) {
+            std::vector<std::string> options = extra;
+            if (layout2) options.push_back("-spd2");
+            const memory::World world = convert(name, file, options);
+            ASSERT_EQ(world.exitStatus, 0) << world.console;
+            const std::string line = firstLine(world);
+            const C64Palette* chosen = nullptr;
+            for (const C64Palette& palette : c64Palettes) {
+                if (line.ends_with("(" + std::string(palette.name) + ")")) chosen = &palette;
+            }
+            ASSERT_NE(chosen, nullptr) << line;
+            const std::string& spd = world.files.at("out.spd");
+            const std::size_t first = layout2 ? 9 : 3;
+            ASSERT_EQ(spd.size(), first + 64u * static_cast<std::size_t>(across * down) +
+                                      (layout2 ? 4 : 0));
+            std::uint8_t colours[3];
+            for (std::size_t i = 0; i < 3; ++i) colours[i] = static_cast<std::uint8_t>(spd[first - 3 + i]);
+            for (int k = 0; k < across * down; ++k) {
+                const std::string block = spd.substr(first + 64 * static_cast<std::size_t>(k), 64);
+                for (int r = 0; r < 21; ++r) {
+                    for (int c = 0; c < 24; ++c) {
+                        const std::int32_t x = 25 * (k % across) + 1 + c;
+                        const std::int32_t y = 22 * (k / across) + 2 + r;
+                        const std::uint8_t index =
+                            picture.pixels[static_cast<std::size_t>(y * picture.width + x)];
+                        const sheets::Colour rgb = picture.palette[index];
+                        const std::uint8_t expected =
+                            index == transparentIndex
+                                ? background
+                                : nearestEntry(*chosen, {rgb[0], rgb[1], rgb[2]}).number;
+                        ASSERT_EQ(spritePadPixel(block, colours, c, r), expected)
+                            << "sprite " << k << " at " << c << ", " << r;
+                    }
+                }
+            }
+        }
+    }
+}
+
 // Every message of a sheet in colours ends the run with status 1 and creates no output; the
 // colour numbers are checked right after the label name, before the sheet is read.
 TEST(Colours, EveryMessage) {
