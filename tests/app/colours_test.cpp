@@ -46,6 +46,34 @@ memory::World convert(const std::string& name, const std::string& sheet,
     return runTool(arguments, {{name, sheet}});
 }
 
+// The example sheet as Pillow, GIMP and ImageMagick save it (tools/make-paint-fixtures.sh), as
+// RGB, RGBA on transparency and indexed (8 bits, and 4 from ImageMagick), gives the example's
+// outputs.
+TEST(Colours, SheetsSavedByPaintPrograms) {
+    const struct {
+        const char* file;
+        std::vector<std::string> extra;
+    } rows[] = {
+        {"colours-pillow-rgb.png", {}},
+        {"colours-pillow-rgba.png", {"-bg", "6"}},
+        {"colours-gimp-rgb.png", {}},
+        {"colours-gimp-indexed.png", {"-colours"}},
+        {"colours-magick-indexed.png", {"-colours"}},
+        {"colours-magick-rgb.png", {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file);
+        std::vector<std::string> extra = row.extra;
+        extra.push_back("-v");
+        const memory::World world = convert(
+            "sheet.png", readFile(std::string(MEVROLXX_FIXTURE_DIR) + "/" + row.file), extra);
+        expectSameText(readGolden("colours-verbose.console"), world.console);
+        expectSameText(readGolden("colours-kick-dec.asm"), world.files.at("out.asm"));
+        EXPECT_EQ(world.files.at("out.bin"), readGolden("colours.bin"));
+        EXPECT_EQ(world.files.at("out.spd"), readGolden("colours.spd"));
+    }
+}
+
 // 21 rows of 24 pixels of colour `c`.
 std::vector<std::string> filledArt(char c) {
     return std::vector<std::string>(21, std::string(24, c));
