@@ -22,6 +22,8 @@
 //   byte 2: bit 0 "-preview out.png"; left out for a sheet of more than 2^20 pixels whose
 //                 preview still fits (at most 2^29 - 1 pixels), as drawing it would take too long
 //                 for a run of the fuzzer
+//           bit 1 "-colours": the sheet's pixels are colours (an RGB PNG's are anyway)
+//           bit 2 "-bg 6 -mc1 14 -mc2 1"      bit 3 "-mc2 16", which is no colour number
 #pragma once
 
 #include <cstddef>
@@ -49,6 +51,9 @@ enum OptionBits : std::uint32_t {
     labelBit = 0x4000,
     spritePad2Bit = 32768,
     previewBit = 1u << 16,
+    coloursBit = 1u << 17,
+    colourNumbersBit = 1u << 18,
+    badColourNumberBit = 1u << 19,
 };
 
 constexpr int dialectShift = 11;
