@@ -108,7 +108,7 @@ void unpackIndices(const std::uint8_t* row, std::uint8_t depth, std::size_t widt
     const auto mask = static_cast<unsigned>((1u << depth) - 1);
     for (std::size_t x = 0; x < width; ++x) {
         const unsigned shift = 8u - depth * (1u + static_cast<unsigned>(x % perByte));
-        out[x] = static_cast<std::uint8_t>(row[x / perByte] >> shift & mask);
+        out[x] = static_cast<std::uint8_t>(unsigned{row[x / perByte]} >> shift & mask);
     }
 }
 
