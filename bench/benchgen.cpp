@@ -156,10 +156,9 @@ bool writePng(const std::string& name, std::int32_t width, std::int32_t height,
 bool writeColourPng(const std::string& name, std::int32_t width, std::int32_t height,
                     const std::vector<Frame>& frames) {
     mevrolxx::sheets::Picture picture = mevrolxx::sheets::blankPicture(width, height);
-    constexpr std::uint32_t pepto[16] = {0x000000, 0xFFFFFF, 0x68372B, 0x70A4B2, 0x6F3D86,
-                                         0x588D43, 0x352879, 0xB8C76F, 0x6F4F25, 0x433900,
-                                         0x9A6759, 0x444444, 0x6C6C6C, 0x9AD284, 0x6C5EB5,
-                                         0x959595};
+    constexpr std::uint32_t pepto[16] = {0x000000, 0xFFFFFF, 0x68372B, 0x70A4B2, 0x6F3D86, 0x588D43,
+                                         0x352879, 0xB8C76F, 0x6F4F25, 0x433900, 0x9A6759, 0x444444,
+                                         0x6C6C6C, 0x9AD284, 0x6C5EB5, 0x959595};
     picture.palette.assign(256, {0, 0, 0});
     for (std::size_t i = 0; i < 16; ++i) {
         picture.palette[i] = {static_cast<std::uint8_t>(pepto[i] >> 16),
@@ -173,9 +172,9 @@ bool writeColourPng(const std::string& name, std::int32_t width, std::int32_t he
         std::copy(pixels.begin(), pixels.end(),
                   picture.pixels.begin() + static_cast<std::ptrdiff_t>(row) * width);
     }
-    const std::string png = mevrolxx::sheets::encodePngRows(
-        picture, mevrolxx::sheets::rgbRows(picture),
-        {.filters = {}, .paletteEntries = 0, .colourType = 2});
+    const std::string png =
+        mevrolxx::sheets::encodePngRows(picture, mevrolxx::sheets::rgbRows(picture),
+                                        {.filters = {}, .paletteEntries = 0, .colourType = 2});
     std::FILE* out = std::fopen(name.c_str(), "wb");
     if (out == nullptr) return false;
     std::fwrite(png.data(), 1, png.size(), out);

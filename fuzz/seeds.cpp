@@ -50,7 +50,8 @@ Picture colourSheet() {
     std::vector<std::string> multicolour(21, std::string(24, '6'));
     for (int r = 2; r < 19; ++r) {
         for (int c = 3; c < 21; ++c) {
-            hires[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = (r + c) % 3 ? 'D' : '6';
+            hires[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] =
+                (r + c) % 3 ? 'D' : '6';
             multicolour[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] =
                 "E12"[(r + c / 2) % 3];
         }
@@ -187,29 +188,31 @@ std::vector<Seed> seedInputs() {
     Picture unpaired = colours;
     unpaired.pixels[3 * 56 + 31] = 1;
     const std::vector<Seed> colourSeeds = {
-        {"colours-rgb", inputOf(pngNameBit | rawBit | spritePadBit | verboseBit,
-                                sheets::encodePngRows(colours, sheets::rgbRows(colours),
-                                                      {.filters = {}, .paletteEntries = 0,
-                                                       .colourType = 2}))},
+        {"colours-rgb",
+         inputOf(pngNameBit | rawBit | spritePadBit | verboseBit,
+                 sheets::encodePngRows(colours, sheets::rgbRows(colours),
+                                       {.filters = {}, .paletteEntries = 0, .colourType = 2}))},
         {"colours-rgba-on-transparency",
          inputOf(pngNameBit | colourNumbersBit | spritePadBit | spritePad2Bit,
                  sheets::encodePngRows(colours, sheets::rgbRows(colours, alpha),
                                        {.filters = {1, 4}, .paletteEntries = 0, .colourType = 6}))},
-        {"colours-indexed-bmp", inputOf(coloursBit | spritePadBit | previewBit | rawBit,
-                                        sheets::encodeBmp(colours))},
-        {"colours-indexed-png", inputOf(coloursBit | pngNameBit | previewBit,
-                                        encodePng(colours, {.filters = {}}))},
-        {"colours-unpaired", inputOf(pngNameBit | coloursBit,
-                                     sheets::encodePngRows(unpaired, sheets::rgbRows(unpaired),
-                                                           {.paletteEntries = 0, .colourType = 2}))},
-        {"colours-bad-number", inputOf(coloursBit | badColourNumberBit, sheets::encodeBmp(colours))},
-        {"png-4-bit", inputOf(pngNameBit | coloursBit,
-                              sheets::encodePngRows(packed, sheets::packedRows(packed, 4),
-                                                    {.filters = {2}, .paletteEntries = 16,
-                                                     .bitDepth = 4}))},
-        {"png-1-bit", inputOf(pngNameBit, sheets::encodePngRows(one, sheets::packedRows(one, 1),
-                                                                {.paletteEntries = 2,
-                                                                 .bitDepth = 1}))},
+        {"colours-indexed-bmp",
+         inputOf(coloursBit | spritePadBit | previewBit | rawBit, sheets::encodeBmp(colours))},
+        {"colours-indexed-png",
+         inputOf(coloursBit | pngNameBit | previewBit, encodePng(colours, {.filters = {}}))},
+        {"colours-unpaired",
+         inputOf(pngNameBit | coloursBit,
+                 sheets::encodePngRows(unpaired, sheets::rgbRows(unpaired),
+                                       {.paletteEntries = 0, .colourType = 2}))},
+        {"colours-bad-number",
+         inputOf(coloursBit | badColourNumberBit, sheets::encodeBmp(colours))},
+        {"png-4-bit",
+         inputOf(pngNameBit | coloursBit,
+                 sheets::encodePngRows(packed, sheets::packedRows(packed, 4),
+                                       {.filters = {2}, .paletteEntries = 16, .bitDepth = 4}))},
+        {"png-1-bit",
+         inputOf(pngNameBit, sheets::encodePngRows(one, sheets::packedRows(one, 1),
+                                                   {.paletteEntries = 2, .bitDepth = 1}))},
     };
     const std::vector<Seed> previewSeeds = {
         {"preview-three-sprites", inputOf(previewBit | spritePadBit, sheets::encodeBmp(coloured))},

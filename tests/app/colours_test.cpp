@@ -40,8 +40,8 @@ std::string firstLine(const memory::World& world) {
 // A run on `sheet` named `name` that asks for the source, raw and SpritePad files.
 memory::World convert(const std::string& name, const std::string& sheet,
                       std::vector<std::string> extra = {}) {
-    std::vector<std::string> arguments = {"-s", name, "-d", "out.asm", "-b", "out.bin",
-                                          "-f", "out.spd"};
+    std::vector<std::string> arguments = {"-s", name,      "-d", "out.asm",
+                                          "-b", "out.bin", "-f", "out.spd"};
     arguments.insert(arguments.end(), extra.begin(), extra.end());
     return runTool(arguments, {{name, sheet}});
 }
@@ -83,7 +83,8 @@ std::vector<std::string> filledArt(char c) {
 std::vector<std::string> boxArt(char c, int left, int top, int right, int bottom) {
     std::vector<std::string> art = filledArt('6');
     for (int r = top; r <= bottom; ++r) {
-        for (int k = left; k <= right; ++k) art[static_cast<std::size_t>(r)][static_cast<std::size_t>(k)] = c;
+        for (int k = left; k <= right; ++k)
+            art[static_cast<std::size_t>(r)][static_cast<std::size_t>(k)] = c;
     }
     return art;
 }
@@ -95,8 +96,10 @@ sheets::Picture threeSprites() {
     sheets::Picture picture = c64Picture(76, 25, 0);
     sheets::drawFramedSprite(picture, 0, 1, boxArt('D', 3, 2, 20, 18));
     std::vector<std::string> art = boxArt('E', 2, 2, 21, 5);
-    for (int r = 6; r <= 12; ++r) art[static_cast<std::size_t>(r)].replace(4, 16, std::string(16, '2'));
-    for (int r = 13; r <= 18; ++r) art[static_cast<std::size_t>(r)].replace(8, 8, std::string(8, '1'));
+    for (int r = 6; r <= 12; ++r)
+        art[static_cast<std::size_t>(r)].replace(4, 16, std::string(16, '2'));
+    for (int r = 13; r <= 18; ++r)
+        art[static_cast<std::size_t>(r)].replace(8, 8, std::string(8, '1'));
     sheets::drawFramedSprite(picture, 25, 1, art);
     art = boxArt('5', 0, 10, 23, 19);
     art[4].replace(6, 4, "EEEE");
@@ -105,8 +108,12 @@ sheets::Picture threeSprites() {
 }
 
 // Sheet column and row of pixel (x, y) inside sprite k of threeSprites.
-std::int32_t columnIn(int k, int x) { return 25 * k + 1 + x; }
-std::int32_t rowIn(int y) { return 2 + y; }
+std::int32_t columnIn(int k, int x) {
+    return 25 * k + 1 + x;
+}
+std::int32_t rowIn(int y) {
+    return 2 + y;
+}
 
 const std::string threeSpritesLine =
     " >> colours: background 6, multicolour 1 14, multicolour 2 1 (Pepto)";
@@ -174,7 +181,8 @@ TEST(Colours, EveryFileFormGivesTheSameOutputs) {
             {"packed", packedPng(picture), {"-colours"}},
         };
         for (std::uint8_t filter = 0; filter <= 4; ++filter) {
-            forms.push_back({"RGB, filter " + std::to_string(filter), rgbPng(picture, {filter}), {}});
+            forms.push_back(
+                {"RGB, filter " + std::to_string(filter), rgbPng(picture, {filter}), {}});
             forms.push_back(
                 {"RGBA, filter " + std::to_string(filter), rgbaPng(picture, {filter}), {}});
         }
@@ -269,10 +277,12 @@ TEST(Colours, PaletteChoice) {
             picture.palette[i] = {off(c.red), off(c.green), off(c.blue)};
         }
         const memory::World world = convert("sheet.png", rgbPng(picture));
-        const std::string expected = std::string(threeSpritesLine).replace(
-            threeSpritesLine.find("(Pepto)"), 7, "(" + std::string(palette.name) + ")");
+        const std::string expected = std::string(threeSpritesLine)
+                                         .replace(threeSpritesLine.find("(Pepto)"), 7,
+                                                  "(" + std::string(palette.name) + ")");
         EXPECT_EQ(firstLine(world), expected);
-        EXPECT_EQ(world.files.at("out.bin"), convert("sheet.png", rgbPng(threeSprites())).files.at("out.bin"));
+        EXPECT_EQ(world.files.at("out.bin"),
+                  convert("sheet.png", rgbPng(threeSprites())).files.at("out.bin"));
     }
     sheets::Picture blackAndWhite = c64Picture(28, 25, 0);
     sheets::drawFramedSprite(blackAndWhite, 1, 1, boxArt('1', 2, 2, 9, 9));
@@ -280,7 +290,8 @@ TEST(Colours, PaletteChoice) {
         if (pixel == 6) pixel = 0;
     }
     const memory::World world = convert("sheet.png", rgbPng(blackAndWhite));
-    EXPECT_EQ(firstLine(world), " >> colours: background 0, multicolour 1 1, multicolour 2 2 (Pepto)");
+    EXPECT_EQ(firstLine(world),
+              " >> colours: background 0, multicolour 1 1, multicolour 2 2 (Pepto)");
 }
 
 // The C64 colour of sprite pixel (c, r) as a SpritePad file's block shows it, with the file's
@@ -308,11 +319,12 @@ TEST(Colours, SpritePadFileGivesBackTheSheet) {
         const C64Palette& drawnIn = c64Palettes[next(c64Palettes.size())];
         const int across = 1 + static_cast<int>(next(4));
         const int down = 1 + static_cast<int>(next(2));
-        sheets::Picture picture = c64Picture(4 * ((25 * across + 4) / 4), 22 * down + 2, 0, drawnIn);
+        sheets::Picture picture =
+            c64Picture(4 * ((25 * across + 4) / 4), 22 * down + 2, 0, drawnIn);
         for (std::size_t i = 0; i < 16; ++i) {
             for (std::uint8_t& channel : picture.palette[i]) {
-                channel = static_cast<std::uint8_t>(std::clamp<int>(
-                    channel + static_cast<int>(next(7)) - 3, 0, 255));
+                channel = static_cast<std::uint8_t>(
+                    std::clamp<int>(channel + static_cast<int>(next(7)) - 3, 0, 255));
             }
         }
         const auto background = static_cast<std::uint8_t>(next(16));
@@ -332,7 +344,9 @@ TEST(Colours, SpritePadFileGivesBackTheSheet) {
             std::vector<std::string> art = filledArt(' ');
             for (int r = 0; r < 21; ++r) {
                 for (int c = 0; c < 24; c += multicolour ? 2 : 1) {
-                    const std::uint8_t ink = multicolour ? inks[next(4)] : next(2) ? own : background;
+                    const std::uint8_t ink = multicolour ? inks[next(4)]
+                                             : next(2)   ? own
+                                                         : background;
                     for (int w = 0; w < (multicolour ? 2 : 1); ++w) {
                         art[static_cast<std::size_t>(r)][static_cast<std::size_t>(c + w)] =
                             "0123456789ABCDEF"[ink];
@@ -345,9 +359,9 @@ TEST(Colours, SpritePadFileGivesBackTheSheet) {
             std::replace(picture.pixels.begin(), picture.pixels.end(), background,
                          transparentIndex);
         }
-        std::vector<std::string> extra = {"-mc1", std::to_string(shared[0]), "-mc2",
-                                          std::to_string(shared[1]), "-bg",
-                                          std::to_string(background)};
+        std::vector<std::string> extra = {"-mc1", std::to_string(shared[0]),
+                                          "-mc2", std::to_string(shared[1]),
+                                          "-bg",  std::to_string(background)};
         std::string name = "sheet.png";
         std::string file;
         switch (transparency ? 0 : next(3)) {
@@ -376,10 +390,11 @@ TEST(Colours, SpritePadFileGivesBackTheSheet) {
             ASSERT_NE(chosen, nullptr) << line;
             const std::string& spd = world.files.at("out.spd");
             const std::size_t first = layout2 ? 9 : 3;
-            ASSERT_EQ(spd.size(), first + 64u * static_cast<std::size_t>(across * down) +
-                                      (layout2 ? 4 : 0));
+            ASSERT_EQ(spd.size(),
+                      first + 64u * static_cast<std::size_t>(across * down) + (layout2 ? 4 : 0));
             std::uint8_t colours[3];
-            for (std::size_t i = 0; i < 3; ++i) colours[i] = static_cast<std::uint8_t>(spd[first - 3 + i]);
+            for (std::size_t i = 0; i < 3; ++i)
+                colours[i] = static_cast<std::uint8_t>(spd[first - 3 + i]);
             for (int k = 0; k < across * down; ++k) {
                 const std::string block = spd.substr(first + 64 * static_cast<std::size_t>(k), 64);
                 for (int r = 0; r < 21; ++r) {
@@ -472,7 +487,9 @@ TEST(Colours, EveryMessage) {
          {},
          rgbPng(withPixel(1, 5, 3, 2)),
          line + "Error: Sprite 1 is multicolour, but its pixels at 30, 5 do not pair."},
-        {"too many colours", {}, rgbPng(tooMany),
+        {"too many colours",
+         {},
+         rgbPng(tooMany),
          " >> colours: background 6, multicolour 1 5, multicolour 2 14 (Pepto)\r\n"
          "Error: Sprite 1 uses more colours than multicolour 1 (5), multicolour 2 (14) and one "
          "of its own."},

@@ -58,13 +58,14 @@ SlotColour opaque(const sheets::Picture& picture, std::uint8_t index) {
     return {c[0], c[1], c[2], SlotColour::Alpha::opaque};
 }
 
-// A 29 × 25 sheet (an odd width, so that packed rows end inside a byte; a BMP needs 32) with one frame and an
-// inside of every colour below `colours`, in a pattern that each filter changes.
+// A 29 × 25 sheet (an odd width, so that packed rows end inside a byte; a BMP needs 32) with one
+// frame and an inside of every colour below `colours`, in a pattern that each filter changes.
 sheets::Picture patternSheet(int colours, std::int32_t width = 29) {
     sheets::Picture picture = c64Picture(width, 25, 0);
     for (std::int32_t y = 0; y < 25; ++y) {
         for (std::int32_t x = 0; x < width; ++x) {
-            sheets::setPixel(picture, x, y, static_cast<std::uint8_t>((x * 7 + y * 3 + x * y) % colours));
+            sheets::setPixel(picture, x, y,
+                             static_cast<std::uint8_t>((x * 7 + y * 3 + x * y) % colours));
         }
     }
     sheets::drawFrame(picture, 1, 0);
@@ -80,19 +81,22 @@ TEST(SheetColours, RgbAndRgbaUnderEveryFilter) {
         SCOPED_TRACE("filter " + std::to_string(filter));
         expectSlots(readAs("sheet.png", rgbPng(picture, {filter})), picture,
                     [&](std::uint8_t index) { return opaque(picture, index); });
-        expectSlots(readAs("sheet.png", rgbaPng(picture, {filter})), picture, [&](std::uint8_t index) {
-            SlotColour colour = opaque(picture, index);
-            if (index == transparentIndex) colour.alpha = SlotColour::Alpha::transparent;
-            if (index == halfIndex) colour.alpha = SlotColour::Alpha::partial;
-            return colour;
-        });
+        expectSlots(readAs("sheet.png", rgbaPng(picture, {filter})), picture,
+                    [&](std::uint8_t index) {
+                        SlotColour colour = opaque(picture, index);
+                        if (index == transparentIndex)
+                            colour.alpha = SlotColour::Alpha::transparent;
+                        if (index == halfIndex) colour.alpha = SlotColour::Alpha::partial;
+                        return colour;
+                    });
     }
 }
 
 // Indexed PNGs of 1, 2 and 4 bits are read like 8 bits: each index its entry's colour, the
 // entry of #FF00FF the frame (here the last one the depth has).
 TEST(SheetColours, PackedIndices) {
-    for (const std::uint8_t depth : {std::uint8_t{1}, std::uint8_t{2}, std::uint8_t{4}, std::uint8_t{8}}) {
+    for (const std::uint8_t depth :
+         {std::uint8_t{1}, std::uint8_t{2}, std::uint8_t{4}, std::uint8_t{8}}) {
         const int colours = 1 << depth;
         sheets::Picture picture = patternSheet(colours - 1);
         std::replace(picture.pixels.begin(), picture.pixels.end(), frameIndex,
@@ -115,10 +119,9 @@ TEST(SheetColours, PackedIndices) {
             PngImage image;
             PixelBuffer pixels;
             SheetPalette palette;
-            EXPECT_EQ(memory::readInWorld(world, "sheet.png",
-                                          [&](platform::FileId id) {
-                                              return loadPng(id, image, pixels, palette);
-                                          }),
+            EXPECT_EQ(memory::readInWorld(
+                          world, "sheet.png",
+                          [&](platform::FileId id) { return loadPng(id, image, pixels, palette); }),
                       ReadFailure::none);
             EXPECT_EQ(image.rowsDecoded, 25u);
         }
@@ -169,8 +172,8 @@ TEST(SheetColours, SeenSetAndTheLimit) {
         pixel[1] = static_cast<char>(x / 256);
         pixel[2] = 77;
     }
-    Read read = readAs("sheet.png", sheets::encodePngRows(picture, rows,
-                                                          {.paletteEntries = 0, .colourType = 2}));
+    Read read = readAs(
+        "sheet.png", sheets::encodePngRows(picture, rows, {.paletteEntries = 0, .colourType = 2}));
     ASSERT_EQ(read.result, ReadFailure::none);
     const SheetColours& colours = read.picture.colours;
     EXPECT_FALSE(isHeld(read.picture.pixels, 100 * 300));
@@ -183,7 +186,8 @@ TEST(SheetColours, SeenSetAndTheLimit) {
     EXPECT_FALSE(wasSeen(colours, 0x000000));
     // The same colours on row 10, within the frame's reach: 255 slots are not enough.
     std::copy_n(rows.bytes.begin() + 100 * static_cast<std::ptrdiff_t>(rows.rowBytes),
-                rows.rowBytes, rows.bytes.begin() + 10 * static_cast<std::ptrdiff_t>(rows.rowBytes));
+                rows.rowBytes,
+                rows.bytes.begin() + 10 * static_cast<std::ptrdiff_t>(rows.rowBytes));
     read = readAs("sheet.png",
                   sheets::encodePngRows(picture, rows, {.paletteEntries = 0, .colourType = 2}));
     EXPECT_EQ(read.result, ReadFailure::tooManyColours);

@@ -45,8 +45,7 @@ inline std::string rgbPng(const sheets::Picture& picture, std::vector<std::uint8
 }
 
 // As an RGBA PNG: opaque, but the transparent index at alpha 0 and the half one at 128.
-inline std::string rgbaPng(const sheets::Picture& picture,
-                           std::vector<std::uint8_t> filters = {}) {
+inline std::string rgbaPng(const sheets::Picture& picture, std::vector<std::uint8_t> filters = {}) {
     std::vector<std::uint8_t> alpha(256, 255);
     alpha[transparentIndex] = 0;
     alpha[halfIndex] = 128;
@@ -78,10 +77,9 @@ inline std::string packedPng(const sheets::Picture& picture) {
     std::size_t used = 0;
     const sheets::Picture few = renumbered(picture, used);
     const std::uint8_t depth = used <= 2 ? 1 : used <= 4 ? 2 : used <= 16 ? 4 : 8;
-    return sheets::encodePngRows(few, sheets::packedRows(few, depth),
-                                 {.filters = {},
-                                  .paletteEntries = static_cast<std::int32_t>(used),
-                                  .bitDepth = depth});
+    return sheets::encodePngRows(
+        few, sheets::packedRows(few, depth),
+        {.filters = {}, .paletteEntries = static_cast<std::int32_t>(used), .bitDepth = depth});
 }
 
 // The picture read as colours by the tool's reader for `name`'s extension.
