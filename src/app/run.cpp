@@ -239,6 +239,31 @@ RunEnd writeSprites(const RunSettings& settings, const Picture& picture, SheetSp
     return RunEnd::complete;
 }
 
+// A sheet read as colours: every frame first, as the decisions and the checks look at all the
+// sprites; then the line that tells what was decided, or the first fault. The outputs take the
+// decisions through `format` (`decision` and `shown` must outlive it).
+RunEnd decideSheetColours(const Picture& picture, const GivenColours& given, SheetSprites& sprites,
+                          ColourDecision& decision, SheetPalette& shown, OutputFormat& format) {
+    sprites.origins.push_back(sprites.first);
+    for (SpriteOrigin origin; nextSpriteOrigin(picture.pixels, sprites.scan, origin);) {
+        sprites.origins.push_back(origin);
+    }
+    const ColourFault fault =
+        decideColours(picture.pixels, picture.colours, sprites.origins, given, decision);
+    printLine(console::coloursLine(decision));
+    if (fault.kind != ColourFault::Kind::none) {
+        return fail(console::colourFaultMessage(fault, decision));
+    }
+    sprites.decision = &decision;
+    // Each sprite has its own colour; the pen convention's two are not used.
+    format.colours = {decision.background, decision.multicolour1, decision.multicolour2,
+                      decision.background, decision.background};
+    format.palette = decision.palette;
+    shown = shownColours(picture.colours, decision);
+    format.sheetShownAs = &shown;
+    return RunEnd::complete;
+}
+
 // From the source name to the last sprite: each stage in turn, the first error ending the run.
 RunEnd convertSheet(const RunSettings& settings, std::vector<RunOutput>& outputs) {
     const SourceNameCheck source = checkSourceName(settings.sourceFileName);
@@ -264,24 +289,11 @@ RunEnd convertSheet(const RunSettings& settings, std::vector<RunOutput>& outputs
     ColourDecision decision;
     SheetPalette shown;
     if (picture.colours.read) {
-        // Every frame first: the decisions and the checks look at all the sprites.
-        sprites.origins.push_back(sprites.first);
-        for (SpriteOrigin origin; nextSpriteOrigin(picture.pixels, sprites.scan, origin);) {
-            sprites.origins.push_back(origin);
+        if (const RunEnd end =
+                decideSheetColours(picture, numbers.given, sprites, decision, shown, format);
+            end != RunEnd::complete) {
+            return end;
         }
-        const ColourFault fault = decideColours(picture.pixels, picture.colours, sprites.origins,
-                                                numbers.given, decision);
-        printLine(console::coloursLine(decision));
-        if (fault.kind != ColourFault::Kind::none) {
-            return fail(console::colourFaultMessage(fault, decision));
-        }
-        sprites.decision = &decision;
-        // Each sprite has its own colour; the pen convention's two are not used.
-        format.colours = {decision.background, decision.multicolour1, decision.multicolour2,
-                          decision.background, decision.background};
-        format.palette = decision.palette;
-        shown = shownColours(picture.colours, decision);
-        format.sheetShownAs = &shown;
     }
     outputs = requestedOutputs(settings);
     if (const RunEnd end = createOutputs(settings.sourceFileName, outputs);
