@@ -83,6 +83,15 @@ std::uint8_t shown(std::uint8_t number, std::uint8_t background) {
     return number == transparentColour ? background : number;
 }
 
+// The left pixel (row × 24 + column) of the first pixel pair of two colours, or -1.
+int firstUnpaired(const SpriteNumbers& numbers, std::uint8_t background) {
+    for (int at = 0; at < spriteWidth * spriteHeight; at += 2) {
+        const auto left = static_cast<std::size_t>(at);
+        if (shown(numbers[left], background) != shown(numbers[left + 1], background)) return at;
+    }
+    return -1;
+}
+
 void placeFault(ColourFault& fault, const PixelBuffer& pixels, SpriteOrigin origin, int r, int c) {
     const std::int64_t position =
         insideStart(pixels, origin) + static_cast<std::int64_t>(r) * pixels.width + c;
@@ -126,18 +135,46 @@ ColourFault checkSprite(const PixelBuffer& pixels, const SheetColours& colours, 
     }
     colouring.own =
         own != 0 ? static_cast<std::uint8_t>(std::countr_zero(own)) : decision.background;
-    for (int r = 0; r < spriteHeight; ++r) {
-        for (int c = 0; c < spriteWidth; c += 2) {
-            const auto at = static_cast<std::size_t>(r * spriteWidth + c);
-            if (shown(numbers[at], decision.background) !=
-                shown(numbers[at + 1], decision.background)) {
-                fault.kind = ColourFault::Kind::unpaired;
-                placeFault(fault, pixels, origin, r, c);
-                return fault;
-            }
-        }
+    const int unpaired = firstUnpaired(numbers, decision.background);
+    if (unpaired >= 0) {
+        fault.kind = ColourFault::Kind::unpaired;
+        placeFault(fault, pixels, origin, unpaired / spriteWidth, unpaired % spriteWidth);
     }
     return fault;
+}
+
+// Multicolour 1 and 2 as given, else the most voted colours besides the background (and the
+// other one), multicolour 1 first.
+void chooseMulticolours(const std::array<std::int64_t, 18>& votes, const GivenColours& given,
+                        ColourDecision& decision) {
+    const ColourSet background = setOf(decision.background);
+    if (given.multicolour1) {
+        decision.multicolour1 = *given.multicolour1;
+        decision.multicolour2 = given.multicolour2
+                                    ? *given.multicolour2
+                                    : mostCommon(votes, background | setOf(decision.multicolour1));
+    } else if (given.multicolour2) {
+        decision.multicolour2 = *given.multicolour2;
+        decision.multicolour1 = mostCommon(votes, background | setOf(decision.multicolour2));
+    } else {
+        decision.multicolour1 = mostCommon(votes, background);
+        decision.multicolour2 = mostCommon(votes, background | setOf(decision.multicolour1));
+    }
+}
+
+// Each slot's C64 colour in the chosen palette: its nearest entry within the limit, else none;
+// transparency as it is.
+void numberSlots(const SheetColours& colours, ColourDecision& decision) {
+    for (std::size_t slot = 0; slot < 256; ++slot) {
+        const SlotColour& colour = colours.slots[slot];
+        const NearestEntry nearest =
+            nearestEntry(*decision.palette, {colour.red, colour.green, colour.blue});
+        const bool none = slot == frameSlot || colour.alpha == SlotColour::Alpha::partial ||
+                          !withinC64Limit(nearest.squaredDistance);
+        decision.numberOf[slot] = colour.alpha == SlotColour::Alpha::transparent ? transparentColour
+                                  : none                                         ? foreignColour
+                                                                                 : nearest.number;
+    }
 }
 
 }  // namespace
@@ -168,17 +205,7 @@ ColourFault decideColours(const PixelBuffer& pixels, const SheetColours& colours
                           const std::vector<SpriteOrigin>& origins, const GivenColours& given,
                           ColourDecision& decision) {
     decision.palette = &choosePalette(colours);
-    for (std::size_t slot = 0; slot < 256; ++slot) {
-        const SlotColour& colour = colours.slots[slot];
-        const NearestEntry nearest =
-            nearestEntry(*decision.palette, {colour.red, colour.green, colour.blue});
-        decision.numberOf[slot] = colour.alpha == SlotColour::Alpha::transparent ? transparentColour
-                                  : slot == frameSlot ||
-                                          colour.alpha == SlotColour::Alpha::partial ||
-                                          !withinC64Limit(nearest.squaredDistance)
-                                      ? foreignColour
-                                      : nearest.number;
-    }
+    numberSlots(colours, decision);
     // First look: the colours of every sprite and of the insides' edges.
     std::array<std::int64_t, 18> edgeCounts{};
     std::vector<ColourSet> used(origins.size());
@@ -201,18 +228,7 @@ ColourFault decideColours(const PixelBuffer& pixels, const SheetColours& colours
             if ((others & setOf(number)) != 0) ++votes[number];
         }
     }
-    if (given.multicolour1) {
-        decision.multicolour1 = *given.multicolour1;
-        decision.multicolour2 = given.multicolour2
-                                    ? *given.multicolour2
-                                    : mostCommon(votes, background | setOf(decision.multicolour1));
-    } else if (given.multicolour2) {
-        decision.multicolour2 = *given.multicolour2;
-        decision.multicolour1 = mostCommon(votes, background | setOf(decision.multicolour2));
-    } else {
-        decision.multicolour1 = mostCommon(votes, background);
-        decision.multicolour2 = mostCommon(votes, background | setOf(decision.multicolour1));
-    }
+    chooseMulticolours(votes, given, decision);
     decision.sprites.assign(origins.size(), {});
     for (std::size_t n = 0; n < origins.size(); ++n) {
         const ColourFault fault =
