@@ -40,10 +40,6 @@ void writeSpritePadHeader(OutputFile& file, const SpritePadColours& colours) {
     writeByte(file, colours.multicolour2);
 }
 
-std::uint8_t penSpriteColour(bool multicolour, const SpritePadColours& colours) {
-    return multicolour ? colours.multicolourSprite : colours.hiresSprite;
-}
-
 std::uint8_t spritePadFlag(bool multicolour, std::uint8_t ownColour) {
     const auto colour = static_cast<std::uint8_t>(ownColour & 0x0F);
     return multicolour ? static_cast<std::uint8_t>(multicolourFlag | colour) : colour;

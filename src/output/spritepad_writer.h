@@ -35,7 +35,9 @@ std::uint8_t nearestC64Colour(const PaletteEntry& entry, std::uint8_t missing);
 SpritePadColours spritePadColours(const SheetPalette& palette);
 
 // A sprite's own colour with pens: entry 1's for hires, entry 2's for multicolour.
-std::uint8_t penSpriteColour(bool multicolour, const SpritePadColours& colours);
+inline std::uint8_t penSpriteColour(bool multicolour, const SpritePadColours& colours) {
+    return multicolour ? colours.multicolourSprite : colours.hiresSprite;
+}
 
 // A sprite's flag byte: its own colour, plus bit 7 when it is packed multicolour.
 std::uint8_t spritePadFlag(bool multicolour, std::uint8_t ownColour);
