@@ -5,6 +5,10 @@
 //       frames tiled over the whole picture, neighbours sharing their borders
 //   mevrolxx_benchgen sparse <width> <height> <frames> <sheet.bmp>
 //       a few frames spread evenly over a picture that is otherwise colour 0
+//   mevrolxx_benchgen colours <width> <height> <sheet.png>
+//       the dense sheet in C64 colours as an RGB PNG (as "-colours" reads it): blue (6)
+//       background, the multicolour sprites' pixels in pairs of light blue (14), white (1) and
+//       each sprite's own colour, which follows its number; magenta (#FF00FF) frames
 //
 // In both, the first tenth of the sprites in scan order are hires (indices 0 and 1) and the rest
 // multicolour (indices 0 to 3), so that a run exercises both packings. The pixels come from a
@@ -88,8 +92,24 @@ std::uint8_t insidePixel(const Frame& frame, std::int32_t column, std::int32_t r
     return static_cast<std::uint8_t>(frame.hires ? bits & 1U : bits & 3U);
 }
 
+// A pen of a sheet in colours as its C64 colour number: the background blue, multicolour light
+// blue and white, and each sprite's own colour (none of those three) after its number.
+std::uint8_t colourOf(const Frame& frame, std::uint8_t pen) {
+    constexpr std::uint8_t shared[4] = {6, 14, 0, 1};
+    constexpr std::uint8_t own[8] = {2, 5, 7, 8, 10, 13, 3, 4};
+    if (pen == 2 || (frame.hires && pen == 1)) return own[frame.seed % 8];
+    return shared[pen];
+}
+
+// A sprite pixel: its pen, or in colours its C64 colour, a multicolour sprite's pixels in pairs.
+std::uint8_t spritePixel(const Frame& frame, std::int32_t column, std::int32_t row, bool colours) {
+    if (!colours) return insidePixel(frame, column, row);
+    return colourOf(frame, insidePixel(frame, frame.hires ? column : column & ~1, row));
+}
+
 // Draws the part of `frame` that lies on picture row `row` into `pixels`.
-void drawFrameRow(const Frame& frame, std::int32_t row, std::vector<std::uint8_t>& pixels) {
+void drawFrameRow(const Frame& frame, std::int32_t row, std::vector<std::uint8_t>& pixels,
+                  bool colours) {
     const std::int32_t r = row - frame.row;
     auto* line = pixels.data() + frame.column;
     if (r == 0 || r == frameHeight - 1) {
@@ -98,18 +118,20 @@ void drawFrameRow(const Frame& frame, std::int32_t row, std::vector<std::uint8_t
     }
     line[0] = 255;
     line[frameWidth - 1] = 255;
-    for (std::int32_t c = 0; c < frameWidth - 2; ++c) line[c + 1] = insidePixel(frame, c, r - 1);
+    for (std::int32_t c = 0; c < frameWidth - 2; ++c) {
+        line[c + 1] = spritePixel(frame, c, r - 1, colours);
+    }
 }
 
 // Picture row `row` into `pixels`, which holds one row.
-void drawRow(const std::vector<Frame>& frames, std::int32_t row,
-             std::vector<std::uint8_t>& pixels) {
-    std::fill(pixels.begin(), pixels.end(), std::uint8_t{0});
+void drawRow(const std::vector<Frame>& frames, std::int32_t row, std::vector<std::uint8_t>& pixels,
+             bool colours = false) {
+    std::fill(pixels.begin(), pixels.end(), static_cast<std::uint8_t>(colours ? 6 : 0));
     const auto first =
         std::lower_bound(frames.begin(), frames.end(), row - (frameHeight - 1),
                          [](const Frame& frame, std::int32_t value) { return frame.row < value; });
     for (auto frame = first; frame != frames.end() && frame->row <= row; ++frame) {
-        drawFrameRow(*frame, row, pixels);
+        drawFrameRow(*frame, row, pixels, colours);
     }
 }
 
@@ -123,6 +145,36 @@ bool writePng(const std::string& name, std::int32_t width, std::int32_t height,
                   picture.pixels.begin() + static_cast<std::ptrdiff_t>(row) * width);
     }
     const std::string png = mevrolxx::sheets::encodePng(picture, {.filters = {}});
+    std::FILE* out = std::fopen(name.c_str(), "wb");
+    if (out == nullptr) return false;
+    std::fwrite(png.data(), 1, png.size(), out);
+    return std::fclose(out) == 0;
+}
+
+// The sheet in colours, drawn in Pepto's C64 colours and saved as RGB, each row with the filter
+// paint programs would pick.
+bool writeColourPng(const std::string& name, std::int32_t width, std::int32_t height,
+                    const std::vector<Frame>& frames) {
+    mevrolxx::sheets::Picture picture = mevrolxx::sheets::blankPicture(width, height);
+    constexpr std::uint32_t pepto[16] = {0x000000, 0xFFFFFF, 0x68372B, 0x70A4B2, 0x6F3D86, 0x588D43,
+                                         0x352879, 0xB8C76F, 0x6F4F25, 0x433900, 0x9A6759, 0x444444,
+                                         0x6C6C6C, 0x9AD284, 0x6C5EB5, 0x959595};
+    picture.palette.assign(256, {0, 0, 0});
+    for (std::size_t i = 0; i < 16; ++i) {
+        picture.palette[i] = {static_cast<std::uint8_t>(pepto[i] >> 16),
+                              static_cast<std::uint8_t>(pepto[i] >> 8 & 0xFF),
+                              static_cast<std::uint8_t>(pepto[i] & 0xFF)};
+    }
+    picture.palette[255] = {0xFF, 0x00, 0xFF};
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width));
+    for (std::int32_t row = 0; row < height; ++row) {
+        drawRow(frames, row, pixels, true);
+        std::copy(pixels.begin(), pixels.end(),
+                  picture.pixels.begin() + static_cast<std::ptrdiff_t>(row) * width);
+    }
+    const std::string png =
+        mevrolxx::sheets::encodePngRows(picture, mevrolxx::sheets::rgbRows(picture),
+                                        {.filters = {}, .paletteEntries = 0, .colourType = 2});
     std::FILE* out = std::fopen(name.c_str(), "wb");
     if (out == nullptr) return false;
     std::fwrite(png.data(), 1, png.size(), out);
@@ -156,6 +208,7 @@ bool writeSheet(const std::string& name, std::int32_t width, std::int32_t height
 int usage() {
     std::fprintf(stderr,
                  "usage: mevrolxx_benchgen dense <width> <height> <sheet.bmp|sheet.png>\n"
+                 "       mevrolxx_benchgen colours <width> <height> <sheet.png>\n"
                  "       mevrolxx_benchgen sparse <width> <height> <frames> "
                  "<sheet.bmp|sheet.png>\n");
     return 2;
@@ -175,7 +228,7 @@ int main(int argc, char** argv) {
     }
     std::vector<Frame> frames;
     std::string name;
-    if (kind == "dense" && argc == 5) {
+    if ((kind == "dense" || kind == "colours") && argc == 5) {
         frames = denseFrames(width, height);
         name = argv[4];
     } else if (kind == "sparse" && argc == 6) {
@@ -185,7 +238,9 @@ int main(int argc, char** argv) {
         return usage();
     }
     assignContent(frames);
-    if (!writeSheet(name, width, height, frames)) {
+    const bool written = kind == "colours" ? writeColourPng(name, width, height, frames)
+                                           : writeSheet(name, width, height, frames);
+    if (!written) {
         std::fprintf(stderr, "benchgen: cannot write %s\n", name.c_str());
         return 1;
     }

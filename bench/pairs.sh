@@ -44,6 +44,7 @@ case $name in
     W1f) picture=$data/w1.bmp && "$gen" dense 4096 4096 "$picture" >/dev/null &&
         extra=(-f "$data/pairs.spd") ;;
     W1png) picture=$data/w1.png && "$gen" dense 4096 4096 "$picture" >/dev/null ;;
+    W1rgb) picture=$data/w1rgb.png && "$gen" colours 4096 4096 "$picture" >/dev/null ;;
     *) echo "unknown workload $name" >&2 && exit 2 ;;
 esac
 

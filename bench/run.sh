@@ -19,6 +19,9 @@
 #          level 6); needs W1 in the same run for its ratio, and runs it first if not selected
 #   W1p    W1 with -preview (the preview PNG as well); likewise needs W1, for its time over W1's
 #          and its peak memory beside W1's (goal: at most 16 MiB more)
+#   W1rgb  W1's frames as a sheet in C64 colours saved as RGB PNG (read as colours, each row with
+#          the filter paint programs would pick); needs W1png for its time over W1png's and W1
+#          for its peak memory beside W1's (goal: at most 16 MiB more)
 # The first tenth of each sheet's sprites is hires, the rest multicolour.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -40,6 +43,7 @@ mkdir -p "$data"
 "$gen" dense 4096 8192 "$data/double.bmp" >/dev/null
 "$gen" sparse 16384 16384 48 "$data/w2.bmp" >/dev/null
 "$gen" dense 4096 4096 "$data/w1.png" >/dev/null
+"$gen" colours 4096 4096 "$data/w1rgb.png" >/dev/null
 
 median() { sort -g | sed -n "$(((runs + 1) / 2))p"; }
 
@@ -80,7 +84,11 @@ workload() {
 
 declare -A tool_seconds tool_rss
 selected=("$@")
-[ ${#selected[@]} -eq 0 ] && selected=(W1/2 W1 W1x2 W2 W3 W1png W1f W1p)
+[ ${#selected[@]} -eq 0 ] && selected=(W1/2 W1 W1x2 W2 W3 W1png W1f W1p W1rgb)
+# W1rgb's ratio is to W1png of the same script run, its memory to W1's.
+if [[ " ${selected[*]} " == *" W1rgb "* ]] && [[ " ${selected[*]} " != *" W1png "* ]]; then
+    selected=(W1png "${selected[@]}")
+fi
 # W1png's and W1p's ratios are to the BMP run of the same script run.
 if [[ " ${selected[*]} " == *" W1png "* || " ${selected[*]} " == *" W1p "* ]] &&
     [[ " ${selected[*]} " != *" W1 "* ]]; then
@@ -100,6 +108,7 @@ for w in "${selected[@]}"; do
         W1f) workload w1f "$data/w1.bmp" $((4096 * 4096)) -f "$data/w1f.spd" ;;
         W1png) workload w1png "$data/w1.png" $((4096 * 4096)) ;;
         W1p) workload w1p "$data/w1.bmp" $((4096 * 4096)) -preview "$data/w1p-preview.png" ;;
+        W1rgb) workload w1rgb "$data/w1rgb.png" $((4096 * 4096)) ;;
         *) echo "unknown workload $w" >&2 && exit 2 ;;
     esac
 done
@@ -130,6 +139,17 @@ if [ -n "${tool_seconds[w1p]:-}" ]; then
             echo "W1p's $f output differs from W1's" && exit 1
         fi
     done
+fi
+
+if [ -n "${tool_seconds[w1rgb]:-}" ]; then
+    awk -v p="${tool_seconds[w1rgb]}" -v b="${tool_seconds[w1png]}" -v pr="${tool_rss[w1rgb]}" \
+        -v br="${tool_rss[w1]}" 'BEGIN {
+        printf "\nW1rgb over W1png (tool time, this run): %.2f\n", p / b
+        printf "W1rgb peak memory: %.1f MiB, W1 %.1f MiB: %.1f MiB more (goal: at most 16)\n",
+            pr / 1024, br / 1024, (pr - br) / 1024 }'
+    if ! head -2 "$data/w1rgb.console" | grep -q '^ >> colours: '; then
+        echo "W1rgb was not read as colours" && exit 1
+    fi
 fi
 
 echo

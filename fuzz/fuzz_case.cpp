@@ -41,7 +41,7 @@ const std::string pausePrompt(console::pausePrompt);
 std::vector<std::string> stageErrors() {
     std::vector<std::string> errors = {std::string(console::noSpriteData)};
     for (int k = static_cast<int>(ReadFailure::bmpHeader);
-         k <= static_cast<int>(ReadFailure::pngInterlaced); ++k) {
+         k <= static_cast<int>(ReadFailure::tooManyColours); ++k) {
         errors.emplace_back(console::readFailureMessage(static_cast<ReadFailure>(k)));
     }
     return errors;
@@ -75,7 +75,9 @@ std::uint32_t optionsOf(std::string_view bytes) {
     if (bytes.size() < optionBytes) return 0;
     return static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[0]) |
                                       static_cast<std::uint8_t>(bytes[1]) << 8 |
-                                      static_cast<std::uint8_t>(bytes[2]) << 16);
+                                      static_cast<std::uint8_t>(bytes[2]) << 16 |
+                                      static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[3]))
+                                          << 24);
 }
 
 std::uint32_t bigEndian(const std::string& bytes, std::size_t at) {
@@ -630,8 +632,13 @@ std::string checkPngPixels(std::string_view picture, bool unknownSize) {
         return loadPng(file, image, pixels, palette);
     });
     // The first row's buffer starts at 64 KiB; after that, two row buffers and the kept rows,
-    // whose block at most doubles while the old one is copied.
-    if (world.mostBlockBytesHeld > 64 * 1024 + 5 * image.bytesInflated) {
+    // whose block at most doubles while the old one is copied. Indices of fewer than 8 bits take
+    // a byte each once decoded.
+    const std::uint64_t perByte =
+        image.header.colourType == 3 && image.header.bitDepth > 0 && image.header.bitDepth < 8
+            ? 8u / image.header.bitDepth
+            : 1u;
+    if (world.mostBlockBytesHeld > 64 * 1024 + 5 * perByte * image.bytesInflated) {
         return "more pixel memory than the image data decoded";
     }
     if (load != ReadFailure::none) return "";
@@ -764,6 +771,16 @@ memory::World worldOf(std::string_view bytes) {
         world.arguments.push_back("-at");
         world.arguments.push_back(addressTextOf(addressCodeOf(options)));
     }
+    if (options & coloursBit) world.arguments.push_back("-colours");
+    if (options & colourNumbersBit) {
+        for (const char* word : {"-bg", "6", "-mc1", "14", "-mc2", "1"}) {
+            world.arguments.push_back(word);
+        }
+    }
+    if (options & badColourNumberBit) {
+        world.arguments.push_back("-mc2");
+        world.arguments.push_back("16");
+    }
     if (options & pauseBit) {
         world.arguments.push_back("-p");
         world.input.assign(1, '\n');
@@ -789,7 +806,8 @@ std::string labelNameOf(std::string_view picture) {
 
 std::string inputOf(std::uint32_t options, std::string_view picture) {
     std::string input = {static_cast<char>(options & 0xFF), static_cast<char>(options >> 8 & 0xFF),
-                         static_cast<char>(options >> 16 & 0xFF)};
+                         static_cast<char>(options >> 16 & 0xFF),
+                         static_cast<char>(options >> 24 & 0xFF)};
     input.append(picture);
     return input;
 }
@@ -841,6 +859,39 @@ std::string checkInput(std::string_view bytes) {
     if (options & pauseBit) {
         if (lines.empty() || lines.back() != pausePrompt) return "no pause prompt at the end";
         lines.pop_back();
+    }
+    // A colour number that is not one ends the run before the picture is read.
+    if (options & badColourNumberBit) {
+        if (lines.size() != 1 || lines.front() != console::badColourNumber("16")) {
+            return "no single colour number error";
+        }
+        if (world.files.size() != 1) return "output files after the colour number error";
+        if (world.exitStatus != 1) return "exit status not 1 after the colour number error";
+        return checkStoredPixels(options, picture, world.unknownSizes);
+    }
+    // A sheet read as colours: the line of what was decided, then the sprites or the first
+    // fault of the checks, which ends the run before any output.
+    if (!lines.empty() && startsWith(lines.front(), " >> colours: background ")) {
+        if (!(options & (coloursBit | pngNameBit))) return "a colours line for a sheet of pens";
+        if (lines.front().back() != ')') return "a colours line without its palette";
+        lines.erase(lines.begin());
+        if (!lines.empty() && (startsWith(lines.front(), "Error: Colour #") ||
+                               startsWith(lines.front(), "Error: Sprite "))) {
+            if (lines.size() != 1) return "lines after a colour fault";
+            if (world.files.size() != 1) return "output files after a colour fault";
+            if (world.exitStatus != 1) return "exit status not 1 after a colour fault";
+            return checkStoredPixels(options, picture, world.unknownSizes);
+        }
+        if (options & colourNumbersBit) {
+            if (world.files.count(spritePadName) != 0 && (options & spritePadBit) &&
+                !(options & spritePadUncreatableBit) && !world.files.at(spritePadName).empty()) {
+                const std::string& spd = world.files.at(spritePadName);
+                const std::size_t at = (options & spritePad2Bit) ? 6 : 0;
+                if (spd.compare(at, 3, std::string("\x06\x0E\x01", 3)) != 0) {
+                    return "the SpritePad colours are not those given";
+                }
+            }
+        }
     }
     if (world.inputConsumed != ((options & pauseBit) ? 1u : 0u)) return "input read wrongly";
     const bool errorPrinted = std::any_of(lines.begin(), lines.end(), [](const std::string& line) {

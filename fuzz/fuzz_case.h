@@ -1,6 +1,6 @@
 // One fuzz input as one whole run of the tool in memory, and the properties every run must keep.
 //
-// Bytes 0 to 2 of an input pick the options of the run; the bytes after them are the source
+// Bytes 0 to 3 of an input pick the options of the run; the bytes after them are the source
 // picture, unchanged. An input shorter than that is an empty picture with no options.
 //   byte 0: bit 0 "-v"      bit 1 "-hex"     bit 2 "-acme"     bit 3 "-b out.bin"
 //           bit 4 "-p" with one line of input
@@ -26,6 +26,8 @@
 //           bits 4 to 6 "-at ADDRESS": 0 none, 1 to 7 an address of a small table, among them
 //                 ones that leave room for one or two sprites and ones that are refused
 //           bit 7 out.c, out.prg and out.bas cannot be created
+//   byte 3: bit 0 "-colours": the sheet's pixels are colours (an RGB PNG's are anyway)
+//           bit 1 "-bg 6 -mc1 14 -mc2 1"      bit 2 "-mc2 16", which is no colour number
 #pragma once
 
 #include <cstddef>
@@ -58,6 +60,9 @@ enum OptionBits : std::uint32_t {
     basicBit = 1u << 19,
     addressBits = 7u << 20,  // three bits, see addressShift
     newOutputsUncreatableBit = 1u << 23,
+    coloursBit = 1u << 24,
+    colourNumbersBit = 1u << 25,
+    badColourNumberBit = 1u << 26,
 };
 
 constexpr int dialectShift = 11;
@@ -66,8 +71,8 @@ constexpr int addressShift = 20;
 // The address of "-at" that address code 1 to 7 gives, as the command line gets it.
 std::string addressTextOf(std::uint32_t code);
 
-// The three option bytes of an input.
-constexpr std::size_t optionBytes = 3;
+// The four option bytes of an input.
+constexpr std::size_t optionBytes = 4;
 
 // The world that input `bytes` describes, before the run.
 memory::World worldOf(std::string_view bytes);

@@ -2,6 +2,7 @@
 // picture builder, each with the option bytes in front (see fuzz_case.h).
 #include "seeds.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "bmp_builder.h"
@@ -29,6 +30,40 @@ std::vector<std::string> spriteArt(bool multicolour) {
         art.push_back(row);
     }
     return art;
+}
+
+// A sheet in C64 colours (index n is C64 colour n, Pepto's; the frames #FF00FF): a hires sprite
+// in light green on blue, a multicolour one in light blue, white and red, pixels in pairs.
+Picture colourSheet() {
+    Picture picture = sheets::blankPicture(56, 25, 6);
+    const std::uint32_t pepto[16] = {0x000000, 0xFFFFFF, 0x68372B, 0x70A4B2, 0x6F3D86, 0x588D43,
+                                     0x352879, 0xB8C76F, 0x6F4F25, 0x433900, 0x9A6759, 0x444444,
+                                     0x6C6C6C, 0x9AD284, 0x6C5EB5, 0x959595};
+    for (std::size_t i = 0; i < 256; ++i) picture.palette.push_back(sheets::paletteColour({}, i));
+    for (std::size_t i = 0; i < 16; ++i) {
+        picture.palette[i] = {static_cast<std::uint8_t>(pepto[i] >> 16),
+                              static_cast<std::uint8_t>(pepto[i] >> 8 & 0xFF),
+                              static_cast<std::uint8_t>(pepto[i] & 0xFF)};
+    }
+    picture.palette[255] = {0xFF, 0x00, 0xFF};
+    std::vector<std::string> hires(21, std::string(24, '6'));
+    std::vector<std::string> multicolour(21, std::string(24, '6'));
+    for (int r = 2; r < 19; ++r) {
+        for (int c = 3; c < 21; ++c) {
+            hires[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] =
+                (r + c) % 3 ? 'D' : '6';
+            multicolour[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] =
+                "E12"[(r + c / 2) % 3];
+        }
+    }
+    sheets::drawFramedSprite(picture, 0, 1, hires);
+    sheets::drawFramedSprite(picture, 25, 1, multicolour);
+    // Pairs: the odd column takes the even one's colour.
+    for (std::size_t k = 0; k < picture.pixels.size(); k += 2) {
+        const std::int32_t x = static_cast<std::int32_t>(k % 56);
+        if (x >= 26 && x < 50) picture.pixels[k + 1] = picture.pixels[k];
+    }
+    return picture;
 }
 
 // One hires frame whose bottom-right corner is the picture's last pixel.
@@ -143,6 +178,42 @@ std::vector<Seed> seedInputs() {
         return sheets::encodeBmp(picture,
                                  {.topDown = true, .paletteEntries = 0, .biHeight = -rows});
     };
+    const Picture colours = colourSheet();
+    std::vector<std::uint8_t> alpha(256, 255);
+    alpha[6] = 0;
+    // Four bits hold indices 0 to 15: the frames take brown's entry (9), which no sprite uses.
+    Picture packed = colours;
+    std::replace(packed.pixels.begin(), packed.pixels.end(), std::uint8_t{255}, std::uint8_t{9});
+    packed.palette[9] = {0xFF, 0x00, 0xFF};
+    Picture unpaired = colours;
+    unpaired.pixels[3 * 56 + 31] = 1;
+    const std::vector<Seed> colourSeeds = {
+        {"colours-rgb",
+         inputOf(pngNameBit | rawBit | spritePadBit | verboseBit,
+                 sheets::encodePngRows(colours, sheets::rgbRows(colours),
+                                       {.filters = {}, .paletteEntries = 0, .colourType = 2}))},
+        {"colours-rgba-on-transparency",
+         inputOf(pngNameBit | colourNumbersBit | spritePadBit | spritePad2Bit,
+                 sheets::encodePngRows(colours, sheets::rgbRows(colours, alpha),
+                                       {.filters = {1, 4}, .paletteEntries = 0, .colourType = 6}))},
+        {"colours-indexed-bmp",
+         inputOf(coloursBit | spritePadBit | previewBit | rawBit, sheets::encodeBmp(colours))},
+        {"colours-indexed-png",
+         inputOf(coloursBit | pngNameBit | previewBit, encodePng(colours, {.filters = {}}))},
+        {"colours-unpaired",
+         inputOf(pngNameBit | coloursBit,
+                 sheets::encodePngRows(unpaired, sheets::rgbRows(unpaired),
+                                       {.paletteEntries = 0, .colourType = 2}))},
+        {"colours-bad-number",
+         inputOf(coloursBit | badColourNumberBit, sheets::encodeBmp(colours))},
+        {"png-4-bit",
+         inputOf(pngNameBit | coloursBit,
+                 sheets::encodePngRows(packed, sheets::packedRows(packed, 4),
+                                       {.filters = {2}, .paletteEntries = 16, .bitDepth = 4}))},
+        {"png-1-bit",
+         inputOf(pngNameBit, sheets::encodePngRows(one, sheets::packedRows(one, 1),
+                                                   {.paletteEntries = 2, .bitDepth = 1}))},
+    };
     const std::vector<Seed> previewSeeds = {
         {"preview-three-sprites", inputOf(previewBit | spritePadBit, sheets::encodeBmp(coloured))},
         {"preview-illegal-colour",
@@ -216,6 +287,7 @@ std::vector<Seed> seedInputs() {
     };
     seeds.insert(seeds.end(), pngSeeds.begin(), pngSeeds.end());
     seeds.insert(seeds.end(), previewSeeds.begin(), previewSeeds.end());
+    seeds.insert(seeds.end(), colourSeeds.begin(), colourSeeds.end());
     return seeds;
 }
 

@@ -62,6 +62,8 @@ void drawArt(Picture& picture, std::int32_t column, std::int32_t row,
                 colour = frameColour;
             else if (c >= '0' && c <= '9')
                 colour = static_cast<std::uint8_t>(c - '0');
+            else if (c >= 'A' && c <= 'F')
+                colour = static_cast<std::uint8_t>(c - 'A' + 10);
             setPixel(picture, column + static_cast<std::int32_t>(i),
                      row + static_cast<std::int32_t>(j), colour);
         }

@@ -34,7 +34,8 @@ void setPixel(Picture& picture, std::int32_t column, std::int32_t row, std::uint
 void drawFrame(Picture& picture, std::int32_t column, std::int32_t row);
 
 // Paints text art with its top-left character at (column, row): "." is 0, "1" "2" "3" are
-// those indices, "#" is 255, any other digit is that index, and a space leaves the pixel alone.
+// those indices, "#" is 255, any other digit or "A" to "F" is that index (hex: a C64 colour
+// number), and a space leaves the pixel alone.
 void drawArt(Picture& picture, std::int32_t column, std::int32_t row,
              const std::vector<std::string>& art);
 

@@ -84,7 +84,11 @@ std::string zlibStream(const std::string& data, int level) {
     return out;
 }
 
-std::vector<PngChunk> pngChunks(const Picture& picture, const PngOptions& options) {
+namespace {
+
+// IHDR, PLTE and the extra chunks around the zlib stream of the rows.
+std::vector<PngChunk> chunksAround(const Picture& picture, const std::string& stream,
+                                   const PngOptions& options) {
     std::vector<PngChunk> chunks;
     std::string header =
         bigEndianBytes({options.width.value_or(static_cast<std::uint32_t>(picture.width)),
@@ -108,11 +112,113 @@ std::vector<PngChunk> pngChunks(const Picture& picture, const PngOptions& option
         chunks.push_back({"PLTE", palette});
     }
     chunks.insert(chunks.end(), options.afterPalette.begin(), options.afterPalette.end());
-    const std::string stream = zlibStream(filteredRows(picture, options.filters), options.level);
     for (std::string& piece : splitStream(stream, options)) chunks.push_back({"IDAT", piece});
     chunks.insert(chunks.end(), options.afterImage.begin(), options.afterImage.end());
     chunks.push_back({"IEND", ""});
     return chunks;
+}
+
+int paethOf(int left, int up, int upLeft) {
+    const int estimate = left + up - upLeft;
+    const int toLeft = estimate > left ? estimate - left : left - estimate;
+    const int toUp = estimate > up ? estimate - up : up - estimate;
+    const int toUpLeft = estimate > upLeft ? estimate - upLeft : upLeft - estimate;
+    if (toLeft <= toUp && toLeft <= toUpLeft) return left;
+    return toUp <= toUpLeft ? up : upLeft;
+}
+
+// One row filtered with `filter` (0 to 4), each byte's left neighbour `stride` bytes back.
+std::string filterStrided(std::uint8_t filter, const std::uint8_t* row, const std::uint8_t* prior,
+                          std::size_t length, std::size_t stride) {
+    std::string out(length, '\0');
+    for (std::size_t i = 0; i < length; ++i) {
+        const int left = i >= stride ? row[i - stride] : 0;
+        const int up = prior != nullptr ? prior[i] : 0;
+        const int upLeft = prior != nullptr && i >= stride ? prior[i - stride] : 0;
+        const int predicted = filter == 1   ? left
+                              : filter == 2 ? up
+                              : filter == 3 ? (left + up) / 2
+                              : filter == 4 ? paethOf(left, up, upLeft)
+                                            : 0;
+        out[i] = static_cast<char>(row[i] - predicted);
+    }
+    return out;
+}
+
+int signedSum(const std::string& bytes) {
+    int sum = 0;
+    for (const char c : bytes) {
+        const int value = static_cast<std::int8_t>(c);
+        sum += value < 0 ? -value : value;
+    }
+    return sum;
+}
+
+}  // namespace
+
+std::vector<PngChunk> pngChunks(const Picture& picture, const PngOptions& options) {
+    return chunksAround(picture, zlibStream(filteredRows(picture, options.filters), options.level),
+                        options);
+}
+
+PngRows packedRows(const Picture& picture, std::uint8_t depth) {
+    PngRows rows;
+    const auto width = static_cast<std::size_t>(std::max(picture.width, 0));
+    rows.rowBytes = (width * depth + 7) / 8;
+    rows.bytes.assign(rows.rowBytes * static_cast<std::size_t>(std::max(picture.height, 0)), '\0');
+    const unsigned mask = (1u << depth) - 1;
+    for (std::size_t r = 0; r * rows.rowBytes < rows.bytes.size(); ++r) {
+        for (std::size_t x = 0; x < width; ++x) {
+            const unsigned index = picture.pixels[r * width + x] & mask;
+            const std::size_t bit = x * depth;
+            char& byte = rows.bytes[r * rows.rowBytes + bit / 8];
+            byte = static_cast<char>(static_cast<unsigned char>(byte) |
+                                     index << (8 - depth - bit % 8));
+        }
+    }
+    return rows;
+}
+
+PngRows rgbRows(const Picture& picture, const std::vector<std::uint8_t>& alphaOf) {
+    PngRows rows;
+    const std::size_t channels = alphaOf.empty() ? 3 : 4;
+    rows.stride = channels;
+    rows.rowBytes = static_cast<std::size_t>(std::max(picture.width, 0)) * channels;
+    for (const std::uint8_t index : picture.pixels) {
+        const Colour colour = paletteColour(picture, index);
+        rows.bytes.append({static_cast<char>(colour[0]), static_cast<char>(colour[1]),
+                           static_cast<char>(colour[2])});
+        if (channels == 4) {
+            rows.bytes.push_back(static_cast<char>(index < alphaOf.size() ? alphaOf[index] : 255));
+        }
+    }
+    return rows;
+}
+
+std::string encodePngRows(const Picture& picture, const PngRows& rows, const PngOptions& options) {
+    std::string data;
+    const std::size_t count = rows.rowBytes > 0 ? rows.bytes.size() / rows.rowBytes : 0;
+    for (std::size_t r = 0; r < count; ++r) {
+        const auto* row = bytesOf(rows.bytes) + r * rows.rowBytes;
+        const std::uint8_t* prior = r > 0 ? row - rows.rowBytes : nullptr;
+        std::uint8_t filter = 0;
+        if (options.filters.empty()) {
+            // The filter with the least sum of its bytes taken as signed, the lower on a tie.
+            int best = -1;
+            for (std::uint8_t f = 0; f <= 4; ++f) {
+                const int sum = signedSum(filterStrided(f, row, prior, rows.rowBytes, rows.stride));
+                if (best < 0 || sum < best) {
+                    best = sum;
+                    filter = f;
+                }
+            }
+        } else {
+            filter = options.filters[r % options.filters.size()];
+        }
+        data.push_back(static_cast<char>(filter));
+        data += filterStrided(filter <= 4 ? filter : 0, row, prior, rows.rowBytes, rows.stride);
+    }
+    return pngFile(chunksAround(picture, zlibStream(data, options.level), options));
 }
 
 std::string pngFile(const std::vector<PngChunk>& chunks) {

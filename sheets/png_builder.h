@@ -63,6 +63,29 @@ std::vector<std::size_t> pngChunkStarts(const std::vector<PngChunk>& chunks);
 
 std::string encodePng(const Picture& picture, const PngOptions& options = {});
 
+// A picture's rows as other kinds of PNG carry them after each filter byte: indices packed to a
+// bit depth below 8 (the leftmost pixel in the high bits, each row filled up to a whole byte), or
+// 3 (RGB) or 4 (RGBA) bytes per pixel. `stride` is how far left the filters look: a pixel's
+// bytes, at least 1.
+struct PngRows {
+    std::size_t rowBytes = 0;
+    std::size_t stride = 1;
+    std::string bytes;  // every row, rowBytes each
+};
+
+// The picture's indices packed to `depth` bits (1, 2 or 4); an index too large for it keeps its
+// low bits.
+PngRows packedRows(const Picture& picture, std::uint8_t depth);
+
+// The picture's pixels in their palette colours, as RGB; with `alphaOf` as RGBA, where index i
+// has the alpha alphaOf[i] (255 beyond its end).
+PngRows rgbRows(const Picture& picture, const std::vector<std::uint8_t>& alphaOf = {});
+
+// `rows` filtered row by row (filters as in PngOptions, every filter looking `stride` bytes
+// left) and put into a PNG whose IHDR takes the picture's size and the options' bit depth and
+// colour type, with the picture's palette where options.paletteEntries asks for one.
+std::string encodePngRows(const Picture& picture, const PngRows& rows, const PngOptions& options);
+
 // A chunk's CRC over its type and data.
 std::uint32_t pngCrc(const std::string& type, const std::string& data);
 

@@ -2,7 +2,8 @@
 # Draws the README's pictures into docs/ from the shipped example sheet: the sheet enlarged so that
 # its frames and pixels show, its converted sprites as a C64 shows them (each in its packing,
 # in the colours the SpritePad file gets) and its preview ("-preview"); then the previews of
-# docs/check-sheet.txt as it is and with a stray colour. Needs ImageMagick's convert.
+# docs/check-sheet.txt as it is and with a stray colour; then the colour example enlarged and its
+# sprites. Needs ImageMagick's convert.
 #
 #   tools/draw-pictures.sh
 set -euo pipefail
@@ -33,10 +34,18 @@ convert "$work/demo-preview.png" -sample "$preview_scale" "${png[@]}" docs/demo-
 { cat docs/check-sheet.txt && echo "pixel 36 12 4"; } >"$work/check-illegal.txt"
 "$build/mevrolxx_sheetgen" "$work/check-illegal.txt" "$work/check-illegal.bmp"
 for sheet in check check-illegal; do
+    # The sheet with the stray colour ends its run with status 1, as it should.
     "$build/mevrolxx" -s "$work/$sheet.bmp" -d "$work/$sheet.asm" \
-        -preview "$work/$sheet-preview.png" >/dev/null
+        -preview "$work/$sheet-preview.png" >/dev/null || [ "$sheet" = check-illegal ]
     convert "$work/$sheet-preview.png" -sample "$preview_scale" "${png[@]}" \
         "docs/$sheet-preview.png"
 done
+# The sheet in C64 colours and its sprites as the SpritePad file has them, each its own colour.
+"$build/mevrolxx" -s examples/colours.png -colours -d "$work/colours.asm" \
+    -f "$work/colours.spd" >/dev/null
+"$build/mevrolxx_spdview" "$work/colours.spd" "$work/colours-sprites.ppm" "$scale"
+convert examples/colours.png -sample "$((scale * 100))%" "${png[@]}" docs/colours-sheet.png
+convert "$work/colours-sprites.ppm" "${png[@]}" docs/colours-sprites.png
 echo "drew docs/demo-sheet.png, docs/demo-sprites.png, docs/demo-preview.png," \
-    "docs/check-preview.png and docs/check-illegal-preview.png"
+    "docs/check-preview.png, docs/check-illegal-preview.png, docs/colours-sheet.png and" \
+    "docs/colours-sprites.png"

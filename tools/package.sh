@@ -140,6 +140,8 @@ for build in mingw64:x86_64 mingw32:i686; do
     sed 's/\r*$/\r/' "$tree/share/doc/mevrolxx/README.md" >"$stage/README.txt"
     sed 's/\r*$/\r/' "$tree/share/doc/mevrolxx/LICENSE" >"$stage/LICENSE"
     cp "$tree/share/doc/mevrolxx/demo.bmp" "$tree/share/doc/mevrolxx/demo.txt" "$stage/"
+    cp "$tree/share/doc/mevrolxx/colours.png" "$tree/share/doc/mevrolxx/colours-rgb.png" \
+        "$tree/share/doc/mevrolxx/colours.txt" "$stage/"
     cp "$tree/share/doc/mevrolxx/docs/"*.png "$stage/docs/"
     find "$stage" -exec touch -h -d "$stamp" {} +
     (cd build/package && find "$name" | LC_ALL=C sort | zip -X -9 -q "../../dist/$name.zip" -@)

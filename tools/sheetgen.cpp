@@ -1,16 +1,21 @@
-// Draws a sprite sheet BMP from a text-art description.
+// Draws a sprite sheet from a text-art description, as an 8-bit BMP, an indexed PNG or an RGB PNG.
 //
-//   mevrolxx_sheetgen <description.txt> <sheet.bmp>
+//   mevrolxx_sheetgen <description.txt> <sheet.bmp|sheet.png> [rgb]
 //
 // The description holds, line by line:
 //   # a comment
 //   size <width> <height>      the picture; the width must be a multiple of 4
 //   sprite <column> <row>      a frame with its top-left corner there, followed by 21 lines of
-//                              24 characters: "." 0, "1" "2" "3" those indices, "#" 255
+//                              24 characters: "." 0, "1" "2" "3" those indices, "#" 255, other
+//                              digits and "A" to "F" those indices (hex)
 //   colour <index> <r> <g> <b> palette entry <index> (0 to 255) in RGB, each 0 to 255; entries
 //                              not given are the grey (index, index, index)
 //   pixel <column> <row> <index>  one pixel of colour <index> (0 to 255) over what is there, for
 //                              a frame with a gap or a stray colour
+//   frame <index>              frames (and "#") in colour <index> instead of 255
+//   entries <count>            the palette holds the first <count> entries (1 to 256), not 256
+// A name ending in .png (any case) gives an 8-bit indexed PNG, with "rgb" an RGB PNG of the
+// pixels' palette colours; any other name a BMP.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -19,6 +24,7 @@
 #include <vector>
 
 #include "bmp_builder.h"
+#include "png_builder.h"
 
 namespace {
 
@@ -45,7 +51,13 @@ bool setColour(mevrolxx::sheets::Picture& picture, std::int32_t index, std::istr
     return true;
 }
 
-bool drawSheet(std::istream& in, mevrolxx::sheets::Picture& picture) {
+// What the description says besides the pixels and the palette.
+struct SheetForm {
+    std::int32_t frameIndex = 255;
+    std::int32_t entries = 256;
+};
+
+bool drawSheet(std::istream& in, mevrolxx::sheets::Picture& picture, SheetForm& form) {
     std::string line;
     int lineNumber = 0;
     while (std::getline(in, line)) {
@@ -60,6 +72,15 @@ bool drawSheet(std::istream& in, mevrolxx::sheets::Picture& picture) {
             if (!(words >> a) || !setColour(picture, a, words)) {
                 return fail("line " + std::to_string(lineNumber) +
                             ": colour <index> <r> <g> <b> expected");
+            }
+            continue;
+        }
+        if (word == "frame" || word == "entries") {
+            std::int32_t& value = word == "frame" ? form.frameIndex : form.entries;
+            const std::int32_t lowest = word == "frame" ? 0 : 1;
+            if (!(words >> value) || value < lowest || value > (word == "frame" ? 255 : 256)) {
+                return fail("line " + std::to_string(lineNumber) + ": " + word +
+                            " <number> expected");
             }
             continue;
         }
@@ -96,20 +117,42 @@ bool drawSheet(std::istream& in, mevrolxx::sheets::Picture& picture) {
     return true;
 }
 
+bool endsWithPng(const std::string& name) {
+    if (name.size() < 4) return false;
+    std::string end = name.substr(name.size() - 4);
+    for (char& c : end) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return end == ".png";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: mevrolxx_sheetgen <description.txt> <sheet.bmp>\n";
+    const bool rgb = argc == 4 && std::string(argv[3]) == "rgb";
+    if (argc != 3 && !rgb) {
+        std::cerr << "usage: mevrolxx_sheetgen <description.txt> <sheet.bmp|sheet.png> [rgb]\n";
         return 2;
     }
     std::ifstream in(argv[1]);
     if (!in) return fail(std::string("cannot read ") + argv[1]), 1;
     mevrolxx::sheets::Picture picture;
-    if (!drawSheet(in, picture)) return 1;
-    const std::string bmp = mevrolxx::sheets::encodeBmp(picture);
+    SheetForm form;
+    if (!drawSheet(in, picture, form)) return 1;
+    for (std::uint8_t& pixel : picture.pixels) {
+        if (pixel == 255) pixel = static_cast<std::uint8_t>(form.frameIndex);
+    }
+    std::string file;
+    if (!endsWithPng(argv[2])) {
+        file = mevrolxx::sheets::encodeBmp(picture, {.paletteEntries = form.entries});
+    } else if (rgb) {
+        file =
+            mevrolxx::sheets::encodePngRows(picture, mevrolxx::sheets::rgbRows(picture),
+                                            {.filters = {}, .paletteEntries = 0, .colourType = 2});
+    } else {
+        file =
+            mevrolxx::sheets::encodePng(picture, {.filters = {}, .paletteEntries = form.entries});
+    }
     std::ofstream out(argv[2], std::ios::binary);
-    out.write(bmp.data(), static_cast<std::streamsize>(bmp.size()));
+    out.write(file.data(), static_cast<std::streamsize>(file.size()));
     if (!out) return fail(std::string("cannot write ") + argv[2]), 1;
     return 0;
 }

@@ -93,9 +93,10 @@ expect_clean_manual() {
 
 (cd dist && sha256sum --quiet -c SHA256SUMS) || fail "dist/SHA256SUMS does not match"
 pictures=(docs/demo-sheet.png docs/demo-sprites.png docs/demo-preview.png docs/check-preview.png
-          docs/check-illegal-preview.png)
+          docs/check-illegal-preview.png docs/colours-sheet.png docs/colours-sprites.png)
 docs=(share/doc/mevrolxx/README.md share/doc/mevrolxx/demo.bmp share/doc/mevrolxx/demo.txt
-      "${pictures[@]/#/share/doc/mevrolxx/}")
+      share/doc/mevrolxx/colours.png share/doc/mevrolxx/colours-rgb.png
+      share/doc/mevrolxx/colours.txt "${pictures[@]/#/share/doc/mevrolxx/}")
 
 # Linux tarballs: the install tree.
 for build in x86_64:64 i386:32; do
@@ -153,7 +154,8 @@ for build in x86_64:mingw64:64:x86_64-w64-mingw32 i686:mingw32:32:i686-w64-mingw
     mkdir "$root/$name"
     unzip -q "dist/$name.zip" -d "$root/$name"
     top=$root/$name/$name
-    expect_files "$top" mevrolxx.exe README.txt LICENSE demo.bmp demo.txt "${pictures[@]}"
+    expect_files "$top" mevrolxx.exe README.txt LICENSE demo.bmp demo.txt colours.png \
+        colours-rgb.png colours.txt "${pictures[@]}"
     expect_no_dll_beside "$triplet" "$top/mevrolxx.exe"
     # Every line of the README and of the licence ends in CR LF, and the README says what
     # README.md says.

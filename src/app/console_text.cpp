@@ -69,6 +69,45 @@ std::string spritesPastTheTop(std::string_view address) {
     return "Error: The sprites do not fit below $10000 from " + std::string(address) + ".";
 }
 
+std::string badColourNumber(std::string_view value) {
+    return "Error: A colour number is 0 to 15: " + std::string(value);
+}
+
+std::string coloursLine(const ColourDecision& decision) {
+    return " >> colours: background " + std::to_string(decision.background) + ", multicolour 1 " +
+           std::to_string(decision.multicolour1) + ", multicolour 2 " +
+           std::to_string(decision.multicolour2) + " (" + std::string(decision.palette->name) + ")";
+}
+
+std::string colourFaultMessage(const ColourFault& fault, const ColourDecision& decision) {
+    const std::string n = std::to_string(fault.sprite);
+    const std::string at = std::to_string(fault.x) + ", " + std::to_string(fault.y);
+    switch (fault.kind) {
+        case ColourFault::Kind::notAC64Colour: {
+            char rgb[8];
+            const char* digits = "0123456789ABCDEF";
+            const std::uint8_t channels[3] = {fault.colour.red, fault.colour.green,
+                                              fault.colour.blue};
+            rgb[0] = '#';
+            for (int k = 0; k < 3; ++k) {
+                rgb[1 + 2 * k] = digits[channels[k] >> 4];
+                rgb[2 + 2 * k] = digits[channels[k] & 15];
+            }
+            return "Error: Colour " + std::string(rgb, 7) + " at " + at + " is not a C64 colour.";
+        }
+        case ColourFault::Kind::tooManyColours:
+            return "Error: Sprite " + n + " uses more colours than multicolour 1 (" +
+                   std::to_string(decision.multicolour1) + "), multicolour 2 (" +
+                   std::to_string(decision.multicolour2) + ") and one of its own.";
+        case ColourFault::Kind::unpaired:
+            return "Error: Sprite " + n + " is multicolour, but its pixels at " + at +
+                   " do not pair.";
+        case ColourFault::Kind::none:
+            break;
+    }
+    return {};
+}
+
 std::string_view readFailureMessage(ReadFailure failure) {
     switch (failure) {
         case ReadFailure::none:
@@ -91,9 +130,12 @@ std::string_view readFailureMessage(ReadFailure failure) {
         case ReadFailure::pngDamaged:
             return "Error: PNG file is damaged.";
         case ReadFailure::pngNotIndexed:
-            return "Error: Wrong PNG format. Use only 8-bit palette (indexed) files.";
+            return "Error: Wrong PNG format. Use only palette (indexed) files of 1, 2, 4 or 8 "
+                   "bits, or RGB or RGBA files of 8 bits.";
         case ReadFailure::pngInterlaced:
             return "Error: Wrong PNG format. Use only non-interlaced files.";
+        case ReadFailure::tooManyColours:
+            return "Error: More than 255 colours besides the frame colour near the frames.";
     }
     return "Error: Source file not found.";
 }

@@ -11,6 +11,7 @@
 
 #include "bitmap/bitmap.h"
 #include "sprites/frame_locator.h"
+#include "sprites/sprite_colours.h"
 #include "sprites/sprite_encoder.h"
 
 namespace mevrolxx::console {
@@ -36,6 +37,10 @@ inline constexpr std::string_view helpLines[] = {
     "  -prg <PRG file> the sprites after their load address, for LOAD \"NAME\",8,1.",
     "  -basic <BASIC file> a BASIC listing that pokes the sprites and shows sprite 0.",
     "  -at <address> where -prg and -basic put the sprites: $2000 (the default) or 8192.",
+    "  -colours the pixels are C64 colours, not pens (RGB and RGBA PNGs always).",
+    "  -bg <0-15> the background colour of a sheet in colours.",
+    "  -mc1 <0-15> multicolour 1 of a sheet in colours.",
+    "  -mc2 <0-15> multicolour 2 of a sheet in colours.",
     "",
     "",
 };
@@ -82,6 +87,15 @@ std::string badSpriteAddress(std::string_view address);
 // The end before the progress line of the first sprite that would reach past $FFFF from the
 // sprite address, named as the command line gives it.
 std::string spritesPastTheTop(std::string_view address);
+// The end for a "-bg", "-mc1" or "-mc2" value that is not a colour number, right after the label
+// name's check.
+std::string badColourNumber(std::string_view value);
+
+// A sheet read as colours: what was decided, after the banner and before the sprites.
+std::string coloursLine(const ColourDecision& decision);
+
+// The end for the first fault the checks of a sheet read as colours found.
+std::string colourFaultMessage(const ColourFault& fault, const ColourDecision& decision);
 
 // The message for a picture that could not be read; empty for ReadFailure::none. The BMP format
 // messages keep their "Wromg".

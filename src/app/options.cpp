@@ -28,6 +28,13 @@ const DialectWord* dialectWord(std::string_view word) {
     return nullptr;
 }
 
+ColourOption* colourOption(RunSettings& settings, std::string_view word) {
+    if (word == "-bg") return &settings.background;
+    if (word == "-mc1") return &settings.multicolour1;
+    if (word == "-mc2") return &settings.multicolour2;
+    return nullptr;
+}
+
 bool isAsciiLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
@@ -85,6 +92,15 @@ RunSettings parseOptions(const std::vector<std::string>& arguments) {
             // A flag that does not count: it only changes the layout of the "-f" file.
             settings.spritePad2Layout = true;
             continue;
+        } else if (word == "-colours") {
+            // Not counted, like "-spd2": it changes how the sheet is read.
+            settings.colours = true;
+            continue;
+        } else if (ColourOption* colour = colourOption(settings, word)) {
+            // Value options that do not count either.
+            colour->given = true;
+            colour->value = nextArgument();
+            continue;
         } else if (word == "-hex") {
             settings.hexNumbers = true;
         } else if (word == "-s") {
@@ -123,6 +139,35 @@ bool isLabelName(std::string_view name) {
         if (!isAsciiLetter(c) && !isAsciiDigit(c) && c != '_') return false;
     }
     return true;
+}
+
+std::optional<std::uint8_t> colourNumber(std::string_view value) {
+    if (value.empty()) return std::nullopt;
+    unsigned number = 0;
+    for (const char c : value) {
+        if (!isAsciiDigit(c)) return std::nullopt;
+        number = number * 10 + static_cast<unsigned>(c - '0');
+        if (number > 15) return std::nullopt;
+    }
+    return static_cast<std::uint8_t>(number);
+}
+
+ColourNumbersCheck checkColourNumbers(const RunSettings& settings) {
+    ColourNumbersCheck check;
+    const std::pair<const ColourOption*, std::optional<std::uint8_t>*> options[] = {
+        {&settings.background, &check.given.background},
+        {&settings.multicolour1, &check.given.multicolour1},
+        {&settings.multicolour2, &check.given.multicolour2},
+    };
+    for (const auto& [option, number] : options) {
+        if (!option->given) continue;
+        *number = colourNumber(option->value);
+        if (!*number) {
+            check.badValue = option->value;
+            return check;
+        }
+    }
+    return check;
 }
 
 SourceFormat sourceFormatOf(const RunSettings& settings) {

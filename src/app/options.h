@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "app/output_table.h"
 #include "bitmap/bitmap.h"
 #include "output/asm_writer.h"
+#include "sprites/sprite_colours.h"
 
 namespace mevrolxx {
 
@@ -16,6 +18,12 @@ namespace mevrolxx {
 struct RequestedOutput {
     const OutputRow* row = nullptr;
     std::string name;
+};
+
+// A colour number option ("-bg", "-mc1", "-mc2") as the command line gave it.
+struct ColourOption {
+    bool given = false;
+    std::string value;
 };
 
 // The option flags and file names of one run, filled once by parseOptions.
@@ -29,6 +37,10 @@ struct RunSettings {
     std::string labelName;
     bool spriteAddressGiven = false;  // "-at" was given
     std::string spriteAddress;        // as it was given
+    bool colours = false;             // "-colours": the pixels are C64 colours, not pens
+    ColourOption background;
+    ColourOption multicolour1;
+    ColourOption multicolour2;
     bool hexNumbers = false;
     bool verbose = false;
     bool pauseAtEnd = false;
@@ -54,6 +66,18 @@ SourceNameCheck checkSourceName(const std::string& name);
 
 // A label name ("-l"): ASCII letters, digits and '_', not empty and not starting with a digit.
 bool isLabelName(std::string_view name);
+
+// The number a colour option's value gives: a decimal number from 0 to 15 (leading zeros
+// allowed), else nothing.
+std::optional<std::uint8_t> colourNumber(std::string_view value);
+
+// The colour numbers given for the decisions of a colour sheet, or the first value of "-bg",
+// "-mc1", "-mc2" (in that order) that is not a colour number.
+struct ColourNumbersCheck {
+    GivenColours given;
+    std::optional<std::string> badValue;
+};
+ColourNumbersCheck checkColourNumbers(const RunSettings& settings);
 
 // How the source file is written for these settings.
 SourceFormat sourceFormatOf(const RunSettings& settings);

@@ -12,6 +12,7 @@
 #include "output/outputs.h"
 #include "platform/platform.h"
 #include "sprites/frame_locator.h"
+#include "sprites/sprite_colours.h"
 #include "sprites/sprite_encoder.h"
 
 namespace mevrolxx {
@@ -177,13 +178,48 @@ const RunOutput* writeBlocks(std::vector<RunOutput>& outputs, const OutputFormat
     return failed;
 }
 
-// The headers, then sprite after sprite, in scan order from `origin` on: its console lines, then
-// its block in each output. A sprite with an illegal colour ends the run before anything of it is
-// written, and so does, before its progress line, a sprite beyond the most an output holds. Every
-// output's finish learns how the run ended.
-RunEnd writeSprites(const RunSettings& settings, const Picture& picture, FrameScan& scan,
-                    SpriteOrigin origin, std::vector<RunOutput>& outputs,
-                    const OutputFormat& format) {
+// The sprites of the run in scan order: found one at a time, or for a sheet in colours all
+// found already, with what was decided for each.
+struct SheetSprites {
+    FrameScan scan;
+    SpriteOrigin first;
+    std::vector<SpriteOrigin> origins;         // a sheet in colours: every one
+    const ColourDecision* decision = nullptr;  // a sheet in colours
+
+    // The origin of sprite n, right after sprite n - 1's; false when there is none.
+    bool next(const PixelBuffer& pixels, std::ptrdiff_t n, SpriteOrigin& origin) {
+        if (decision == nullptr) return nextSpriteOrigin(pixels, scan, origin);
+        const auto k = static_cast<std::size_t>(n);
+        if (k >= origins.size()) return false;
+        origin = origins[k];
+        return true;
+    }
+};
+
+// Packs sprite n: with pens the run's sticky multicolour goes on from `multicolour`; in colours
+// the sprite takes its own packing and colour. Sets `ownColour`.
+SpriteEncoding packSprite(const PixelBuffer& pixels, const SheetSprites& sprites, std::ptrdiff_t n,
+                          SpriteOrigin origin, bool multicolour, const OutputFormat& format,
+                          SpriteRecord& record, std::uint8_t& ownColour) {
+    if (sprites.decision == nullptr) {
+        const SpriteEncoding encoding = encodeSprite(pixels, origin, multicolour, record);
+        ownColour = penSpriteColour(encoding.multicolour, format.colours);
+        return encoding;
+    }
+    const SpriteColouring& colouring = sprites.decision->sprites[static_cast<std::size_t>(n)];
+    SpritePens pens;
+    spritePens(pixels, origin, *sprites.decision, colouring, pens);
+    ownColour = colouring.own;
+    return encodePens(pens.data(), colouring.multicolour, record);
+}
+
+// The headers, then sprite after sprite, in scan order from the first on: its console lines,
+// then its block in each output. A sprite with an illegal colour ends the run before anything of
+// it is written, and so does, before its progress line, a sprite beyond the most an output holds.
+// Every output's finish learns how the run ended.
+RunEnd writeSprites(const RunSettings& settings, const Picture& picture, SheetSprites& sprites,
+                    std::vector<RunOutput>& outputs, const OutputFormat& format) {
+    SpriteOrigin origin = sprites.first;
     const PixelBuffer& pixels = picture.pixels;
     std::vector<KeptSprite> kept;
     std::vector<KeptPictures> keptPictures;
@@ -213,7 +249,9 @@ RunEnd writeSprites(const RunSettings& settings, const Picture& picture, FrameSc
             return stop(RunOutcome::End::error);
         }
         printSpriteLines(settings, n, origin, pixels.width);
-        const SpriteEncoding encoding = encodeSprite(pixels, origin, multicolour, record);
+        std::uint8_t ownColour = 0;
+        const SpriteEncoding encoding =
+            packSprite(pixels, sprites, n, origin, multicolour, format, record, ownColour);
         multicolour = encoding.multicolour;
         printRowLines(settings, record, encoding);
         if (encoding.illegalRow < spriteHeight) {
@@ -222,15 +260,16 @@ RunEnd writeSprites(const RunSettings& settings, const Picture& picture, FrameSc
             outcome.illegalRow = encoding.illegalRow;
             return stop(RunOutcome::End::illegalColour);
         }
-        const RunOutput* failed = writeBlocks(outputs, format, {n, multicolour, &record});
-        if (keep != Kept::nothing) kept.push_back({origin, multicolour, record.bytes});
+        const RunOutput* failed =
+            writeBlocks(outputs, format, {n, multicolour, &record, ownColour});
+        if (keep != Kept::nothing) kept.push_back({origin, multicolour, record.bytes, ownColour});
         if (keep == Kept::spritesAndPictures) keptPictures.push_back(record.rowPictures);
         ++n;
         if (failed != nullptr) {
             printLine(console::cannotWriteOutput(failed->name));
             return stop(RunOutcome::End::error);
         }
-    } while (nextSpriteOrigin(pixels, scan, origin));
+    } while (sprites.next(pixels, n, origin));
     if (const RunOutput* failed = finishOutputs(outputs, format, outcome)) {
         return fail(console::cannotWriteOutput(failed->name));
     }
@@ -248,6 +287,31 @@ RunEnd checkPictureSize(const std::vector<RunOutput>& outputs, const PixelBuffer
     return RunEnd::complete;
 }
 
+// A sheet read as colours: every frame first, as the decisions and the checks look at all the
+// sprites; then the line that tells what was decided, or the first fault. The outputs take the
+// decisions through `format` (`decision` and `shown` must outlive it).
+RunEnd decideSheetColours(const Picture& picture, const GivenColours& given, SheetSprites& sprites,
+                          ColourDecision& decision, SheetPalette& shown, OutputFormat& format) {
+    sprites.origins.push_back(sprites.first);
+    for (SpriteOrigin origin; nextSpriteOrigin(picture.pixels, sprites.scan, origin);) {
+        sprites.origins.push_back(origin);
+    }
+    const ColourFault fault =
+        decideColours(picture.pixels, picture.colours, sprites.origins, given, decision);
+    printLine(console::coloursLine(decision));
+    if (fault.kind != ColourFault::Kind::none) {
+        return fail(console::colourFaultMessage(fault, decision));
+    }
+    sprites.decision = &decision;
+    // Each sprite has its own colour; the pen convention's two are not used.
+    format.colours = {decision.background, decision.multicolour1, decision.multicolour2,
+                      decision.background, decision.background};
+    format.palette = decision.palette;
+    shown = shownColours(picture.colours, decision);
+    format.sheetShownAs = &shown;
+    return RunEnd::complete;
+}
+
 // From the source name to the last sprite: each stage in turn, the first error ending the run.
 RunEnd convertSheet(const RunSettings& settings, std::vector<RunOutput>& outputs) {
     const SourceNameCheck source = checkSourceName(settings.sourceFileName);
@@ -259,23 +323,37 @@ RunEnd convertSheet(const RunSettings& settings, std::vector<RunOutput>& outputs
     if (settings.spriteAddressGiven && !parseSpriteAddress(settings.spriteAddress, spriteAddress)) {
         return fail(console::badSpriteAddress(settings.spriteAddress));
     }
+    const ColourNumbersCheck numbers = checkColourNumbers(settings);
+    if (numbers.badValue) return fail(console::badColourNumber(*numbers.badValue));
     Picture picture;
-    const ReadFailure failure = readBitmap(settings.sourceFileName, *source.format, picture);
+    const ReadFailure failure =
+        readBitmap(settings.sourceFileName, *source.format,
+                   settings.colours ? PixelMeaning::colours : PixelMeaning::pens, picture);
     if (failure != ReadFailure::none) return fail(console::readFailureMessage(failure));
-    FrameScan scan;
-    SpriteOrigin origin;
-    if (!nextSpriteOrigin(picture.pixels, scan, origin)) return fail(console::noSpriteData);
+    SheetSprites sprites;
+    if (!nextSpriteOrigin(picture.pixels, sprites.scan, sprites.first)) {
+        return fail(console::noSpriteData);
+    }
     outputs = requestedOutputs(settings);
     if (const RunEnd end = checkPictureSize(outputs, picture.pixels); end != RunEnd::complete) {
         return end;
+    }
+    OutputFormat format = {sourceFormatOf(settings), spritePadColours(picture.palette),
+                           spriteAddress};
+    ColourDecision decision;
+    SheetPalette shown;
+    if (picture.colours.read) {
+        if (const RunEnd end =
+                decideSheetColours(picture, numbers.given, sprites, decision, shown, format);
+            end != RunEnd::complete) {
+            return end;
+        }
     }
     if (const RunEnd end = createOutputs(settings.sourceFileName, outputs);
         end != RunEnd::complete) {
         return end;
     }
-    const OutputFormat format = {sourceFormatOf(settings), spritePadColours(picture.palette),
-                                 spriteAddress};
-    return writeSprites(settings, picture, scan, origin, outputs, format);
+    return writeSprites(settings, picture, sprites, outputs, format);
 }
 
 RunEnd printHelp() {

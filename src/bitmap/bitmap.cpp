@@ -34,10 +34,11 @@ const PictureFormat* pictureFormatFor(std::string_view extension) {
     return nullptr;
 }
 
-ReadFailure readBitmap(const std::string& name, const PictureFormat& format, Picture& picture) {
+ReadFailure readBitmap(const std::string& name, const PictureFormat& format, PixelMeaning meaning,
+                       Picture& picture) {
     const platform::FileId file = platform::openForReading(name);
     if (file == platform::noFile) return ReadFailure::notFound;
-    const ReadFailure failure = format.read(file, picture);
+    const ReadFailure failure = format.read(file, meaning, picture);
     platform::closeFile(file);
     return failure;
 }

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "bitmap/pixel_buffer.h"
+#include "bitmap/sheet_colours.h"
 #include "bitmap/sheet_palette.h"
 #include "platform/platform.h"
 
@@ -21,26 +22,34 @@ namespace mevrolxx {
 // was read.
 enum class ReadFailure {
     none,
-    notFound,       // the file cannot be opened for reading
-    bmpHeader,      // not "BM" at the start
-    bmpCompressed,  // biCompression is not 0
-    bmpWidth,       // biWidth is not a multiple of 4
-    bmpBitCount,    // not 8 bits per pixel
-    tooLarge,       // the pixels the file holds do not fit in memory, or PNG's 2^31 - 1
-    pngSignature,   // the first 8 bytes are not the PNG signature
-    pngDamaged,     // a broken IHDR, chunk, CRC, zlib stream or row filter, or missing data
-    pngNotIndexed,  // not colour type 3 with bit depth 8
-    pngInterlaced,  // an interlace method other than 0
+    notFound,        // the file cannot be opened for reading
+    bmpHeader,       // not "BM" at the start
+    bmpCompressed,   // biCompression is not 0
+    bmpWidth,        // biWidth is not a multiple of 4
+    bmpBitCount,     // not 8 bits per pixel
+    tooLarge,        // the pixels the file holds do not fit in memory, or PNG's 2^31 - 1
+    pngSignature,    // the first 8 bytes are not the PNG signature
+    pngDamaged,      // a broken IHDR, chunk, CRC, zlib stream or row filter, or missing data
+    pngNotIndexed,   // not indexed (bit depth 1, 2, 4 or 8), nor RGB or RGBA of bit depth 8
+    pngInterlaced,   // an interlace method other than 0
+    tooManyColours,  // read as colours, the held rows bring more than 255 besides the frame's
 };
 
-// The source sheet: its pixels and the first palette entries.
+// The source sheet: its pixels and the first palette entries; read as colours, its pixels are
+// the slots of `colours`.
 struct Picture {
     PixelBuffer pixels;
     SheetPalette palette;
+    SheetColours colours;
 };
 
+// How the pixels are to be read: as pens (colour indices), or as colours. A format whose pixels
+// carry no index (RGB PNG) is read as colours either way.
+enum class PixelMeaning { pens, colours };
+
 // Reads an open picture file front to back into `picture`.
-using PictureReader = ReadFailure (*)(platform::FileId file, Picture& picture);
+using PictureReader = ReadFailure (*)(platform::FileId file, PixelMeaning meaning,
+                                      Picture& picture);
 
 // A file format the tool reads, picked by the source name's extension.
 struct PictureFormat {
@@ -53,6 +62,7 @@ const PictureFormat* pictureFormatFor(std::string_view extension);
 
 // The reading stage: opens `name`, reads it with the format's reader into `picture` and closes
 // it. Returns the first failure met; `picture` is then unusable.
-ReadFailure readBitmap(const std::string& name, const PictureFormat& format, Picture& picture);
+ReadFailure readBitmap(const std::string& name, const PictureFormat& format, PixelMeaning meaning,
+                       Picture& picture);
 
 }  // namespace mevrolxx

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <optional>
 
 #include "bitmap/byte_reader.h"
 #include "bitmap/kept_rows.h"
@@ -82,15 +83,18 @@ PixelBlock allocateRowStorage(std::uint64_t count) {
     return PixelBlock(platform::allocateBlock(size), size);
 }
 
-// Reads into `target`; whatever the input no longer holds stays 0.
-void readOrZero(ByteReader& reader, std::uint8_t* target, std::size_t count) {
+// Reads into `target`; whatever the input no longer holds stays 0. With `slots` the indices
+// become slots at once, so that the frames are found among them.
+void readOrZero(ByteReader& reader, std::uint8_t* target, std::size_t count, IndexSlots* slots) {
     const std::size_t got = reader.read(target, count);
     if (got < count) std::memset(target + got, 0, count - got);
+    if (slots != nullptr) slots->remap(target, count);
 }
 
 // A top-down file: its rows are the picture's rows in order. A row is kept when a row at most
 // `reach` rows above it holds the frame colour, and that is known by the time it is read.
-bool placeTopDown(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixels) {
+bool placeTopDown(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixels,
+                  IndexSlots* slots) {
     const auto width = static_cast<std::uint64_t>(pixels.width);
     const std::int64_t reach = frameReachRows(pixels.width);
     PixelBlock block = allocateRowStorage(supplied);
@@ -106,7 +110,7 @@ bool placeTopDown(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixel
         std::uint8_t* place = storage + offset;
         const bool needed = kept.kept(i);
         std::uint8_t* target = needed ? place : scratch.get();
-        readOrZero(reader, target, count);
+        readOrZero(reader, target, count, slots);
         if (holdsFrameColour(target, count)) {
             if (!needed) std::memcpy(place, target, count);
             kept.keep(i, i + reach);
@@ -126,7 +130,8 @@ bool placeTopDown(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixel
 // only kept rows are copied into the row storage, whose other pages are never touched. Rows are
 // read a block at a time straight into the ring, which holds them and the `reach` rows before
 // them: a frame colour in the block keeps some of those.
-bool placeBottomUp(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixels) {
+bool placeBottomUp(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixels,
+                   IndexSlots* slots) {
     const auto width = static_cast<std::uint64_t>(pixels.width);
     const auto pictureRows = static_cast<std::uint64_t>(pixels.height);
     const std::int64_t reach = frameReachRows(pixels.width);
@@ -164,14 +169,14 @@ bool placeBottomUp(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixe
         const std::uint64_t count =
             std::min({blockRows, fullRows - first, ringRows - first % ringRows});
         const auto i = static_cast<std::int64_t>(first);
-        readOrZero(reader, ringRow(i), static_cast<std::size_t>(count * width));
+        readOrZero(reader, ringRow(i), static_cast<std::size_t>(count * width), slots);
         for (std::int64_t k = i; k < i + static_cast<std::int64_t>(count); ++k) {
             if (holdsFrameColour(ringRow(k), static_cast<std::size_t>(width))) keepBelow(k, k);
         }
         first += count;
     }
     if (partial > 0) {
-        readOrZero(reader, partialRow.get(), static_cast<std::size_t>(partial));
+        readOrZero(reader, partialRow.get(), static_cast<std::size_t>(partial), slots);
         if (holdsFrameColour(partialRow.get(), static_cast<std::size_t>(partial))) {
             keepBelow(static_cast<std::int64_t>(fullRows), static_cast<std::int64_t>(fullRows) - 1);
         }
@@ -193,10 +198,11 @@ bool placeBottomUp(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixe
 }
 
 // Places the first `supplied` pixel bytes of the rows.
-bool placeRows(ByteReader& reader, bool topDown, std::uint64_t supplied, PixelBuffer& pixels) {
+bool placeRows(ByteReader& reader, bool topDown, std::uint64_t supplied, PixelBuffer& pixels,
+               IndexSlots* slots) {
     if (supplied == 0) return true;
-    return topDown ? placeTopDown(reader, supplied, pixels)
-                   : placeBottomUp(reader, supplied, pixels);
+    return topDown ? placeTopDown(reader, supplied, pixels, slots)
+                   : placeBottomUp(reader, supplied, pixels, slots);
 }
 
 // For an input of unknown size: everything up to `limit` bytes, in memory.
@@ -230,7 +236,7 @@ std::unique_ptr<std::uint8_t[]> readUpTo(ByteReader& reader, std::uint64_t limit
 }  // namespace
 
 ReadFailure loadBitmap(platform::FileId file, BmpHeader& header, PixelBuffer& pixels,
-                       SheetPalette& palette) {
+                       SheetPalette& palette, SheetColours* colours) {
     ByteReader reader(file);
     header.bfType = readS16(reader);
     if (header.bfType != bmpMagic) return ReadFailure::bmpHeader;
@@ -243,6 +249,9 @@ ReadFailure loadBitmap(platform::FileId file, BmpHeader& header, PixelBuffer& pi
     readPaletteStart(reader, header, pixelStart, palette);
     reader.skip(static_cast<std::uint64_t>(pixelStart - reader.consumed()));
 
+    std::optional<IndexSlots> slots;
+    if (colours != nullptr) slots.emplace(palette, *colours);
+    IndexSlots* remap = slots ? &*slots : nullptr;
     pixels.width = header.biWidth;
     pixels.height = rowCount(header.biHeight);
     if (pixels.width <= 0 || pixels.height <= 0) return ReadFailure::none;
@@ -255,15 +264,18 @@ ReadFailure loadBitmap(platform::FileId file, BmpHeader& header, PixelBuffer& pi
     if (size >= 0) {
         const std::int64_t left = std::max<std::int64_t>(0, size - reader.consumed());
         const std::uint64_t supplied = std::min(total, static_cast<std::uint64_t>(left));
-        return placeRows(reader, topDown, supplied, pixels) ? ReadFailure::none
-                                                            : ReadFailure::tooLarge;
+        if (!placeRows(reader, topDown, supplied, pixels, remap)) return ReadFailure::tooLarge;
+        if (remap != nullptr) remap->finish();
+        return ReadFailure::none;
     }
     std::size_t count = 0;
     bool fits = true;
     std::unique_ptr<std::uint8_t[]> bytes = readUpTo(reader, total, count, fits);
     if (!fits) return ReadFailure::tooLarge;
     ByteReader inMemory(std::move(bytes), count);
-    return placeRows(inMemory, topDown, count, pixels) ? ReadFailure::none : ReadFailure::tooLarge;
+    if (!placeRows(inMemory, topDown, count, pixels, remap)) return ReadFailure::tooLarge;
+    if (remap != nullptr) remap->finish();
+    return ReadFailure::none;
 }
 
 ReadFailure bitmapFormatError(const BmpHeader& header) {
@@ -273,9 +285,10 @@ ReadFailure bitmapFormatError(const BmpHeader& header) {
     return ReadFailure::none;
 }
 
-ReadFailure readBmp(platform::FileId file, Picture& picture) {
+ReadFailure readBmp(platform::FileId file, PixelMeaning meaning, Picture& picture) {
     BmpHeader header;
-    const ReadFailure load = loadBitmap(file, header, picture.pixels, picture.palette);
+    SheetColours* colours = meaning == PixelMeaning::colours ? &picture.colours : nullptr;
+    const ReadFailure load = loadBitmap(file, header, picture.pixels, picture.palette, colours);
     return load != ReadFailure::none ? load : bitmapFormatError(header);
 }
 

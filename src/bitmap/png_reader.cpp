@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "bitmap/byte_reader.h"
 #include "bitmap/kept_rows.h"
@@ -52,17 +54,20 @@ std::uint8_t paeth(int left, int up, int upLeft) {
     return static_cast<std::uint8_t>(toUp <= toUpLeft ? up : upLeft);
 }
 
-// Undoes filter 1 to 4 of a row in place, one byte per pixel. `prior` is the row above, already
-// unfiltered; the first row has none, and its prior bytes count as 0.
+// Undoes filter 1 to 4 of a row in place; `stride` is the distance in bytes to the byte the
+// filters take as the left neighbour (a pixel's bytes, at least 1). `prior` is the row above,
+// already unfiltered; the first row has none, and its prior bytes count as 0.
+template <std::size_t stride>
 void unfilterRow(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* prior,
                  std::size_t width) {
     auto up = [&](std::size_t i) -> int { return prior != nullptr ? prior[i] : 0; };
     auto add = [&](std::size_t i, int value) {
         row[i] = static_cast<std::uint8_t>(row[i] + value);
     };
+    const std::size_t first = std::min(stride, width);
     switch (filter) {
         case 1:  // Sub
-            for (std::size_t i = 1; i < width; ++i) add(i, row[i - 1]);
+            for (std::size_t i = stride; i < width; ++i) add(i, row[i - stride]);
             break;
         case 2:  // Up
             if (prior != nullptr) {
@@ -70,29 +75,62 @@ void unfilterRow(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* pri
             }
             break;
         case 3:  // Average
-            add(0, up(0) / 2);
-            for (std::size_t i = 1; i < width; ++i) add(i, (row[i - 1] + up(i)) / 2);
+            for (std::size_t i = 0; i < first; ++i) add(i, up(i) / 2);
+            for (std::size_t i = stride; i < width; ++i) add(i, (row[i - stride] + up(i)) / 2);
             break;
         case 4:  // Paeth
-            add(0, up(0));
-            for (std::size_t i = 1; i < width; ++i) add(i, paeth(row[i - 1], up(i), up(i - 1)));
+            for (std::size_t i = 0; i < first; ++i) add(i, up(i));
+            for (std::size_t i = stride; i < width; ++i) {
+                add(i, paeth(row[i - stride], up(i), up(i - stride)));
+            }
             break;
         default:  // None
             break;
     }
 }
 
-// Turns IDAT data into rows: inflates it, splits it into a filter byte and `width` bytes per
-// row, unfilters each row and keeps the rows a frame can reach, back to back in one block.
-// Memory follows the data: the row buffers grow with the first row's bytes, the kept rows'
-// block at most doubles when a kept row does not fit.
+// What a row's bytes hold, from IHDR: indices of `bitDepth` bits (packed, leftmost pixel in the
+// high bits), or `channels` bytes of RGB(A) per pixel.
+struct RowLayout {
+    std::uint8_t bitDepth = 8;
+    int channels = 1;  // 1 indexed, 3 RGB, 4 RGBA
+    // The bytes of a row after its filter byte.
+    std::uint64_t rowBytes(std::uint32_t width) const {
+        return (std::uint64_t{width} * bitDepth * static_cast<unsigned>(channels) + 7) / 8;
+    }
+    std::size_t stride() const { return channels > 1 ? static_cast<std::size_t>(channels) : 1; }
+};
+
+// Row `row` of packed indices of `depth` bits, one byte per pixel into `out`.
+void unpackIndices(const std::uint8_t* row, std::uint8_t depth, std::size_t width,
+                   std::uint8_t* out) {
+    const unsigned perByte = 8u / depth;
+    const auto mask = static_cast<unsigned>((1u << depth) - 1);
+    for (std::size_t x = 0; x < width; ++x) {
+        const unsigned shift = 8u - depth * (1u + static_cast<unsigned>(x % perByte));
+        out[x] = static_cast<std::uint8_t>(unsigned{row[x / perByte]} >> shift & mask);
+    }
+}
+
+// Turns IDAT data into rows: inflates it, splits it into a filter byte and the row's bytes,
+// unfilters each row, makes it one byte per pixel (an index, or with colours a slot) and keeps
+// the rows a frame can reach, back to back in one block. Memory follows the data: the row
+// buffers grow with the first row's bytes, the kept rows' block at most doubles when a kept row
+// does not fit.
 class RowDecoder {
 public:
-    RowDecoder(std::uint32_t width, std::uint32_t height)
+    // `indexSlots` turns indices into slots (an indexed sheet read as colours), `colourSlots`
+    // RGB(A) pixels; both nullptr for pens.
+    RowDecoder(std::uint32_t width, std::uint32_t height, RowLayout layout, IndexSlots* indexSlots,
+               ColourSlots* colourSlots)
         : width_(width),
           height_(height),
+          layout_(layout),
+          rowBytes_(layout.rowBytes(width)),
           reach_(frameReachRows(static_cast<std::int32_t>(width))),
-          imageBytes_(static_cast<std::uint64_t>(height) * (std::uint64_t{width} + 1)) {}
+          imageBytes_(static_cast<std::uint64_t>(height) * (rowBytes_ + 1)),
+          indexSlots_(indexSlots),
+          colourSlots_(colourSlots) {}
     RowDecoder(const RowDecoder&) = delete;
     RowDecoder& operator=(const RowDecoder&) = delete;
     ~RowDecoder() {
@@ -109,6 +147,9 @@ public:
     bool complete() const { return rowsDone_ == height_; }
     std::uint64_t bytesInflated() const { return bytesInflated_; }
     std::uint64_t rowsDecoded() const { return rowsDone_; }
+
+    // Indices become slots from now on (an indexed sheet read as colours, once its palette is in).
+    void useIndexSlots(IndexSlots* slots) { indexSlots_ = slots; }
 
     // Inflates the next piece of IDAT data, only as far as the last row's bytes: once the rows
     // are complete, nothing more is read, whatever the stream holds after them.
@@ -159,13 +200,17 @@ private:
                 filterRead_ = true;
                 continue;
             }
-            const std::size_t piece = std::min<std::size_t>(count, width_ - filled_);
+            const auto piece =
+                static_cast<std::size_t>(std::min<std::uint64_t>(count, rowBytes_ - filled_));
             if (!makeRoom(filled_ + piece)) return ReadFailure::tooLarge;
             std::memcpy(current_.get() + filled_, bytes, piece);
             filled_ += piece;
             bytes += piece;
             count -= piece;
-            if (filled_ == width_ && !endRow()) return ReadFailure::tooLarge;
+            if (filled_ == rowBytes_) {
+                const ReadFailure ended = endRow();
+                if (ended != ReadFailure::none) return ended;
+            }
         }
         return ReadFailure::none;
     }
@@ -176,9 +221,10 @@ private:
         if (count <= current_.size()) return true;
         const std::uint64_t grown =
             rowsDone_ > 0
-                ? width_
+                ? rowBytes_
                 : std::min<std::uint64_t>(
-                      width_, std::max<std::uint64_t>({count, blockSize, 2u * current_.size()}));
+                      rowBytes_, std::max<std::uint64_t>({count, blockSize, 2u * current_.size()}));
+        if (grown > std::numeric_limits<std::size_t>::max() / 2) return false;
         PixelBlock larger = takeBlock(grown);
         if (!larger) return false;
         if (filled_ > 0) std::memcpy(larger.get(), current_.get(), filled_);
@@ -186,23 +232,77 @@ private:
         return true;
     }
 
+    void unfilter(std::uint8_t* row) {
+        const std::uint8_t* prior = rowsDone_ > 0 ? previous_.get() : nullptr;
+        const auto length = static_cast<std::size_t>(rowBytes_);
+        switch (layout_.stride()) {
+            case 3:
+                unfilterRow<3>(filter_, row, prior, length);
+                break;
+            case 4:
+                unfilterRow<4>(filter_, row, prior, length);
+                break;
+            default:
+                unfilterRow<1>(filter_, row, prior, length);
+                break;
+        }
+    }
+
+    // The unfiltered row as one byte per pixel: the row itself for 8-bit indices read as pens,
+    // else made in a row of its own. Also says whether the row is held (`keep`), which a row of
+    // RGB(A) pixels must know before its colours become slots.
+    ReadFailure pixelRow(const std::uint8_t* row, bool& keep, const std::uint8_t*& out) {
+        if (layout_.channels == 1 && layout_.bitDepth == 8 && indexSlots_ == nullptr) {
+            out = row;
+            return ReadFailure::none;
+        }
+        if (!pixelRow_) {
+            pixelRow_ = takeBlock(width_);
+            if (!pixelRow_) return ReadFailure::tooLarge;
+        }
+        std::uint8_t* pixels = pixelRow_.get();
+        out = pixels;
+        if (colourSlots_ != nullptr) {
+            keep = keep || ColourSlots::holdsFramePixel(row, width_, layout_.channels);
+            if (!keep) {
+                // Nothing of the row is held, and none of it is a frame: only its colours count.
+                colourSlots_->seeRow(row, width_, layout_.channels);
+                std::memset(pixels, 0, width_);
+                return ReadFailure::none;
+            }
+            return colourSlots_->takeRow(row, width_, layout_.channels, pixels)
+                       ? ReadFailure::none
+                       : ReadFailure::tooManyColours;
+        }
+        if (layout_.bitDepth == 8) {
+            std::memcpy(pixels, row, width_);
+        } else {
+            unpackIndices(row, layout_.bitDepth, width_, pixels);
+        }
+        if (indexSlots_ != nullptr) indexSlots_->remap(pixels, width_);
+        return ReadFailure::none;
+    }
+
     // Unfilters the complete row, keeps it where a frame can reach it and makes it the prior row
-    // of the next one. False when memory is short.
-    bool endRow() {
+    // of the next one. Fails when memory is short or, read as colours, on a 256th colour.
+    ReadFailure endRow() {
         std::uint8_t* row = current_.get();
-        unfilterRow(filter_, row, rowsDone_ > 0 ? previous_.get() : nullptr, width_);
+        unfilter(row);
         const auto i = static_cast<std::int64_t>(rowsDone_);
         bool keep = kept_.kept(i);
-        if (holdsFrameColour(row, width_)) {
+        const std::uint8_t* pixels = nullptr;
+        const ReadFailure made = pixelRow(row, keep, pixels);
+        if (made != ReadFailure::none) return made;
+        if (holdsFrameColour(pixels, width_)) {
             kept_.keep(i, i + reach_);
             keep = true;
         }
-        if (keep && !store(row)) return false;
+        if (keep && !store(pixels)) return ReadFailure::tooLarge;
         ++rowsDone_;
         std::swap(current_, previous_);
         filterRead_ = false;
         filled_ = 0;
-        return true;
+        return ReadFailure::none;
     }
 
     bool store(const std::uint8_t* row) {
@@ -223,8 +323,12 @@ private:
 
     const std::uint32_t width_;
     const std::uint32_t height_;
+    const RowLayout layout_;
+    const std::uint64_t rowBytes_;
     const std::int64_t reach_;
     const std::uint64_t imageBytes_;  // the whole inflated image: a filter byte and a row, per row
+    IndexSlots* indexSlots_;
+    ColourSlots* colourSlots_;
     z_stream stream_{};
     bool started_ = false;
     std::unique_ptr<std::uint8_t[]> window_;
@@ -235,10 +339,25 @@ private:
     std::size_t filled_ = 0;  // bytes of the current row inflated so far
     PixelBlock current_;
     PixelBlock previous_;
+    PixelBlock pixelRow_;  // the row as one byte per pixel, unless the row itself is that
     KeptRows kept_;
     PixelBlock storage_;
     std::size_t stored_ = 0;
 };
+
+// Indexed of bit depth 1, 2, 4 or 8, or RGB or RGBA of bit depth 8.
+bool isReadKind(const PngHeader& header) {
+    if (header.colourType == 3) {
+        return header.bitDepth == 1 || header.bitDepth == 2 || header.bitDepth == 4 ||
+               header.bitDepth == 8;
+    }
+    return (header.colourType == 2 || header.colourType == 6) && header.bitDepth == 8;
+}
+
+RowLayout layoutOf(const PngHeader& header) {
+    const int channels = header.colourType == 2 ? 3 : header.colourType == 6 ? 4 : 1;
+    return {header.bitDepth, channels};
+}
 
 // The signature and IHDR with its checks, in the order their messages rank.
 ReadFailure readHeader(ByteReader& reader, PngHeader& header) {
@@ -261,7 +380,7 @@ ReadFailure readHeader(ByteReader& reader, PngHeader& header) {
     header.interlaceMethod = chunk[20];
     if (header.width == 0 || header.height == 0) return ReadFailure::pngDamaged;
     if (header.compressionMethod != 0 || header.filterMethod != 0) return ReadFailure::pngDamaged;
-    if (header.colourType != 3 || header.bitDepth != 8) return ReadFailure::pngNotIndexed;
+    if (!isReadKind(header)) return ReadFailure::pngNotIndexed;
     if (header.interlaceMethod != 0) return ReadFailure::pngInterlaced;
     if (std::uint64_t{header.width} * header.height > largestPicture) return ReadFailure::tooLarge;
     return ReadFailure::none;
@@ -322,9 +441,13 @@ ReadFailure readPalette(ByteReader& reader, const ChunkHead& head, SheetPalette&
     return ReadFailure::none;
 }
 
-// The chunks after IHDR, front to back up to IEND; what follows IEND is never read.
-ReadFailure readChunks(ByteReader& reader, RowDecoder& rows, SheetPalette& palette) {
+// The chunks after IHDR, front to back up to IEND; what follows IEND is never read. `beforeImage`
+// runs once, at the first IDAT chunk, when the palette has been read.
+template <class BeforeImage>
+ReadFailure readChunks(ByteReader& reader, RowDecoder& rows, SheetPalette& palette,
+                       BeforeImage&& beforeImage) {
     bool paletteRead = false;
+    bool imageStarted = false;
     auto ignore = [](const std::uint8_t*, std::size_t) { return ReadFailure::none; };
     for (;;) {
         std::uint8_t bytes[8];
@@ -335,6 +458,8 @@ ReadFailure readChunks(ByteReader& reader, RowDecoder& rows, SheetPalette& palet
         if (head.length > largestChunk) return ReadFailure::pngDamaged;
         ReadFailure result = ReadFailure::none;
         if (isType(head, "IDAT")) {
+            if (!imageStarted) beforeImage();
+            imageStarted = true;
             result =
                 passChunk(reader, head, true, [&](const std::uint8_t* data, std::size_t count) {
                     return rows.feed(data, count);
@@ -354,26 +479,39 @@ ReadFailure readChunks(ByteReader& reader, RowDecoder& rows, SheetPalette& palet
 }  // namespace
 
 ReadFailure loadPng(platform::FileId file, PngImage& image, PixelBuffer& pixels,
-                    SheetPalette& palette) {
+                    SheetPalette& palette, PixelMeaning meaning, SheetColours* colours) {
     ByteReader reader(file);
     if (!reader.usable()) return ReadFailure::tooLarge;
     const ReadFailure header = readHeader(reader, image.header);
     if (header != ReadFailure::none) return header;
     pixels.width = static_cast<std::int32_t>(image.header.width);
     pixels.height = static_cast<std::int32_t>(image.header.height);
-    RowDecoder rows(image.header.width, image.header.height);
+    const RowLayout layout = layoutOf(image.header);
+    // RGB(A) pixels are colours whatever was asked; without a place for them they go nowhere.
+    SheetColours unasked;
+    std::optional<ColourSlots> colourSlots;
+    if (layout.channels > 1) colourSlots.emplace(colours != nullptr ? *colours : unasked);
+    std::optional<IndexSlots> indexSlots;
+    RowDecoder rows(image.header.width, image.header.height, layout, nullptr,
+                    colourSlots ? &*colourSlots : nullptr);
     if (!rows.start()) return ReadFailure::tooLarge;
-    const ReadFailure result = readChunks(reader, rows, palette);
+    const ReadFailure result = readChunks(reader, rows, palette, [&] {
+        if (layout.channels == 1 && meaning == PixelMeaning::colours && colours != nullptr) {
+            indexSlots.emplace(palette, *colours);
+            rows.useIndexSlots(&*indexSlots);
+        }
+    });
     image.bytesInflated = rows.bytesInflated();
     image.rowsDecoded = rows.rowsDecoded();
     if (result != ReadFailure::none) return result;
+    if (indexSlots) indexSlots->finish();
     rows.finish(pixels);
     return ReadFailure::none;
 }
 
-ReadFailure readPng(platform::FileId file, Picture& picture) {
+ReadFailure readPng(platform::FileId file, PixelMeaning meaning, Picture& picture) {
     PngImage image;
-    return loadPng(file, image, picture.pixels, picture.palette);
+    return loadPng(file, image, picture.pixels, picture.palette, meaning, &picture.colours);
 }
 
 }  // namespace mevrolxx

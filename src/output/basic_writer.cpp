@@ -179,7 +179,7 @@ std::vector<std::string> basicListing(const std::vector<KeptSprite>& kept,
     listing.add("READ A:POKE " + std::to_string(address) + "+I,A");
     listing.add("NEXT");
     if (underIo) listing.add(std::string(characterRomOut));
-    const std::uint8_t own = spritePadFlag(kept.front().multicolour, format.colours) & 15;
+    const std::uint8_t own = kept.front().ownColour;
     listing.add("POKE 53285," + std::to_string(format.colours.multicolour1) + ":POKE 53286," +
                 std::to_string(format.colours.multicolour2) + ":POKE 53287," + std::to_string(own));
     if (bank != 0 && !room.found) {

@@ -29,7 +29,7 @@ OutputFailure sourceFinish(OutputFile& file, const OutputFormat& format,
     SourceTrailer trailer;
     trailer.spriteColours.reserve(outcome.kept->size());
     for (const KeptSprite& sprite : *outcome.kept) {
-        trailer.spriteColours.push_back(spritePadFlag(sprite.multicolour, format.colours));
+        trailer.spriteColours.push_back(spritePadFlag(sprite.multicolour, sprite.ownColour));
     }
     trailer.background = format.colours.background;
     trailer.multicolour1 = format.colours.multicolour1;
@@ -48,9 +48,8 @@ OutputFailure spritePadHeader(OutputFile& file, const OutputFormat& format) {
     return writeResult(file);
 }
 
-OutputFailure spritePadBlock(OutputFile& file, const OutputFormat& format,
-                             const SpriteBlock& sprite) {
-    writeSpritePadBlock(file, sprite.record->bytes.data(), sprite.multicolour, format.colours);
+OutputFailure spritePadBlock(OutputFile& file, const OutputFormat&, const SpriteBlock& sprite) {
+    writeSpritePadBlock(file, sprite.record->bytes.data(), sprite.multicolour, sprite.ownColour);
     return writeResult(file);
 }
 
@@ -64,7 +63,7 @@ OutputFailure spritePad2Finish(OutputFile& file, const OutputFormat& format,
     writeSpritePad2Header(file, format.colours, sprites);
     for (std::ptrdiff_t n = 0; n < sprites; ++n) {
         const KeptSprite& sprite = kept[static_cast<std::size_t>(n)];
-        writeSpritePadBlock(file, sprite.bytes.data(), sprite.multicolour, format.colours);
+        writeSpritePadBlock(file, sprite.bytes.data(), sprite.multicolour, sprite.ownColour);
     }
     writeSpritePad2Animation(file);
     return writeResult(file);

@@ -35,13 +35,22 @@ struct OutputFormat {
     SpritePadColours colours;
     // The C64 address of sprite 0's first byte: a multiple of 64 from 0 to $FFC0.
     std::uint32_t spriteAddress = defaultSpriteAddress;
+    // The C64 colours as the outputs that draw (the preview) show them: the palette a sheet in
+    // colours is drawn in, Pepto's for pens.
+    const C64Palette* palette = &peptoPalette();
+    // A sheet read as colours: the colour each pixel value is shown in (its C64 colour); nullptr
+    // for the sheet's own palette.
+    const SheetPalette* sheetShownAs = nullptr;
 };
 
 // One packed sprite as every output receives it.
 struct SpriteBlock {
     std::ptrdiff_t number = 0;
-    bool multicolour = false;  // the packing: run-wide from the first multicolour sprite on
+    // The packing: with pens run-wide from the first multicolour sprite on, with colours the
+    // sprite's own.
+    bool multicolour = false;
     const SpriteRecord* record = nullptr;
+    std::uint8_t ownColour = 0;  // the sprite's C64 colour ($D027 + n)
 };
 
 // A sprite as the run keeps it for the writers that need every sprite at the end.
@@ -49,6 +58,7 @@ struct KeptSprite {
     SpriteOrigin origin;
     bool multicolour = false;
     std::array<std::uint8_t, 64> bytes{};
+    std::uint8_t ownColour = 0;
 };
 
 // A kept sprite's row pictures, for the writers that show them.

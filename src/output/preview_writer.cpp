@@ -32,8 +32,7 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
     return q * b > a ? q - 1 : q;
 }
 
-PngColour c64Colour(std::uint8_t number) {
-    const C64Rgb rgb = c64Rgb(number);
+PngColour rgbOf(const C64Rgb& rgb) {
     return {rgb.red, rgb.green, rgb.blue};
 }
 
@@ -42,7 +41,7 @@ PngColour c64Colour(std::uint8_t number) {
 PngColour entryColour(const SheetPalette& palette, std::size_t index) {
     const PaletteEntry& entry = palette[index];
     if (entry.present) return {entry.red, entry.green, entry.blue};
-    return index < 4 ? c64Colour(static_cast<std::uint8_t>(index)) : PngColour{};
+    return index < 4 ? rgbOf(c64Rgb(static_cast<std::uint8_t>(index))) : PngColour{};
 }
 
 // Halfway towards mid grey.
@@ -110,14 +109,16 @@ bool previewFits(std::int32_t width, std::int32_t height) {
     return pixels <= std::numeric_limits<std::int32_t>::max() / 4;
 }
 
-PreviewPainter::PreviewPainter(const SpritePadColours& colours, const RunOutcome& outcome)
+PreviewPainter::PreviewPainter(const OutputFormat& format, const RunOutcome& outcome)
     : pixels_(outcome.picture->pixels),
       sheetWidth_(std::max(outcome.picture->pixels.width, 0)),
       sheetHeight_(std::max(outcome.picture->pixels.height, 0)),
       sprites_(outcome.kept),
       failed_(outcome.end == RunOutcome::End::illegalColour),
+      c64_(*format.palette),
       row_(static_cast<std::size_t>(sheetWidth_)) {
-    buildPalette(outcome.picture->palette, colours);
+    buildPalette(format.sheetShownAs != nullptr ? *format.sheetShownAs : outcome.picture->palette,
+                 format.colours, format.sheetShownAs != nullptr);
     if (failed_ && sheetWidth_ > 0) {
         failingBase_ = insideBase(outcome.failingOrigin, sheetWidth_);
         const std::int64_t start =
@@ -129,6 +130,10 @@ PreviewPainter::PreviewPainter(const SpritePadColours& colours, const RunOutcome
             }
         }
     }
+}
+
+PngColour PreviewPainter::c64Colour(std::uint8_t number) const {
+    return rgbOf(c64_.colours[number & 0x0F]);
 }
 
 // The entry of `colour`, added when it is new; once all 256 are taken, the nearest one (the
@@ -150,13 +155,15 @@ std::uint8_t PreviewPainter::colourIndex(PngColour colour) {
 // The preview's own colours first, then the sheet's dimmed ones. Those are all 256 entries when
 // they fit beside the preview's own; else only the entries the held pixels use, so that a sheet
 // of 256 different colours still shows each used one exactly unless it uses nearly all of them.
-void PreviewPainter::buildPalette(const SheetPalette& sheet, const SpritePadColours& colours) {
+void PreviewPainter::buildPalette(const SheetPalette& sheet, const SpritePadColours& colours,
+                                  bool c64Sheet) {
     notHeld_ = colourIndex(previewColours::notHeld);
     pens_[0] = colourIndex(c64Colour(colours.background));
     pens_[1] = colourIndex(c64Colour(colours.multicolour1));
+    // The pen convention's own colours keep their places among the first entries.
     pens_[2] = colourIndex(c64Colour(colours.multicolourSprite));
     pens_[3] = colourIndex(c64Colour(colours.multicolour2));
-    hiresPen_ = colourIndex(c64Colour(colours.hiresSprite));
+    colourIndex(c64Colour(colours.hiresSprite));
     hiresFrame_ = colourIndex(previewColours::hiresFrame);
     multicolourFrame_ = colourIndex(previewColours::multicolourFrame);
     failingFrame_ = colourIndex(previewColours::failingFrame);
@@ -164,6 +171,25 @@ void PreviewPainter::buildPalette(const SheetPalette& sheet, const SpritePadColo
     ring_ = colourIndex(previewColours::ring);
     numberBox_ = colourIndex(previewColours::numberBox);
     digit_ = colourIndex(previewColours::digit);
+    // The sprites' own colours: with pens those of entries 1 and 2, which are in already. A
+    // sheet in colours gets all 16 in order, and its own pixels' 16 dimmed ones and the frame
+    // colour's, so that the picture's bytes are the same however the file numbered its colours.
+    if (c64Sheet) {
+        for (std::uint8_t number = 0; number < 16; ++number) {
+            ownPens_[number] = colourIndex(c64Colour(number));
+        }
+        for (std::uint8_t number = 0; number < 16; ++number) {
+            colourIndex(dimmed(c64Colour(number)));
+        }
+        colourIndex(dimmed({0xFF, 0x00, 0xFF}));
+    } else {
+        bool seen[16] = {};
+        for (const KeptSprite& sprite : *sprites_) {
+            const std::uint8_t own = sprite.ownColour & 0x0F;
+            if (!seen[own]) ownPens_[own] = colourIndex(c64Colour(own));
+            seen[own] = true;
+        }
+    }
 
     PngColour shown[256];
     std::vector<PngColour> fresh;
@@ -231,6 +257,8 @@ void PreviewPainter::paintSprite(const KeptSprite& sprite, std::int64_t y) {
     const std::int64_t base = insideBase(sprite.origin, sheetWidth_);
     const std::int64_t rowStart = y * sheetWidth_;
     const std::uint8_t frame = sprite.multicolour ? multicolourFrame_ : hiresFrame_;
+    const std::uint8_t own = ownPens_[sprite.ownColour & 0x0F];
+    const std::uint8_t pens[4] = {pens_[0], pens_[1], own, pens_[3]};
     const RowRange rows = rowsMeeting(base, y, sheetWidth_, firstFrameRow, lastFrameRow);
     for (int r = rows.first; r <= rows.last; ++r) {
         const std::int64_t start = base + static_cast<std::int64_t>(r) * sheetWidth_;
@@ -242,8 +270,8 @@ void PreviewPainter::paintSprite(const KeptSprite& sprite, std::int64_t y) {
         if (r != firstFrameRow && r != lastFrameRow) {
             for (int c = 0; c < spriteWidth; ++c) {
                 const std::uint8_t byte = sprite.bytes[static_cast<std::size_t>(3 * r + c / 8)];
-                colours[c + 1] = sprite.multicolour ? pens_[byte >> (6 - (c % 8) / 2 * 2) & 3]
-                                 : (byte >> (7 - c % 8) & 1) != 0 ? hiresPen_
+                colours[c + 1] = sprite.multicolour ? pens[byte >> (6 - (c % 8) / 2 * 2) & 3]
+                                 : (byte >> (7 - c % 8) & 1) != 0 ? own
                                                                   : pens_[0];
             }
         }
@@ -330,7 +358,7 @@ OutputFailure writePreview(OutputFile& file, const OutputFormat& format,
     if (pixels.width <= 0 || pixels.height <= 0 || !previewFits(pixels.width, pixels.height)) {
         return writeResult(file);
     }
-    PreviewPainter painter(format.colours, outcome);
+    PreviewPainter painter(format, outcome);
     const auto width = static_cast<std::size_t>(painter.width());
     // A preview row of a wide sheet is large: it comes from the platform, which may refuse it.
     const std::unique_ptr<std::uint8_t, PlatformBlock> row(platform::allocateBlock(width),

@@ -4,9 +4,11 @@
 // What it shows, each sheet pixel as 2 × 2 preview pixels:
 //   - every pixel the run holds in its palette colour dimmed halfway towards mid grey, every
 //     position it does not hold in mid grey (an entry the palette lacks is, like the SpritePad
-//     file's colours, C64 colour 0 to 3 for entries 0 to 3, and black above);
+//     file's colours, C64 colour 0 to 3 for entries 0 to 3, and black above); a sheet read as
+//     colours in its C64 colours instead, dimmed the same way;
 //   - each sprite handed to the outputs over its 24 × 21 inside as the C64 shows its 63 bytes in
-//     the SpritePad file's colours, its frame redrawn in bright green (hires) or bright cyan
+//     the SpritePad file's colours (its own colour, the shared ones, and for a sheet in colours
+//     the palette it is drawn in), its frame redrawn in bright green (hires) or bright cyan
 //     (multicolour), and its number, black on a white box, in the top-left corner of the inside;
 //   - after an illegal colour: the failing sprite's frame in red and its offending pixel, the
 //     first above 3 in the reported row, as a red 2 × 2 square with a white ring around it.
@@ -52,7 +54,7 @@ constexpr int numberBoxMostWidth = 24;
 // created.
 class PreviewPainter {
 public:
-    PreviewPainter(const SpritePadColours& colours, const RunOutcome& outcome);
+    PreviewPainter(const OutputFormat& format, const RunOutcome& outcome);
 
     std::int64_t width() const { return 2 * sheetWidth_; }
     std::int64_t height() const { return 2 * sheetHeight_; }
@@ -64,7 +66,8 @@ public:
 
 private:
     std::uint8_t colourIndex(PngColour colour);
-    void buildPalette(const SheetPalette& sheet, const SpritePadColours& colours);
+    void buildPalette(const SheetPalette& sheet, const SpritePadColours& colours, bool c64Sheet);
+    PngColour c64Colour(std::uint8_t number) const;
     void paintSheetRow(std::int64_t y);
     void paintSprite(const KeptSprite& sprite, std::int64_t y);
     void paintFailingFrame(std::int64_t y);
@@ -81,8 +84,9 @@ private:
     std::vector<PngColour> palette_;
     std::uint8_t sheetIndex_[256] = {};
     std::uint8_t notHeld_ = 0;
-    std::uint8_t pens_[4] = {};  // background, multicolour 1, sprite colour, multicolour 2
-    std::uint8_t hiresPen_ = 0;
+    const C64Palette& c64_;
+    std::uint8_t pens_[4] = {};  // background, multicolour 1, (pens) sprite colour, multicolour 2
+    std::uint8_t ownPens_[16] = {};  // each sprite's own colour, by its number
     std::uint8_t hiresFrame_ = 0;
     std::uint8_t multicolourFrame_ = 0;
     std::uint8_t failingFrame_ = 0;

@@ -8,12 +8,14 @@
 #include <cstdint>
 
 #include "bitmap/sheet_palette.h"
+#include "sprites/c64_palettes.h"
 
 namespace mevrolxx {
 
 struct OutputFile;
 
-// The C64 colour numbers (0 to 15) the file gets, chosen from palette entries 0 to 3.
+// The C64 colour numbers (0 to 15) the file gets: with pens chosen from palette entries 0 to 3;
+// a sheet in colours gives the first three, and each sprite its own colour.
 struct SpritePadColours {
     std::uint8_t background = 0;         // $D021: entry 0
     std::uint8_t multicolour1 = 1;       // $D025, bit pair 01: entry 1
@@ -22,14 +24,7 @@ struct SpritePadColours {
     std::uint8_t multicolourSprite = 2;  // a multicolour sprite's own colour: entry 2
 };
 
-// A C64 colour in RGB.
-struct C64Rgb {
-    std::uint8_t red;
-    std::uint8_t green;
-    std::uint8_t blue;
-};
-
-// C64 colour `number` (0 to 15; only the low four bits count) as a PAL VIC-II shows it.
+// C64 colour `number` (0 to 15; only the low four bits count) in Pepto's palette.
 C64Rgb c64Rgb(std::uint8_t number);
 
 // The C64 colour nearest to `entry` (squared RGB distance, the lower number on a tie), or
@@ -39,8 +34,13 @@ std::uint8_t nearestC64Colour(const PaletteEntry& entry, std::uint8_t missing);
 // The file's colours for the sheet's palette; a missing entry i stands for C64 colour i.
 SpritePadColours spritePadColours(const SheetPalette& palette);
 
+// A sprite's own colour with pens: entry 1's for hires, entry 2's for multicolour.
+inline std::uint8_t penSpriteColour(bool multicolour, const SpritePadColours& colours) {
+    return multicolour ? colours.multicolourSprite : colours.hiresSprite;
+}
+
 // A sprite's flag byte: its own colour, plus bit 7 when it is packed multicolour.
-std::uint8_t spritePadFlag(bool multicolour, const SpritePadColours& colours);
+std::uint8_t spritePadFlag(bool multicolour, std::uint8_t ownColour);
 
 // Writes the three colour bytes that open the file: background, multicolour 1, multicolour 2.
 // Does nothing for no file.
@@ -49,7 +49,7 @@ void writeSpritePadHeader(OutputFile& file, const SpritePadColours& colours);
 // Writes a sprite's 63 packed bytes, from `spriteBytes`, and its flag byte (bit 7 when it is
 // packed multicolour, bits 0 to 3 its own colour) as one piece. Does nothing for no file.
 void writeSpritePadBlock(OutputFile& file, const std::uint8_t* spriteBytes, bool multicolour,
-                         const SpritePadColours& colours);
+                         std::uint8_t ownColour);
 
 // The most sprites an SPD version 1 file holds: its count byte is the number of sprites minus 1.
 constexpr std::ptrdiff_t spritePad2MostSprites = 256;

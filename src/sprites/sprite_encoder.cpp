@@ -182,4 +182,14 @@ SpriteEncoding encodeSprite(const PixelBuffer& pixels, SpriteOrigin origin, bool
     return encoding;
 }
 
+SpriteEncoding encodePens(const std::uint8_t* pens, bool multicolour, SpriteRecord& record) {
+    // The pens as a picture of their own, one sprite wide and high. Going through encodeSprite
+    // keeps its packing loop in one place, where the compiler inlines it for the pen sheets.
+    PixelBuffer area;
+    area.width = spriteWidth;
+    area.height = spriteHeight;
+    area.runs.push_back({0, static_cast<std::size_t>(spriteWidth * spriteHeight), pens});
+    return encodeSprite(area, {0, 0}, multicolour, record);
+}
+
 }  // namespace mevrolxx

@@ -40,4 +40,8 @@ struct SpriteEncoding {
 SpriteEncoding encodeSprite(const PixelBuffer& pixels, SpriteOrigin origin, bool multicolourBefore,
                             SpriteRecord& record);
 
+// Packs 21 rows of 24 pens (0 to 3 only), row after row from `pens` on, into `record` in the
+// packing given, the rows pictured as encodeSprite pictures them. Never fails.
+SpriteEncoding encodePens(const std::uint8_t* pens, bool multicolour, SpriteRecord& record);
+
 }  // namespace mevrolxx

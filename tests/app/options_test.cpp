@@ -218,6 +218,52 @@ TEST(OutputTable, EveryLimitHasItsMessage) {
     }
 }
 
+// "-colours" is a flag and "-bg", "-mc1", "-mc2" value options, none of them counted; a value is
+// taken whatever it is, the last one given counts.
+TEST(OptionScan, ColourOptionsDoNotCount) {
+    RunSettings settings = scan({"-colours", "-bg", "3", "-mc1", "-v", "-mc2"});
+    EXPECT_TRUE(settings.colours);
+    EXPECT_TRUE(settings.showHelp);
+    EXPECT_EQ(settings.optionCount, 0);
+    EXPECT_TRUE(settings.background.given && settings.multicolour1.given &&
+                settings.multicolour2.given);
+    EXPECT_EQ(settings.background.value, "3");
+    EXPECT_EQ(settings.multicolour1.value, "-v");
+    EXPECT_FALSE(settings.verbose);
+    EXPECT_EQ(settings.multicolour2.value, "");
+    settings = scan({"-s", "a.png", "-bg", "1", "-bg", "x", "-COLOURS", "-colors"});
+    EXPECT_FALSE(settings.colours);
+    EXPECT_EQ(settings.background.value, "x");
+    EXPECT_EQ(settings.optionCount, 1);
+    EXPECT_FALSE(settings.multicolour1.given);
+}
+
+TEST(ColourNumber, DecimalFromZeroToFifteen) {
+    const struct {
+        const char* text;
+        int number;  // -1: not a colour number
+    } rows[] = {{"0", 0},
+                {"15", 15},
+                {"7", 7},
+                {"007", 7},
+                {"0015", 15},
+                {"16", -1},
+                {"-1", -1},
+                {"+1", -1},
+                {"", -1},
+                {" 1", -1},
+                {"1 ", -1},
+                {"0x1", -1},
+                {"1a", -1},
+                {"99999999999999999999", -1},
+                {"000000000000000000000001", 1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        const std::optional<std::uint8_t> number = colourNumber(row.text);
+        EXPECT_EQ(number ? int{*number} : -1, row.number);
+    }
+}
+
 TEST(SourceName, FileExtension) {
     struct Row {
         const char* name;

@@ -225,7 +225,8 @@ TEST(PngReader, EachRejectionWithItsMessage) {
     const std::string signature = "Error: PNG signature check failed.";
     const std::string damaged = "Error: PNG file is damaged.";
     const std::string notIndexed =
-        "Error: Wrong PNG format. Use only 8-bit palette (indexed) files.";
+        "Error: Wrong PNG format. Use only palette (indexed) files of 1, 2, 4 or 8 bits, or RGB "
+        "or RGBA files of 8 bits.";
     const std::string interlaced = "Error: Wrong PNG format. Use only non-interlaced files.";
     const std::string tooLarge = "Error: Source file too large.";
     auto flipCrc = [](PngChunk& chunk) { chunk.crc = sheets::pngCrc(chunk.type, chunk.data) ^ 1u; };
@@ -253,11 +254,16 @@ TEST(PngReader, EachRejectionWithItsMessage) {
         {"compression 1", withHeader(28, 23, 8, 3, 1, 0, 0), damaged},
         {"filter method 1", withHeader(28, 23, 8, 3, 0, 1, 0), damaged},
         {"damaged IHDR before the colour type", withHeader(28, 23, 8, 2, 0, 1, 1), damaged},
-        {"truecolour", withHeader(28, 23, 8, 2, 0, 0, 0), notIndexed},
+        {"16-bit RGB", withHeader(28, 23, 16, 2, 0, 0, 0), notIndexed},
+        {"16-bit RGBA", withHeader(28, 23, 16, 6, 0, 0, 0), notIndexed},
+        {"4-bit RGB", withHeader(28, 23, 4, 2, 0, 0, 0), notIndexed},
         {"grey", withHeader(28, 23, 8, 0, 0, 0, 0), notIndexed},
-        {"4-bit palette", withHeader(28, 23, 4, 3, 0, 0, 0), notIndexed},
+        {"grey with alpha", withHeader(28, 23, 8, 4, 0, 0, 0), notIndexed},
+        {"3-bit palette", withHeader(28, 23, 3, 3, 0, 0, 0), notIndexed},
         {"16-bit depth with a palette", withHeader(28, 23, 16, 3, 0, 0, 0), notIndexed},
-        {"colour type before interlace", withHeader(28, 23, 8, 6, 0, 0, 1), notIndexed},
+        {"colour type 7", withHeader(28, 23, 8, 7, 0, 0, 0), notIndexed},
+        {"colour type before interlace", withHeader(28, 23, 8, 4, 0, 0, 1), notIndexed},
+        {"RGBA interlaced", withHeader(28, 23, 8, 6, 0, 0, 1), interlaced},
         {"Adam7", withHeader(28, 23, 8, 3, 0, 0, 1), interlaced},
         {"interlace method 2", withHeader(28, 23, 8, 3, 0, 0, 2), interlaced},
         {"interlace before size", withHeader(65536, 32768, 8, 3, 0, 0, 1), interlaced},

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/run.h"
 #include "fuzz_case.h"
 #include "png_builder.h"
 #include "seeds.h"
@@ -37,6 +38,29 @@ TEST(FuzzInputs, SeedsKeepEveryProperty) {
             seed.input.size() < optionBytes ? std::string(optionBytes, '\0') : seed.input;
         input[2] = static_cast<char>(input[2] ^ 1);
         EXPECT_EQ(checkInput(input), "") << "the preview bit";
+        // And each of the colour bits.
+        for (int bit = 1; bit <= 3; ++bit) {
+            input[2] = static_cast<char>(input[2] ^ (1 << bit));
+            EXPECT_EQ(checkInput(input), "") << "colour bit " << bit;
+            input[2] = static_cast<char>(input[2] ^ (1 << bit));
+        }
+    }
+}
+
+// The seeds in colours reach the sprites: the colours line, then a progress line for each.
+TEST(FuzzInputs, ColourSeedsConvertTheirSprites) {
+    for (const Seed& seed : seedInputs()) {
+        if (seed.name.rfind("colours-", 0) != 0 && seed.name != "png-4-bit") continue;
+        SCOPED_TRACE(seed.name);
+        memory::World world = worldOf(seed.input);
+        memory::runInMemory(world, [] { return runProgram(platform::arguments()); });
+        const bool fails = seed.name == "colours-unpaired" || seed.name == "colours-bad-number";
+        EXPECT_EQ(world.exitStatus, fails ? 1 : 0) << world.console;
+        if (seed.name == "colours-bad-number") continue;
+        EXPECT_NE(world.console.find(" >> colours: background 6, "), std::string::npos);
+        if (!fails) {
+            EXPECT_NE(world.console.find(" >> processing sprite: 1 "), std::string::npos);
+        }
     }
 }
 

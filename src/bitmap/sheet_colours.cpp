@@ -1,0 +1,154 @@
+// A sheet read as colours: the slots its pixels are held as, and the set of every colour on it.
+#include "bitmap/sheet_colours.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace mevrolxx {
+
+namespace {
+
+constexpr std::size_t seenWords = (std::size_t{1} << 24) / 64;
+constexpr std::uint32_t noKey = 0xFFFFFFFF;
+// A pixel's key: its RGB value and, above it, how transparent it is. Every transparent pixel
+// has the same key, whatever RGB value it carries.
+constexpr std::uint32_t transparentKey = std::uint32_t{1} << 24;
+constexpr std::uint32_t partialBit = std::uint32_t{2} << 24;
+
+void see(SheetColours& colours, std::uint32_t rgb) {
+    colours.seen[rgb >> 6] |= std::uint64_t{1} << (rgb & 63);
+}
+
+std::uint32_t keyOf(const std::uint8_t* pixel, int channels) {
+    const std::uint32_t rgb =
+        std::uint32_t{pixel[0]} << 16 | std::uint32_t{pixel[1]} << 8 | pixel[2];
+    if (channels == 3 || pixel[3] == 255) return rgb;
+    return pixel[3] == 0 ? transparentKey : (partialBit | rgb);
+}
+
+std::uint32_t hashOf(std::uint32_t key) {
+    return (key * 0x9E3779B1u) >> 22;  // the top 10 bits: an index into the 1024 entries
+}
+
+}  // namespace
+
+ColourSlots::ColourSlots(SheetColours& colours) : colours_(colours) {
+    colours_.read = true;
+    colours_.seen.assign(seenWords, 0);
+    std::fill(std::begin(keys_), std::end(keys_), noKey);
+    std::fill(std::begin(values_), std::end(values_), std::uint8_t{0});
+    colours_.slots[frameSlot] = {0xFF, 0x00, 0xFF, SlotColour::Alpha::opaque};
+}
+
+bool ColourSlots::holdsFramePixel(const std::uint8_t* row, std::size_t width, int channels) {
+    const auto step = static_cast<std::size_t>(channels);
+    for (std::size_t x = 0; x < width; ++x) {
+        if (keyOf(row + x * step, channels) == frameRgb) return true;
+    }
+    return false;
+}
+
+bool ColourSlots::slotFor(std::uint32_t key, std::uint8_t& slot) {
+    if (key == frameRgb) {
+        slot = frameSlot;
+        return true;
+    }
+    std::uint32_t at = hashOf(key);
+    while (keys_[at] != noKey) {
+        if (keys_[at] == key) {
+            slot = values_[at];
+            return true;
+        }
+        at = (at + 1) % tableSize;
+    }
+    if (count_ == frameSlot) return false;
+    slot = static_cast<std::uint8_t>(count_++);
+    keys_[at] = key;
+    values_[at] = slot;
+    SlotColour& colour = colours_.slots[slot];
+    colour.red = static_cast<std::uint8_t>(key >> 16);
+    colour.green = static_cast<std::uint8_t>(key >> 8);
+    colour.blue = static_cast<std::uint8_t>(key);
+    colour.alpha = key == transparentKey     ? SlotColour::Alpha::transparent
+                   : (key & partialBit) != 0 ? SlotColour::Alpha::partial
+                                             : SlotColour::Alpha::opaque;
+    if (key == transparentKey) colour.red = colour.green = colour.blue = 0;
+    if (colour.alpha == SlotColour::Alpha::opaque) see(colours_, key);
+    return true;
+}
+
+bool ColourSlots::takeRow(const std::uint8_t* row, std::size_t width, int channels,
+                          std::uint8_t* out) {
+    const auto step = static_cast<std::size_t>(channels);
+    // Neighbouring pixels are mostly of one colour: the last one's slot is kept at hand.
+    std::uint32_t lastKey = noKey;
+    std::uint8_t lastSlot = 0;
+    for (std::size_t x = 0; x < width; ++x) {
+        const std::uint32_t key = keyOf(row + x * step, channels);
+        if (key != lastKey) {
+            if (!slotFor(key, lastSlot)) return false;
+            lastKey = key;
+        }
+        out[x] = lastSlot;
+    }
+    return true;
+}
+
+void ColourSlots::seeRow(const std::uint8_t* row, std::size_t width, int channels) {
+    const auto step = static_cast<std::size_t>(channels);
+    std::uint32_t lastKey = noKey;
+    for (std::size_t x = 0; x < width; ++x) {
+        const std::uint32_t key = keyOf(row + x * step, channels);
+        if (key == lastKey) continue;
+        lastKey = key;
+        if (key < transparentKey && key != frameRgb) see(colours_, key);
+    }
+}
+
+IndexSlots::IndexSlots(const SheetPalette& palette, SheetColours& colours) : colours_(colours) {
+    colours_.read = true;
+    colours_.seen.assign(seenWords, 0);
+    const auto rgbOf = [&](std::size_t index) {
+        const PaletteEntry& entry = palette[index];
+        if (!entry.present) return std::uint32_t{0};
+        return std::uint32_t{entry.red} << 16 | std::uint32_t{entry.green} << 8 | entry.blue;
+    };
+    int firstFrameEntry = -1;
+    for (std::size_t index = 0; index < 256; ++index) {
+        const std::uint32_t rgb = rgbOf(index);
+        const bool frame = rgb == frameRgb && palette[index].present;
+        if (frame && firstFrameEntry < 0) firstFrameEntry = static_cast<int>(index);
+        slotOf_[index] = frame ? frameSlot : static_cast<std::uint8_t>(index);
+        colours_.slots[index] = {static_cast<std::uint8_t>(rgb >> 16),
+                                 static_cast<std::uint8_t>(rgb >> 8),
+                                 static_cast<std::uint8_t>(rgb), SlotColour::Alpha::opaque};
+    }
+    if (slotOf_[frameSlot] == frameSlot && palette[frameSlot].present &&
+        rgbOf(frameSlot) == frameRgb) {
+        return;
+    }
+    // Entry 255 is of another colour: it moves to a slot no pixel takes otherwise.
+    const auto moved = static_cast<std::uint8_t>(firstFrameEntry >= 0 ? firstFrameEntry : 254);
+    slotOf_[frameSlot] = moved;
+    colours_.slots[moved] = colours_.slots[frameSlot];
+    colours_.slots[frameSlot] = {0xFF, 0x00, 0xFF, SlotColour::Alpha::opaque};
+}
+
+void IndexSlots::remap(std::uint8_t* pixels, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t slot = slotOf_[pixels[i]];
+        used_[slot] = true;
+        pixels[i] = slot;
+    }
+}
+
+void IndexSlots::finish() {
+    for (std::size_t slot = 0; slot < 256; ++slot) {
+        if (!used_[slot] || slot == frameSlot) continue;
+        const SlotColour& colour = colours_.slots[slot];
+        see(colours_,
+            std::uint32_t{colour.red} << 16 | std::uint32_t{colour.green} << 8 | colour.blue);
+    }
+}
+
+}  // namespace mevrolxx

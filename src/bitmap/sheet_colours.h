@@ -1,0 +1,99 @@
+// A sheet read as colours ("-colours", and every RGB PNG): each pixel held is the number of a slot
+// that stands for one of the sheet's colours, so that the picture stays one byte per pixel and the
+// frame locator finds the frames as it does on a pen sheet.
+//
+// Slot 255 is the frame colour, exactly #FF00FF (opaque). Slots 0 to 254 are the other colours
+// of the held pixels, in the order the reader meets them (an indexed sheet: its palette entries,
+// by index). A sheet whose held rows (those within a frame's reach, pixel_buffer.h) bring more
+// than 255 other colours cannot be told apart in a byte: the reader stops with tooManyColours.
+// Which C64 colour each slot is gets decided after the frames are found (sprite_colours.h).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "bitmap/sheet_palette.h"
+
+namespace mevrolxx {
+
+// What a pixel of a sheet read as colours is. An RGBA pixel of alpha 0 is transparent (it is the
+// background, whatever colour that is), one of alpha 1 to 254 partly transparent (no C64
+// colour); every other pixel is opaque.
+struct SlotColour {
+    enum class Alpha : std::uint8_t { opaque, transparent, partial };
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    Alpha alpha = Alpha::opaque;
+};
+
+constexpr std::uint32_t frameRgb = 0xFF00FF;
+constexpr std::uint8_t frameSlot = 255;
+
+// The colours of a sheet as its reader found them.
+struct SheetColours {
+    bool read = false;  // the pixels are slots; false for a sheet of pens
+    std::array<SlotColour, 256> slots{};
+    // Every opaque colour anywhere on the sheet, held or not, the frame colour aside: bit
+    // (r << 16 | g << 8 | b) of this set of 2^24 bits. The palette is chosen by these.
+    std::vector<std::uint64_t> seen;
+};
+
+// The colour with RGB value `rgb` (r << 16 | g << 8 | b) is in the seen set.
+inline bool wasSeen(const SheetColours& colours, std::uint32_t rgb) {
+    return (colours.seen[rgb >> 6] >> (rgb & 63) & 1) != 0;
+}
+
+// Turns the RGB or RGBA pixels of a sheet into slots as the rows come in.
+class ColourSlots {
+public:
+    // Starts `colours` as a sheet read as colours, with no colour seen yet. Never fails but for
+    // memory (2 MiB for the seen set), which throws like any vector.
+    explicit ColourSlots(SheetColours& colours);
+
+    // Whether the row of `width` pixels of `channels` bytes (3: RGB, 4: RGBA) holds a frame pixel.
+    static bool holdsFramePixel(const std::uint8_t* row, std::size_t width, int channels);
+
+    // A held row: its slots into `out`, its colours into the seen set. False when it brings a
+    // 256th slot; `out` is then incomplete.
+    bool takeRow(const std::uint8_t* row, std::size_t width, int channels, std::uint8_t* out);
+
+    // A row that is not held: only its colours into the seen set.
+    void seeRow(const std::uint8_t* row, std::size_t width, int channels);
+
+private:
+    bool slotFor(std::uint32_t key, std::uint8_t& slot);
+
+    SheetColours& colours_;
+    static constexpr std::size_t tableSize = 1024;  // at least twice the 255 slots: short probes
+    std::uint32_t keys_[tableSize];
+    std::uint8_t values_[tableSize];
+    unsigned count_ = 0;
+};
+
+// The pixel values of an indexed sheet (BMP or PNG) read as colours: each index becomes the slot
+// of its palette entry's colour, every entry of exactly #FF00FF the frame slot 255. Index 255 of
+// another colour takes the slot of the first #FF00FF entry, which no pixel uses then; without
+// one the sheet has no frame, and it takes slot 254. An index the palette lacks is black.
+class IndexSlots {
+public:
+    // Fills the slots of `colours` from `palette`; never fails.
+    IndexSlots(const SheetPalette& palette, SheetColours& colours);
+
+    // Turns `count` indices into slots in place, noting which occur.
+    void remap(std::uint8_t* pixels, std::size_t count);
+    std::uint8_t slotOf(std::uint8_t index) const { return slotOf_[index]; }
+    void noteUsed(std::uint8_t slot) { used_[slot] = true; }
+
+    // Once every pixel has been remapped: the colours that occur go into the seen set.
+    void finish();
+
+private:
+    SheetColours& colours_;
+    std::array<std::uint8_t, 256> slotOf_{};
+    std::array<bool, 256> used_{};
+};
+
+}  // namespace mevrolxx

@@ -1,0 +1,91 @@
+// A sheet read as colours: the C64 palette it is drawn in, the background and the two shared
+// multicolours, each sprite's packing and own colour, and the checks that every sprite can be
+// packed exactly as it is drawn.
+//
+// Design: this stage runs once between the frame locator and the outputs, over every frame;
+// it returns what it decided, or the first fault in the order of the sprites, and creates
+// nothing. The encoder then packs each sprite from the pens spritePens gives it, in the
+// sprite's own packing: the pen convention's sticky multicolour does not apply.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "bitmap/pixel_buffer.h"
+#include "bitmap/sheet_colours.h"
+#include "bitmap/sheet_palette.h"
+#include "sprites/c64_palettes.h"
+#include "sprites/frame.h"
+#include "sprites/frame_locator.h"
+
+namespace mevrolxx {
+
+// The colour numbers fixed on the command line ("-bg", "-mc1", "-mc2"); the others are found.
+struct GivenColours {
+    std::optional<std::uint8_t> background;
+    std::optional<std::uint8_t> multicolour1;
+    std::optional<std::uint8_t> multicolour2;
+};
+
+// A slot's C64 colour once the palette is chosen: 0 to 15, or one of these two.
+constexpr std::uint8_t foreignColour = 16;      // no C64 colour (far from every entry, partly
+                                                // transparent, or the frame colour)
+constexpr std::uint8_t transparentColour = 17;  // alpha 0: the background, whichever it is
+
+// One sprite as it is drawn: its packing, and its own colour (the background's when it has
+// none).
+struct SpriteColouring {
+    bool multicolour = false;
+    std::uint8_t own = 0;
+};
+
+// What was decided for the sheet.
+struct ColourDecision {
+    const C64Palette* palette = &peptoPalette();
+    std::uint8_t background = 0;
+    std::uint8_t multicolour1 = 1;
+    std::uint8_t multicolour2 = 2;
+    std::array<std::uint8_t, 256> numberOf{};  // each slot's C64 colour
+    std::vector<SpriteColouring> sprites;      // by sprite number
+};
+
+// The first fault the checks met, over the sprites in their order and, within a sprite, a
+// colour that is none of the C64's first, then too many colours, then a pixel pair that does not
+// pair.
+struct ColourFault {
+    enum class Kind { none, notAC64Colour, tooManyColours, unpaired };
+    Kind kind = Kind::none;
+    std::ptrdiff_t sprite = 0;
+    // The pixel (for unpaired, the pair's left one) in sheet coordinates.
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    SlotColour colour;  // notAC64Colour: the pixel's colour as the file gives it
+};
+
+// The palette the sheet's colours fit best: the least total distance of its seen colours, each
+// to its nearest entry; on a tie the earlier one in c64Palettes.
+const C64Palette& choosePalette(const SheetColours& colours);
+
+// Decides everything for the sprites at `origins` (at least one) of a sheet read as colours,
+// then checks them in order. The palette, the slots' numbers, the background and the
+// multicolours are always set in `decision`; the sprites' colourings are complete when no
+// fault is returned.
+ColourFault decideColours(const PixelBuffer& pixels, const SheetColours& colours,
+                          const std::vector<SpriteOrigin>& origins, const GivenColours& given,
+                          ColourDecision& decision);
+
+// Each slot in the colour of its nearest entry of the chosen palette, whatever the distance
+// (transparency as the background, the frame slot as #FF00FF): the sheet as the preview shows it.
+SheetPalette shownColours(const SheetColours& colours, const ColourDecision& decision);
+
+// The pens of a checked sprite, 24 a row for 21 rows, as the encoder packs them: 0 the
+// background; hires 1 its own colour; multicolour 1 multicolour 1, 2 its own colour, 3
+// multicolour 2.
+using SpritePens = std::array<std::uint8_t, spriteWidth * spriteHeight>;
+void spritePens(const PixelBuffer& pixels, SpriteOrigin origin, const ColourDecision& decision,
+                const SpriteColouring& sprite, SpritePens& pens);
+
+}  // namespace mevrolxx
