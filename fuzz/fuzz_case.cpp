@@ -73,11 +73,11 @@ std::uint32_t addressCodeOf(std::uint32_t options) {
 
 std::uint32_t optionsOf(std::string_view bytes) {
     if (bytes.size() < optionBytes) return 0;
-    return static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[0]) |
-                                      static_cast<std::uint8_t>(bytes[1]) << 8 |
-                                      static_cast<std::uint8_t>(bytes[2]) << 16 |
-                                      static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[3]))
-                                          << 24);
+    std::uint32_t options = 0;
+    for (std::size_t k = optionBytes; k-- > 0;) {
+        options = options << 8 | static_cast<std::uint8_t>(bytes[k]);
+    }
+    return options;
 }
 
 std::uint32_t bigEndian(const std::string& bytes, std::size_t at) {
