@@ -56,6 +56,10 @@ bool createOutputFile(OutputFile& file, const std::string& name) {
     return true;
 }
 
+bool emptyOutputFile(OutputFile& file) {
+    return platform::emptyFile(file.id);
+}
+
 void writeLine(OutputFile& file, std::string_view text) {
     if (text.size() + 2 <= outputBufferSize) {
         // The usual case: the line and its CR LF go in as one piece.

@@ -68,6 +68,11 @@ void writeConsoleLine(std::string_view text) {
     current->console.append("\r\n");
 }
 
+void writeErrorLine(std::string_view text) {
+    current->errors.append(text);
+    current->errors.append("\n");
+}
+
 void readConsoleLine() {
     const std::string& input = current->input;
     while (current->inputConsumed < input.size()) {
@@ -115,14 +120,28 @@ FileKey fileKeyOf(FileId id) {
     return file != nullptr ? keyOf(file->name) : FileKey{};
 }
 
+FileKey standardOutputKey() {
+    return current->consoleFile.empty() ? FileKey{} : keyOf(current->consoleFile);
+}
+
+FileKey standardErrorKey() {
+    return current->errorsFile.empty() ? FileKey{} : keyOf(current->errorsFile);
+}
+
 FileId createForWriting(const std::string& name) {
     if (current->uncreatable.count(name) != 0) return noFile;
     const std::string target = fileNameOf(name);
     for (const OpenFile& file : openFiles) {
         if (file.open && file.forWriting && file.name == target) return noFile;
     }
-    current->files[target].clear();
+    current->files[target];  // created empty when missing, else kept as it is
     return addOpenFile(target, true);
+}
+
+bool emptyFile(FileId id) {
+    const OpenFile* file = fileOf(id);
+    if (file != nullptr) current->files[file->name].clear();
+    return true;
 }
 
 bool writeBytes(FileId id, const void* data, std::size_t count) {

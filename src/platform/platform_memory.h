@@ -17,6 +17,9 @@ struct World {
     std::string input;                   // what standard input holds
     std::size_t inputConsumed = 0;       // bytes of `input` the run has read
     std::string console;                 // every byte written to standard output
+    std::string errors;                  // every byte written to standard error, lines end in LF
+    std::string consoleFile;             // the file of `files` standard output goes to, if any
+    std::string errorsFile;              // the file of `files` standard error goes to, if any
     std::map<std::string, std::string> files;
     std::set<std::string> uncreatable;   // names that cannot be created for writing
     std::set<std::string> unwritable;    // names whose writes fail once the file is open

@@ -113,7 +113,8 @@ TEST(Program, EveryEndHasItsStatusAndNothingOnStandardError) {
 }
 
 // Outputs that would write over the picture, share a file or cannot be created: the message
-// with the name as given, status 1, and exactly these files left behind.
+// with the name as given, status 1, and exactly these files left behind; an existing file keeps
+// every byte, however the run ends before writing.
 TEST(Program, OutputsOnDisk) {
     struct Row {
         const char* name;
@@ -193,12 +194,9 @@ TEST(Program, OutputsOnDisk) {
             if (fixtures.count(name) == 0) left[name] = readFile(entry.path());
         }
 #ifndef _WIN32
-        // The old source file is there before the run; it is emptied only when created.
-        if (left.count("out.asm") == 0 && readFile(folder / "out.asm") == "old source") {
-            left["out.asm"] = "old source";
-        }
+        // The old source file is there before the run, and stays as it is.
         std::map<std::string, std::string> expected = row.left;
-        if (expected.count("out.asm") == 0) expected["out.asm"] = "old source";
+        expected["out.asm"] = "old source";
         EXPECT_EQ(left, expected);
 #else
         EXPECT_EQ(left, row.left);
