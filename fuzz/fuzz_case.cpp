@@ -178,13 +178,12 @@ const DialectText& dialectOf(std::uint32_t options) {
     return dialectTexts[dialectChoices[code].row];
 }
 
-// A label name: ASCII letters, digits and '_', not empty, not starting with a digit.
+// A label name: an ASCII letter, then ASCII letters, digits and '_', 32 characters at most.
 bool isLabelName(const std::string& name) {
-    if (name.empty() || (name[0] >= '0' && name[0] <= '9')) return false;
-    return std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-               c == '_';
-    });
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (name.empty() || name.size() > 32 || !letter(name[0])) return false;
+    return std::all_of(name.begin(), name.end(),
+                       [&](char c) { return letter(c) || (c >= '0' && c <= '9') || c == '_'; });
 }
 
 // A byte as the data lines of `dialect` write it.
@@ -580,7 +579,8 @@ memory::World worldOf(std::string_view bytes) {
 }
 
 std::string labelNameOf(std::string_view picture) {
-    static const std::string names[7] = {"s", "", "1x", "_x9", "Ship_2", "sp\xC3\xA9", "a-b"};
+    static const std::string names[7] = {
+        "s", "", "1x", "_x9", "Ship_2" + std::string(26, 'x'), "sp\xC3\xA9", std::string(33, 'x')};
     const std::size_t pick = picture.empty() ? 0 : static_cast<std::uint8_t>(picture.back()) & 7u;
     if (pick < 7) return names[pick];
     return picture.size() >= 8 ? std::string(picture.substr(6, 2)) : std::string();

@@ -2,6 +2,7 @@
 #include "app/console_text.h"
 
 #include <cstring>
+#include <string>
 
 #include "text/number_text.h"
 
@@ -19,6 +20,7 @@ constexpr std::string_view separator = " | ";
 constexpr std::string_view groupName = "Plumetide";
 
 constexpr std::string_view progressPrefix = " >> processing sprite: ";
+constexpr std::string_view warningPrefix = "mevrolxx: ";
 
 // Copies `piece` to `out` and returns the end of it.
 char* putText(char* out, std::string_view piece) {
@@ -55,9 +57,14 @@ std::string cannotWriteOutput(std::string_view name) {
 
 std::string badLabelName(std::string_view name) {
     std::string message =
-        "Error: Label name must start with a letter or _ and hold only letters, digits and _: ";
+        "Error: Label name must start with a letter, hold only letters, digits and _, and be at "
+        "most 32 long: ";
     message += name;
     return message;
+}
+
+std::string unknownOptionWarning(std::string_view word) {
+    return std::string(warningPrefix) + "unknown option ignored: " + std::string(word);
 }
 
 std::string_view readFailureMessage(ReadFailure failure) {

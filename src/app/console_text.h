@@ -1,5 +1,5 @@
 // Every text the tool writes on the console, in one place: the banner, the help, each message,
-// the progress line, the row line and the illegal-colour report.
+// the progress line, the row line, the illegal-colour report and the unknown-option warning.
 //
 // Several texts look wrong and stay exactly as they are on purpose: users' build scripts and
 // stored logs match them byte for byte.
@@ -18,7 +18,8 @@ namespace mevrolxx::console {
 // The banner line: the tool's name, the version of the build and the credits.
 std::string bannerLine();
 
-// The help text, a line each. "mevrolxx.exe" stands in it on every system, as it always has.
+// The help text, a line each: the lines it has always had, with "mevrolxx.exe" in them on every
+// system, then a line for each option added since, then two empty lines.
 inline constexpr std::string_view helpLines[] = {
     "> Usage: mevrolxx.exe -s <sourcefile> -d <destination file> <parameter list>",
     "",
@@ -32,8 +33,18 @@ inline constexpr std::string_view helpLines[] = {
     "  -hex using hex values instead of decimal values in output sourcecode file.",
     "  -acme Uses ACME output format instead of Kickassembler.",
     "        ( !byte $00...)",
-    "",
-    "",
+};
+inline constexpr std::string_view newerHelpLines[] = {
+    "  -f <spritepad file> also writes the sprites as a SpritePad file.",
+    "  -spd2 writes the SpritePad file as SpritePad 2.0 does (SPD version 1).",
+    "  -64tass Uses 64tass output format instead of Kickassembler.",
+    "  -ca65 Uses ca65 output format instead of Kickassembler.",
+    "  -dasm Uses dasm output format instead of Kickassembler.",
+    "  -xa Uses xa output format instead of Kickassembler.",
+    "  -l <name> labels name_0, name_1, ..., a colour table and constants in the sourcecode.",
+    "  -preview <png file> also writes a picture of what was found.",
+    "  -q no banner and no progress lines.",
+    "  --version prints the version line and ends.",
 };
 
 inline constexpr std::string_view pausePrompt = "Press RETURN to continue....";
@@ -79,6 +90,10 @@ inline constexpr std::string_view illegalColourLines[] = {
     "       colors 0-3 only inside rectangle frame.",
     "",
 };
+
+// The warnings on standard error, one line each, a run going on after them. Each begins with the
+// tool's name, so that a build log tells where it came from.
+std::string unknownOptionWarning(std::string_view word);
 
 // A line printed once per sprite or per sprite row, put together in place: a verbose run prints
 // hundreds of thousands of them, and a string for each would cost more than printing it.

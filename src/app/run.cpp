@@ -29,6 +29,11 @@ RunEnd fail(std::string_view message) {
     return RunEnd::failed;
 }
 
+// A warning: one line on standard error, and the run goes on.
+void warn(std::string_view text) {
+    platform::writeErrorLine(text);
+}
+
 // One output file the run was asked for, with what its checks need.
 struct RunOutput {
     const OutputWriter* writer;
@@ -128,8 +133,10 @@ RunEnd closeOutputs(std::vector<RunOutput>& outputs, bool report) {
     return RunEnd::complete;
 }
 
+// The progress line, with "-v" between empty lines; nothing with "-q".
 void printSpriteLines(const RunSettings& settings, std::ptrdiff_t n, SpriteOrigin origin,
                       std::int32_t width) {
+    if (settings.quiet) return;
     if (settings.verbose) printLine("");
     const std::int64_t offset = static_cast<std::int64_t>(origin.y) * width + origin.x;
     printLine(console::progressLine(n, origin, offset).view());
@@ -244,6 +251,9 @@ RunEnd convertSheet(const RunSettings& settings, std::vector<RunOutput>& outputs
 
 RunEnd printHelp() {
     for (const std::string_view line : console::helpLines) printLine(line);
+    for (const std::string_view line : console::newerHelpLines) printLine(line);
+    printLine("");
+    printLine("");
     return RunEnd::help;
 }
 
@@ -260,8 +270,12 @@ void printLine(std::string_view text) {
 }
 
 int runProgram(const std::vector<std::string>& arguments) {
-    printLine(console::bannerLine());
     const RunSettings settings = parseOptions(arguments);
+    if (settings.showVersion || !settings.quiet) printLine(console::bannerLine());
+    for (const std::string& word : settings.unknownWords) {
+        warn(console::unknownOptionWarning(word));
+    }
+    if (settings.showVersion) return 0;
     std::vector<RunOutput> outputs;
     RunEnd end = settings.showHelp ? printHelp() : convertSheet(settings, outputs);
     // A complete run's files are whole on disk while the prompt waits; after an error they are
@@ -269,7 +283,10 @@ int runProgram(const std::vector<std::string>& arguments) {
     if (end == RunEnd::complete) end = closeOutputs(outputs, true);
     if (settings.pauseAtEnd) pause();
     closeOutputs(outputs, false);
-    // Build scripts stop on a non-zero status: every end through an error message gives 1.
+    // Build scripts stop on a non-zero status: every end through an error message gives 1, and
+    // so does the help shown for want of an option, which is a mistake in the command; the help
+    // asked for, or for a run without any argument, gives 0.
+    if (end == RunEnd::help) return settings.helpAsked || arguments.empty() ? 0 : 1;
     return end == RunEnd::failed ? 1 : 0;
 }
 

@@ -18,20 +18,86 @@ std::string oneSpriteSheet(const BmpOptions& options = {}) {
     return encodeBmp(picture, options);
 }
 
-TEST(Run, HelpText) {
-    const char* cases[][3] = {{"", nullptr, nullptr},      {"-?", nullptr, nullptr},
-                              {"-help", nullptr, nullptr}, {"-h", "-s", "pic.bmp"},
-                              {"-f", "x.prg", nullptr},    {"-S", "pic.bmp", nullptr}};
-    for (const auto& words : cases) {
+// Argument lists with what they print on standard output and standard error, their status and
+// whether the run wrote its output.
+TEST(Run, ArgumentLists) {
+    const std::string help = readGolden("help.console");
+    const std::string banner = bannerLine();
+    const std::string helpAlone = help.substr(banner.size());
+    const std::string prompt = "Press RETURN to continue....\r\n";
+    const std::string progress = " >> processing sprite: 0 at position 1, 1 | offset: 29\r\n";
+    const auto unknown = [](const std::string& word) {
+        return "mevrolxx: unknown option ignored: " + word + "\n";
+    };
+    struct Row {
+        const char* name;
         std::vector<std::string> arguments;
-        for (const char* word : words) {
-            if (word != nullptr && *word != '\0') arguments.emplace_back(word);
-        }
-        SCOPED_TRACE(::testing::PrintToString(arguments));
-        const memory::World world = runTool(arguments, {{"pic.bmp", oneSpriteSheet()}});
-        expectGolden("help.console", world.console);
-        EXPECT_EQ(world.exitStatus, 0);
-        EXPECT_EQ(world.files.size(), 1u);
+        std::string out;
+        std::string err;
+        int status;
+        bool writes;  // out.asm is written
+    };
+    const Row rows[] = {
+        {"no argument at all", {}, help, "", 0, false},
+        {"-?", {"-?"}, help, "", 0, false},
+        {"-help", {"-help"}, help, "", 0, false},
+        {"-h with a whole job", {"-h", "-s", "pic.bmp", "-d", "out.asm"}, help, "", 0, false},
+        {"an empty argument alone", {""}, help, "", 1, false},
+        {"-p alone", {"-p"}, help + prompt, "", 1, false},
+        {"-p with -h", {"-p", "-h"}, help + prompt, "", 0, false},
+        {"only an option that does not count", {"-f", "x.spd"}, help, "", 1, false},
+        {"only unknown words",
+         {"-S", "pic.bmp"},
+         help,
+         unknown("-S") + unknown("pic.bmp"),
+         1,
+         false},
+        {"a misspelt dialect flag in a job",
+         {"-s", "pic.bmp", "-d", "out.asm", "-acm"},
+         banner + progress,
+         unknown("-acm"),
+         0,
+         true},
+        {"values are never unknown words",
+         {"-s", "pic.bmp", "-l", "-x", "-d", "out.asm"},
+         banner + "Error: Label name must start with a letter, hold only letters, digits and _, "
+                  "and be at most 32 long: -x\r\n",
+         "",
+         1,
+         false},
+        {"nothing after an empty word is read", {"-zz", "", "-yy"}, help, unknown("-zz"), 1, false},
+        {"-q alone", {"-q"}, helpAlone, "", 1, false},
+        {"-q with -h", {"-q", "-h"}, helpAlone, "", 0, false},
+        {"-q in a job", {"-q", "-s", "pic.bmp", "-d", "out.asm"}, "", "", 0, true},
+        {"-q keeps the warnings",
+         {"-s", "pic.bmp", "-d", "out.asm", "-q", "--quiet"},
+         "",
+         unknown("--quiet"),
+         0,
+         true},
+        {"--version", {"--version"}, banner, "", 0, false},
+        {"--version with a job, the help, -q and -p",
+         {"-s", "pic.bmp", "-d", "out.asm", "--version", "-h", "-q", "-p"},
+         banner,
+         "",
+         0,
+         false},
+        {"--version and an unknown word",
+         {"-version", "--version"},
+         banner,
+         unknown("-version"),
+         0,
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const memory::World world = runTool(row.arguments, {{"pic.bmp", oneSpriteSheet()}}, "\n");
+        EXPECT_EQ(world.console, row.out);
+        EXPECT_EQ(world.errors, row.err);
+        EXPECT_EQ(world.exitStatus, row.status);
+        EXPECT_EQ(world.files.count("out.asm"), row.writes ? 1u : 0u);
+        EXPECT_EQ(world.files.size(), row.writes ? 2u : 1u);
+        EXPECT_EQ(world.inputConsumed, row.out.ends_with(prompt) ? 1u : 0u);
     }
 }
 

@@ -48,6 +48,7 @@ TEST(OutputSafety, OnlyTheNamedFilesAreWritten) {
         std::string picture;
         std::vector<std::string> arguments;
         std::set<std::string> written;
+        std::string err = "";
     };
     const std::vector<std::string> both = {"-s", "work/sheet.bmp", "-d", "work/out.asm",
                                            "-b", "work/out.bin"};
@@ -85,11 +86,14 @@ TEST(OutputSafety, OnlyTheNamedFilesAreWritten) {
         std::filesystem::create_directory(folder / "work");
         writeFile(folder / "work/sheet.bmp", row.picture);
         const ProgramRun run = runProgram(folder, row.arguments);
-        // Status 1 exactly when the run printed an error.
-        const bool error = run.out.find("\nError:") != std::string::npos ||
-                           run.out.find("\nERROR:") != std::string::npos;
+        // Status 1 exactly when the run printed an error or showed the help for want of an
+        // option.
+        const bool error =
+            run.out.find("\nError:") != std::string::npos ||
+            run.out.find("\nERROR:") != std::string::npos ||
+            (run.out.find("> Usage:") != std::string::npos && row.arguments[0] != "-h");
         EXPECT_EQ(run.status, error ? 1 : 0);
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, row.err);
         std::set<std::string> expected = runner;
         expected.insert(row.written.begin(), row.written.end());
         EXPECT_EQ(listing(folder), expected);

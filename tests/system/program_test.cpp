@@ -19,9 +19,10 @@ std::string golden(const std::string& name) {
     return readGolden(name);
 }
 
-// Every end of a run with its exit status: 0 after a complete run and after the help, 1 after
-// every error message; nothing ever goes to standard error.
-TEST(Program, EveryEndHasItsStatusAndNothingOnStandardError) {
+// Every end of a run with its exit status and its warnings: 0 after a complete run and after the
+// help asked for, 1 after every error message and after the help shown for want of an option;
+// standard error holds the warnings and nothing else.
+TEST(Program, EveryEndHasItsStatusAndItsWarnings) {
     TempFolder folder;
     writeFile(folder / "sheet.bmp", mixedSheet());
     writeFile(folder / "bad.bmp", "BX");
@@ -38,15 +39,24 @@ TEST(Program, EveryEndHasItsStatusAndNothingOnStandardError) {
         std::vector<std::string> arguments;
         std::string out;
         int status;
+        std::string err = "";
     };
     std::vector<Row> rows = {
         {"help", {}, golden("help.console"), 0},
         {"help asked for", {"-h", "-s", "sheet.bmp", "-d", "out.asm"}, golden("help.console"), 0},
+        {"help for want of an option",
+         {"-x"},
+         golden("help.console"),
+         1,
+         errorLine("mevrolxx: unknown option ignored: -x")},
+        {"version", {"--version", "-s", "sheet.bmp", "-d", "out.asm"}, banner, 0},
         {"complete run", {"-s", "sheet.bmp", "-d", "out.asm", "-b", "out.bin"}, job, 0},
+        {"quiet run", {"-q", "-s", "sheet.bmp", "-d", "out.asm", "-b", "out.bin"}, "", 0},
         {"verbose run, unknown word ignored",
          {"-s", "sheet.bmp", "-d", "out.asm", "-v", "-x"},
          golden("mixed-kick-dec-verbose.console"),
-         0},
+         0,
+         errorLine("mevrolxx: unknown option ignored: -x")},
         {"no source name", {"-d", "out.asm"}, banner + "Error: No source filename found.\r\n", 1},
         {"wrong extension",
          {"-s", "sheet.gif"},
@@ -107,7 +117,7 @@ TEST(Program, EveryEndHasItsStatusAndNothingOnStandardError) {
         const ProgramRun run = runProgram(folder, row.arguments);
         EXPECT_EQ(run.status, row.status);
         EXPECT_EQ(run.out, row.out);
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, row.err);
     }
     EXPECT_EQ(readFile(folder / "sheet.bmp"), mixedSheet());
 }
@@ -258,7 +268,7 @@ TEST(Program, FileHeldByAnotherProgramIsLeftAlone) {
 TEST(Program, PauseWithEmptyInputDoesNotWait) {
     TempFolder folder;
     const ProgramRun run = runProgram(folder, {"-p"}, "");
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 1);  // "-p" alone is no option that counts
     EXPECT_EQ(run.out, golden("help.console") + "Press RETURN to continue....\r\n");
 }
 
