@@ -1,5 +1,5 @@
 // Every text the tool writes on the console, in one place: the banner, the help, each message,
-// the progress line, the row line, the illegal-colour report and the unknown-option warning.
+// the progress line, the row line, the illegal-colour report and the warnings.
 //
 // Several texts look wrong and stay exactly as they are on purpose: users' build scripts and
 // stored logs match them byte for byte.
@@ -94,6 +94,16 @@ inline constexpr std::string_view illegalColourLines[] = {
 // The warnings on standard error, one line each, a run going on after them. Each begins with the
 // tool's name, so that a build log tells where it came from.
 std::string unknownOptionWarning(std::string_view word);
+// Pixels of the frame colour that lie on no found frame: their count and the first in scan order.
+std::string strayFramePixelsWarning(std::uint64_t count, std::int64_t x, std::int64_t y);
+// Sprites packed multicolour only because an earlier one was, whose odd columns held pixels that
+// the packing drops.
+std::string multicolourLossWarning(std::uint64_t count, std::ptrdiff_t firstSprite);
+// Where the illegal colour of the report stands.
+std::string illegalColourPlace(std::uint8_t index, std::int64_t x, std::int64_t y,
+                               std::ptrdiff_t sprite);
+// A picture file that ends inside its pixel rows, by `missing` bytes.
+std::string cutPictureWarning(std::uint64_t missing);
 
 // A line printed once per sprite or per sprite row, put together in place: a verbose run prints
 // hundreds of thousands of them, and a string for each would cost more than printing it.

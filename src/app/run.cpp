@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "sprites/frame_locator.h"
 #include "sprites/sprite_encoder.h"
+#include "sprites/stray_pixels.h"
 
 namespace mevrolxx {
 
@@ -32,6 +33,15 @@ RunEnd fail(std::string_view message) {
 // A warning: one line on standard error, and the run goes on.
 void warn(std::string_view text) {
     platform::writeErrorLine(text);
+}
+
+// The frame-colour pixels that the found frames' boxes do not account for, when there are any.
+void warnOfStrayFramePixels(const PixelBuffer& pixels, FrameBoxes& boxes) {
+    if (pixels.width <= 0) return;
+    const StrayPixels stray = boxes.strayPixels(pixels);
+    if (stray.count == 0) return;
+    warn(console::strayFramePixelsWarning(stray.count, stray.first % pixels.width,
+                                          stray.first / pixels.width));
 }
 
 // One output file the run was asked for, with what its checks need.
@@ -171,7 +181,9 @@ bool anyKeepsSprites(const std::vector<RunOutput>& outputs) {
 // Sprite after sprite, in scan order from `origin` on: its console lines, then its block in each
 // output. A sprite with an illegal colour ends the run before anything of it is written, and so
 // does, before its progress line, a sprite beyond the most an SPD version 1 file holds when that
-// file is asked for. Every output's finish learns how the run ended.
+// file is asked for. Every output's finish learns how the run ended. The sprites that lost pixels
+// to a multicolour packing they did not need are told of at the end, on every end; after a
+// complete run, so are the frame-colour pixels that are on no frame.
 RunEnd writeSprites(const RunSettings& settings, const Picture& picture, FrameScan& scan,
                     SpriteOrigin origin, std::vector<RunOutput>& outputs,
                     const OutputFormat& format) {
@@ -185,8 +197,15 @@ RunEnd writeSprites(const RunSettings& settings, const Picture& picture, FrameSc
     SpriteRecord record;
     bool multicolour = false;
     std::ptrdiff_t n = 0;
+    FrameBoxes boxes(pixels.width);  // every sprite's, for the frame check at the end
+    std::uint64_t losses = 0;
+    std::ptrdiff_t firstLoss = 0;
+    const auto warnOfLosses = [&] {
+        if (losses > 0) warn(console::multicolourLossWarning(losses, firstLoss));
+    };
     // An end through an error after its message: every output's last step, told how.
     const auto stop = [&](RunOutcome::End end) {
+        warnOfLosses();
         outcome.end = end;
         finishOutputs(outputs, format, outcome);
         return RunEnd::failed;
@@ -202,6 +221,9 @@ RunEnd writeSprites(const RunSettings& settings, const Picture& picture, FrameSc
         printRowLines(settings, record, encoding);
         if (encoding.illegalRow < spriteHeight) {
             for (const std::string_view line : console::illegalColourLines) printLine(line);
+            warn(console::illegalColourPlace(encoding.illegalIndex,
+                                             origin.x + encoding.illegalColumn,
+                                             origin.y + encoding.illegalRow, n));
             outcome.failingOrigin = origin;
             outcome.illegalRow = encoding.illegalRow;
             return stop(RunOutcome::End::illegalColour);
@@ -211,13 +233,17 @@ RunEnd writeSprites(const RunSettings& settings, const Picture& picture, FrameSc
             if (output.writer->block != nullptr) output.writer->block(output.file, format, block);
         }
         if (keep) kept.push_back({origin, multicolour, record.bytes});
+        boxes.add(origin);
+        if (encoding.losesPixels && losses++ == 0) firstLoss = n;
         ++n;
         if (const RunOutput* failed = firstFailedWrite(outputs)) {
             printLine(console::cannotWriteOutput(failed->name));
             return stop(RunOutcome::End::error);
         }
     } while (nextSpriteOrigin(pixels, scan, origin));
+    warnOfLosses();
     finishOutputs(outputs, format, outcome);
+    warnOfStrayFramePixels(pixels, boxes);
     return RunEnd::complete;
 }
 
@@ -231,9 +257,16 @@ RunEnd convertSheet(const RunSettings& settings, std::vector<RunOutput>& outputs
     Picture picture;
     const ReadFailure failure = readBitmap(settings.sourceFileName, *source.format, picture);
     if (failure != ReadFailure::none) return fail(console::readFailureMessage(failure));
+    if (picture.pixels.missing > 0) warn(console::cutPictureWarning(picture.pixels.missing));
     FrameScan scan;
     SpriteOrigin origin;
-    if (!nextSpriteOrigin(picture.pixels, scan, origin)) return fail(console::noSpriteData);
+    if (!nextSpriteOrigin(picture.pixels, scan, origin)) {
+        fail(console::noSpriteData);
+        // The one place a user learns why: every pixel of the frame colour is on no frame.
+        FrameBoxes none(picture.pixels.width);
+        warnOfStrayFramePixels(picture.pixels, none);
+        return RunEnd::failed;
+    }
     if (settings.previewOutput && !previewFits(picture.pixels.width, picture.pixels.height)) {
         return fail(console::sheetTooLargeForPreview);
     }

@@ -255,6 +255,7 @@ ReadFailure loadBitmap(platform::FileId file, BmpHeader& header, PixelBuffer& pi
     if (size >= 0) {
         const std::int64_t left = std::max<std::int64_t>(0, size - reader.consumed());
         const std::uint64_t supplied = std::min(total, static_cast<std::uint64_t>(left));
+        pixels.missing = total - supplied;
         return placeRows(reader, topDown, supplied, pixels) ? ReadFailure::none
                                                             : ReadFailure::tooLarge;
     }
@@ -262,6 +263,7 @@ ReadFailure loadBitmap(platform::FileId file, BmpHeader& header, PixelBuffer& pi
     bool fits = true;
     std::unique_ptr<std::uint8_t[]> bytes = readUpTo(reader, total, count, fits);
     if (!fits) return ReadFailure::tooLarge;
+    pixels.missing = total - count;
     ByteReader inMemory(std::move(bytes), count);
     return placeRows(inMemory, topDown, count, pixels) ? ReadFailure::none : ReadFailure::tooLarge;
 }

@@ -31,8 +31,9 @@ constexpr std::int16_t bmpMagic = 19778;  // "BM"
 // Reads `file` front to back: bfType, the other header fields, the bytes up to the pixel rows
 // (keeping the palette entries on the way), then the rows. Bytes past the end of the file read
 // as 0 and entries it lacks stay missing; a short file is not an error. Returns none when the
-// headers and every pixel the file holds are in place, bmpHeader when bfType is not "BM" (nothing
-// after it was read) and tooLarge when the pixels the file holds do not fit in memory.
+// headers and every pixel the file holds are in place (pixels.missing counting the pixels the
+// file ends before), bmpHeader when bfType is not "BM" (nothing after it was read) and tooLarge
+// when the pixels the file holds do not fit in memory.
 ReadFailure loadBitmap(platform::FileId file, BmpHeader& header, PixelBuffer& pixels,
                        SheetPalette& palette);
 

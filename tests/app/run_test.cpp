@@ -1,9 +1,13 @@
 // Whole runs through the front end and the reader: banner, help, pause, and each error end.
+#include <algorithm>
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include "bmp_builder.h"
 #include "support/golden.h"
 #include "support/runs.h"
+#include "support/sheets.h"
 
 namespace mevrolxx::testing {
 namespace {
@@ -98,6 +102,81 @@ TEST(Run, ArgumentLists) {
         EXPECT_EQ(world.files.count("out.asm"), row.writes ? 1u : 0u);
         EXPECT_EQ(world.files.size(), row.writes ? 2u : 1u);
         EXPECT_EQ(world.inputConsumed, row.out.ends_with(prompt) ? 1u : 0u);
+    }
+}
+
+// The console of a run without "-q": without the banner, each progress line and, with "-v", the
+// empty lines around it.
+std::string withoutBannerAndProgress(const std::string& console, bool verbose) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < console.size();) {
+        const std::size_t end = console.find("\r\n", at) + 2;
+        lines.push_back(console.substr(at, end - at));
+        at = end;
+    }
+    std::string kept;
+    for (std::size_t k = 1; k < lines.size(); ++k) {
+        const auto isProgress = [&](std::size_t i) {
+            return i < lines.size() && lines[i].starts_with(" >> processing sprite: ");
+        };
+        if (isProgress(k) || (verbose && (isProgress(k + 1) || isProgress(k - 1)))) continue;
+        kept += lines[k];
+    }
+    return kept;
+}
+
+// "-q" on every end: the same run without the banner and the progress lines, and the same
+// warnings, status and files.
+TEST(Run, QuietOnEveryEnd) {
+    sheets::Picture illegal = mixedPicture();
+    sheets::setPixel(illegal, 60, 9, 4);
+    sheets::Picture stray = mixedPicture();
+    sheets::setPixel(stray, 79, 25, 255);
+    const std::map<std::string, std::string> files = {
+        {"sheet.bmp", mixedSheet()},
+        {"illegal.bmp", sheets::encodeBmp(illegal)},
+        {"stray.bmp", sheets::encodeBmp(stray)},
+        {"blank.bmp", sheets::encodeBmp(sheets::blankPicture(8, 8, 255))},
+        {"bad.bmp", "BX"},
+        {"old.asm", "old"},
+    };
+    const std::vector<std::string> job = {"-s", "sheet.bmp", "-d", "out.asm", "-b", "out.bin"};
+    struct End {
+        std::vector<std::string> arguments;
+        bool warns;  // something goes to standard error
+    };
+    const End ends[] = {
+        {job, false},
+        {{"-s", "sheet.bmp", "-d", "out.asm", "-v", "-hex"}, false},
+        {{"-s", "stray.bmp", "-d", "out.asm", "-p"}, true},
+        {{"-h"}, false},
+        {{"-f", "x.spd", "-x"}, true},
+        {{"-d", "out.asm"}, false},
+        {{"-s", "sheet.gif"}, false},
+        {{"-s", "none.bmp"}, false},
+        {{"-s", "bad.bmp"}, false},
+        {{"-s", "blank.bmp", "-d", "out.asm"}, true},
+        {{"-s", "sheet.bmp"}, false},
+        {{"-s", "sheet.bmp", "-d", "out.asm", "-b"}, false},
+        {{"-s", "sheet.bmp", "-d", "old.asm", "-b", "old.asm"}, false},
+        {{"-s", "sheet.bmp", "-d", "out.asm", "-l", "1x"}, false},
+        {{"-s", "illegal.bmp", "-d", "out.asm", "-v", "-p"}, true},
+        {{"-s", "illegal.bmp", "-d", "out.asm", "-f", "out.spd", "-spd2"}, true},
+    };
+    for (const End& end : ends) {
+        const std::vector<std::string>& arguments = end.arguments;
+        SCOPED_TRACE(::testing::PrintToString(arguments));
+        const memory::World loud = runTool(arguments, files, "\n");
+        std::vector<std::string> quietArguments = arguments;
+        quietArguments.insert(quietArguments.begin(), "-q");
+        const memory::World quiet = runTool(quietArguments, files, "\n");
+        const bool verbose = std::find(arguments.begin(), arguments.end(), "-v") != arguments.end();
+        EXPECT_EQ(quiet.console, withoutBannerAndProgress(loud.console, verbose));
+        EXPECT_EQ(quiet.errors, loud.errors);
+        EXPECT_EQ(loud.errors.empty(), !end.warns);
+        EXPECT_EQ(quiet.exitStatus, loud.exitStatus);
+        EXPECT_TRUE(quiet.files == loud.files);
+        EXPECT_EQ(quiet.inputConsumed, loud.inputConsumed);
     }
 }
 

@@ -86,7 +86,8 @@ TEST(Program, EveryEndHasItsStatusAndItsWarnings) {
              "ERROR: Illegal use of color value found on current line.\r\n" +
              "       Remap colors on source pic and use\r\n" +
              "       colors 0-3 only inside rectangle frame.\r\n\r\n",
-         1},
+         1,
+         errorLine("mevrolxx: colour index 4 at 60, 9 in sprite 2")},
         {"the picture as output",
          {"-s", "sheet.bmp", "-d", "sheet.bmp"},
          banner + "Error: Output file is the source picture: sheet.bmp\r\n",
@@ -120,6 +121,47 @@ TEST(Program, EveryEndHasItsStatusAndItsWarnings) {
         EXPECT_EQ(run.err, row.err);
     }
     EXPECT_EQ(readFile(folder / "sheet.bmp"), mixedSheet());
+}
+
+// Standard output and standard error into one file (2>&1): each warning stands right after the
+// line it explains, although standard output reaches a file in blocks.
+TEST(Program, WarningsFollowTheLinesTheyExplain) {
+    TempFolder folder;
+    sheets::Picture broken = sheets::blankPicture(60, 30);
+    sheets::drawFrame(broken, 30, 5);
+    sheets::setPixel(broken, 40, 5, 0);
+    writeFile(folder / "broken.bmp", sheets::encodeBmp(broken));
+    sheets::Picture illegal = mixedPicture();
+    sheets::setPixel(illegal, 60, 9, 4);
+    writeFile(folder / "illegal.bmp", sheets::encodeBmp(illegal));
+    writeFile(folder / "sheet.bmp", mixedSheet());
+    writeFile(folder / "stdin.txt", "");
+    const std::string banner = golden("help.console").substr(0, 65);
+    const std::string job = golden("mixed-kick-dec.console");
+    struct Row {
+        const char* name;
+        std::string arguments;
+        std::string both;
+    };
+    const Row rows[] = {
+        {"an unknown word after the banner", "-s sheet.bmp -x -d out.asm",
+         banner + errorLine("mevrolxx: unknown option ignored: -x") + job.substr(banner.size())},
+        {"the frame pixels after the message", "-s broken.bmp -d out.asm",
+         banner + "Error: No spritedata found in source file.\r\n" +
+             errorLine("mevrolxx: 93 pixels of the frame colour are on no frame; the first at 30, "
+                       "5")},
+        {"the place after the report", "-s illegal.bmp -d out.asm -q",
+         "\r\nERROR: Illegal use of color value found on current line.\r\n"
+         "       Remap colors on source pic and use\r\n"
+         "       colors 0-3 only inside rectangle frame.\r\n\r\n" +
+             errorLine("mevrolxx: colour index 4 at 60, 9 in sprite 2")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        runInFolder(folder,
+                    quoted(programPath()) + " " + row.arguments + " <stdin.txt >both.txt 2>&1");
+        EXPECT_EQ(readFile(folder / "both.txt"), row.both);
+    }
 }
 
 // Outputs that would write over the picture, share a file or cannot be created: the message
