@@ -49,6 +49,9 @@ inline constexpr std::string_view newerHelpLines[] = {
 
 inline constexpr std::string_view pausePrompt = "Press RETURN to continue....";
 
+// The end for any allocation that fails, wherever the run stands.
+inline constexpr std::string_view outOfMemory = "Error: Out of memory.";
+
 // The error ends of the run before the sprites, in the order the run meets them.
 inline constexpr std::string_view noSourceName = "Error: No source filename found.";
 // Without a space after the full stop, as it has always read.

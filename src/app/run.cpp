@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "app/console_text.h"
 #include "app/options.h"
@@ -302,18 +303,37 @@ void printLine(std::string_view text) {
     platform::writeConsoleLine(text);
 }
 
-int runProgram(const std::vector<std::string>& arguments) {
-    const RunSettings settings = parseOptions(arguments);
-    if (settings.showVersion || !settings.quiet) printLine(console::bannerLine());
-    for (const std::string& word : settings.unknownWords) {
-        warn(console::unknownOptionWarning(word));
+int runProgram() {
+    std::vector<std::string> arguments;
+    try {
+        arguments = platform::arguments();
+    } catch (const std::bad_alloc&) {
+        printLine(console::outOfMemory);
+        return 1;
     }
-    if (settings.showVersion) return 0;
+    return runProgram(arguments);
+}
+
+int runProgram(const std::vector<std::string>& arguments) {
+    RunSettings settings;
     std::vector<RunOutput> outputs;
-    RunEnd end = settings.showHelp ? printHelp() : convertSheet(settings, outputs);
-    // A complete run's files are whole on disk while the prompt waits; after an error they are
-    // closed, with what they hold, only after it, and what goes wrong then is not reported.
-    if (end == RunEnd::complete) end = closeOutputs(outputs, true);
+    RunEnd end = RunEnd::failed;
+    try {
+        settings = parseOptions(arguments);
+        if (settings.showVersion || !settings.quiet) printLine(console::bannerLine());
+        for (const std::string& word : settings.unknownWords) {
+            warn(console::unknownOptionWarning(word));
+        }
+        if (settings.showVersion) return 0;
+        end = settings.showHelp ? printHelp() : convertSheet(settings, outputs);
+        // A complete run's files are whole on disk while the prompt waits; after an error they
+        // are closed, with what they hold, only after it, and what goes wrong then is not
+        // reported.
+        if (end == RunEnd::complete) end = closeOutputs(outputs, true);
+    } catch (const std::bad_alloc&) {
+        // Wherever memory ran out, the run ends like any error: the files keep what they hold.
+        end = fail(console::outOfMemory);
+    }
     if (settings.pauseAtEnd) pause();
     closeOutputs(outputs, false);
     // Build scripts stop on a non-zero status: every end through an error message gives 1, and

@@ -37,9 +37,12 @@ const PictureFormat* pictureFormatFor(std::string_view extension) {
 ReadFailure readBitmap(const std::string& name, const PictureFormat& format, Picture& picture) {
     const platform::FileId file = platform::openForReading(name);
     if (file == platform::noFile) return ReadFailure::notFound;
-    const ReadFailure failure = format.read(file, picture);
-    platform::closeFile(file);
-    return failure;
+    // Closed on every way out, the exception for a lack of memory included.
+    struct Closer {
+        platform::FileId id;
+        ~Closer() { platform::closeFile(id); }
+    } closer{file};
+    return format.read(file, picture);
 }
 
 }  // namespace mevrolxx

@@ -33,7 +33,8 @@ constexpr std::int16_t bmpMagic = 19778;  // "BM"
 // as 0 and entries it lacks stay missing; a short file is not an error. Returns none when the
 // headers and every pixel the file holds are in place (pixels.missing counting the pixels the
 // file ends before), bmpHeader when bfType is not "BM" (nothing after it was read) and tooLarge
-// when the pixels the file holds do not fit in memory.
+// when the pixels the file holds are more than a size_t can count twice over. Throws
+// std::bad_alloc when memory for them cannot be had.
 ReadFailure loadBitmap(platform::FileId file, BmpHeader& header, PixelBuffer& pixels,
                        SheetPalette& palette);
 

@@ -13,6 +13,7 @@
 
 #include "bitmap/byte_reader.h"
 #include "bitmap/kept_rows.h"
+#include "bitmap/zlib_memory.h"
 
 namespace mevrolxx {
 
@@ -33,9 +34,12 @@ std::uint32_t crcOf(std::uint32_t crc, const std::uint8_t* bytes, std::size_t co
     return static_cast<std::uint32_t>(crc32(crc, bytes, static_cast<uInt>(count)));
 }
 
+// A block of `size` bytes, within the largest picture; throws std::bad_alloc when it cannot be had.
 PixelBlock takeBlock(std::uint64_t size) {
     const auto bytes = static_cast<std::size_t>(size);
-    return PixelBlock(platform::allocateBlock(bytes), bytes);
+    std::uint8_t* block = platform::allocateBlock(bytes);
+    if (block == nullptr) throw std::bad_alloc();
+    return PixelBlock(block, bytes);
 }
 
 // Fills all `count` bytes of `target`; false when the file ends first.
@@ -99,10 +103,14 @@ public:
         if (started_) inflateEnd(&stream_);
     }
 
-    // Sets up the zlib stream and the output block; false when memory is short.
+    // Sets up the zlib stream and the output block; false when zlib refuses for another reason
+    // than memory. Throws std::bad_alloc when memory is short.
     bool start() {
-        window_.reset(new (std::nothrow) std::uint8_t[blockSize]);
-        started_ = window_ != nullptr && inflateInit(&stream_) == Z_OK;
+        window_.reset(new std::uint8_t[blockSize]);
+        useOperatorNew(stream_);
+        const int status = inflateInit(&stream_);
+        if (status == Z_MEM_ERROR) throw std::bad_alloc();
+        started_ = status == Z_OK;
         return started_;
     }
 
@@ -125,7 +133,7 @@ public:
             if (taken != ReadFailure::none) return taken;
             // An error or the stream's end after the last row's bytes is not looked at.
             if (complete()) break;
-            if (status == Z_MEM_ERROR) return ReadFailure::tooLarge;
+            if (status == Z_MEM_ERROR) throw std::bad_alloc();
             if (status == Z_STREAM_END) return ReadFailure::pngDamaged;  // ends before the last row
             if (status != Z_OK && status != Z_BUF_ERROR) return ReadFailure::pngDamaged;
             if (status == Z_BUF_ERROR) break;  // no progress possible
@@ -160,35 +168,33 @@ private:
                 continue;
             }
             const std::size_t piece = std::min<std::size_t>(count, width_ - filled_);
-            if (!makeRoom(filled_ + piece)) return ReadFailure::tooLarge;
+            makeRoom(filled_ + piece);
             std::memcpy(current_.get() + filled_, bytes, piece);
             filled_ += piece;
             bytes += piece;
             count -= piece;
-            if (filled_ == width_ && !endRow()) return ReadFailure::tooLarge;
+            if (filled_ == width_) endRow();
         }
         return ReadFailure::none;
     }
 
     // Room for `count` bytes of the row being filled. The first row's buffer grows with its
     // bytes; later rows follow a whole row already decoded and take a whole row at once.
-    bool makeRoom(std::size_t count) {
-        if (count <= current_.size()) return true;
+    void makeRoom(std::size_t count) {
+        if (count <= current_.size()) return;
         const std::uint64_t grown =
             rowsDone_ > 0
                 ? width_
                 : std::min<std::uint64_t>(
                       width_, std::max<std::uint64_t>({count, blockSize, 2u * current_.size()}));
         PixelBlock larger = takeBlock(grown);
-        if (!larger) return false;
         if (filled_ > 0) std::memcpy(larger.get(), current_.get(), filled_);
         current_ = std::move(larger);
-        return true;
     }
 
     // Unfilters the complete row, keeps it where a frame can reach it and makes it the prior row
-    // of the next one. False when memory is short.
-    bool endRow() {
+    // of the next one.
+    void endRow() {
         std::uint8_t* row = current_.get();
         unfilterRow(filter_, row, rowsDone_ > 0 ? previous_.get() : nullptr, width_);
         const auto i = static_cast<std::int64_t>(rowsDone_);
@@ -197,28 +203,25 @@ private:
             kept_.keep(i, i + reach_);
             keep = true;
         }
-        if (keep && !store(row)) return false;
+        if (keep) store(row);
         ++rowsDone_;
         std::swap(current_, previous_);
         filterRead_ = false;
         filled_ = 0;
-        return true;
     }
 
-    bool store(const std::uint8_t* row) {
+    void store(const std::uint8_t* row) {
         const std::uint64_t needed = std::uint64_t{stored_} + width_;
         if (needed > storage_.size()) {
             const std::uint64_t grown =
                 std::min<std::uint64_t>(std::uint64_t{height_} * width_,
                                         std::max<std::uint64_t>(needed, 2u * storage_.size()));
             PixelBlock larger = takeBlock(grown);
-            if (!larger) return false;
             if (stored_ > 0) std::memcpy(larger.get(), storage_.get(), stored_);
             storage_ = std::move(larger);
         }
         std::memcpy(storage_.get() + stored_, row, width_);
         stored_ = static_cast<std::size_t>(needed);
-        return true;
     }
 
     const std::uint32_t width_;
@@ -356,7 +359,6 @@ ReadFailure readChunks(ByteReader& reader, RowDecoder& rows, SheetPalette& palet
 ReadFailure loadPng(platform::FileId file, PngImage& image, PixelBuffer& pixels,
                     SheetPalette& palette) {
     ByteReader reader(file);
-    if (!reader.usable()) return ReadFailure::tooLarge;
     const ReadFailure header = readHeader(reader, image.header);
     if (header != ReadFailure::none) return header;
     pixels.width = static_cast<std::int32_t>(image.header.width);

@@ -31,7 +31,8 @@ struct PngImage {
 // Fills the 256 entries of `palette` from PLTE (present only where PLTE has them) and keeps in
 // `pixels` the rows a frame can reach. Memory grows with the rows decoded, never with what IHDR
 // claims. Returns the first failure met (signature, damage, format, interlace, size, in that
-// order of the checks); after one, `pixels` is unusable.
+// order of the checks); after one, `pixels` is unusable. Throws std::bad_alloc when memory for
+// the rows or for zlib cannot be had.
 ReadFailure loadPng(platform::FileId file, PngImage& image, PixelBuffer& pixels,
                     SheetPalette& palette);
 

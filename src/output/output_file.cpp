@@ -2,7 +2,6 @@
 #include "output/output_file.h"
 
 #include <cstring>
-#include <new>
 #include <utility>
 
 namespace mevrolxx {
@@ -48,8 +47,7 @@ OutputFile::~OutputFile() {
 
 bool createOutputFile(OutputFile& file, const std::string& name) {
     closeOutputFile(file);
-    std::unique_ptr<char[]> buffer(new (std::nothrow) char[outputBufferSize + outputSlack]);
-    if (!buffer) return false;
+    std::unique_ptr<char[]> buffer(new char[outputBufferSize + outputSlack]);
     file.id = platform::createForWriting(name);
     if (file.id == platform::noFile) return false;
     file.buffer = std::move(buffer);

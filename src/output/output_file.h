@@ -38,8 +38,9 @@ struct OutputFile {
 };
 
 // Opens `name` for writing into `file`, creating it when it does not exist; an existing file
-// keeps its bytes until emptyOutputFile. False, leaving no file, when the buffer cannot be had or
-// the platform refuses (a directory, a missing folder, a file this run already writes).
+// keeps its bytes until emptyOutputFile. False, leaving no file, when the platform refuses (a
+// directory, a missing folder, a file this run already writes). Throws std::bad_alloc when the
+// buffer cannot be had.
 bool createOutputFile(OutputFile& file, const std::string& name);
 
 // Cuts the file to zero length before anything is written to it; false when the system refuses.

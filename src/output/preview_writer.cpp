@@ -328,8 +328,7 @@ void writePreview(OutputFile& file, const OutputFormat& format, const RunOutcome
     }
     PreviewPainter painter(format.colours, outcome);
     const auto width = static_cast<std::size_t>(painter.width());
-    std::unique_ptr<std::uint8_t[]> row(new (std::nothrow) std::uint8_t[width]);
-    if (!row) return;
+    std::unique_ptr<std::uint8_t[]> row(new std::uint8_t[width]);
     PngWriter writer({putIntoFile, &file});
     if (!writer.start(static_cast<std::uint32_t>(painter.width()),
                       static_cast<std::uint32_t>(painter.height()), painter.palette().data(),

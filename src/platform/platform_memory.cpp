@@ -21,6 +21,16 @@ struct OpenFile {
 
 memory::World* current = nullptr;
 std::vector<OpenFile> openFiles;
+// Nonzero while a platform call does its own bookkeeping: those allocations are not the run's.
+int uncounted = 0;
+
+// Marks the platform's own work for the length of a call.
+struct Bookkeeping {
+    Bookkeeping() { ++uncounted; }
+    ~Bookkeeping() { --uncounted; }
+    Bookkeeping(const Bookkeeping&) = delete;
+    Bookkeeping& operator=(const Bookkeeping&) = delete;
+};
 
 OpenFile* fileOf(platform::FileId id) {
     if (id < 0 || static_cast<std::size_t>(id) >= openFiles.size()) return nullptr;
@@ -53,6 +63,11 @@ void leaveWorld() {
     current = nullptr;
 }
 
+bool takeAllocation() {
+    if (current == nullptr || uncounted > 0) return true;
+    return ++current->allocations != current->failingAllocation;
+}
+
 }  // namespace memory
 
 namespace platform {
@@ -64,11 +79,13 @@ std::vector<std::string> arguments() {
 }
 
 void writeConsoleLine(std::string_view text) {
+    const Bookkeeping own;
     current->console.append(text);
     current->console.append("\r\n");
 }
 
 void writeErrorLine(std::string_view text) {
+    const Bookkeeping own;
     current->errors.append(text);
     current->errors.append("\n");
 }
@@ -82,6 +99,7 @@ void readConsoleLine() {
 }
 
 FileId openForReading(const std::string& name) {
+    const Bookkeeping own;
     const std::string target = fileNameOf(name);
     if (current->files.count(target) == 0) return noFile;
     return addOpenFile(target, false);
@@ -105,6 +123,7 @@ std::size_t readBytes(FileId id, void* target, std::size_t count) {
 }
 
 FileKey keyOf(const std::string& name) {
+    const Bookkeeping own;
     const std::string& target = fileNameOf(name);
     const auto file = current->files.find(target);
     if (file == current->files.end()) return {};
@@ -129,6 +148,7 @@ FileKey standardErrorKey() {
 }
 
 FileId createForWriting(const std::string& name) {
+    const Bookkeeping own;
     if (current->uncreatable.count(name) != 0) return noFile;
     const std::string target = fileNameOf(name);
     for (const OpenFile& file : openFiles) {
@@ -145,6 +165,7 @@ bool emptyFile(FileId id) {
 }
 
 bool writeBytes(FileId id, const void* data, std::size_t count) {
+    const Bookkeeping own;
     OpenFile* file = fileOf(id);
     if (file == nullptr || !file->forWriting) return false;
     if (current->unwritable.count(file->name) != 0) return false;
@@ -160,7 +181,12 @@ bool closeFile(FileId id) {
 
 // Blocks are counted while a world is entered, so that tests can see what a reader held.
 std::uint8_t* allocateBlock(std::size_t size) {
-    std::uint8_t* block = new (std::nothrow) std::uint8_t[size];
+    if (!memory::takeAllocation()) return nullptr;
+    std::uint8_t* block = nullptr;
+    {
+        const Bookkeeping own;
+        block = new (std::nothrow) std::uint8_t[size];
+    }
     if (block != nullptr && current != nullptr) {
         current->blockBytesHeld += size;
         current->mostBlockBytesHeld =

@@ -28,7 +28,16 @@ struct World {
     int exitStatus = -1;                 // what the run returned; -1 before it ends
     std::size_t blockBytesHeld = 0;      // bytes of pixel blocks allocated and not yet released
     std::size_t mostBlockBytesHeld = 0;  // the largest blockBytesHeld has been
+    // Allocations while the world is entered, counted by allocateBlock and by takeAllocation;
+    // the one numbered `failingAllocation` (from 1; 0 for none) fails.
+    std::size_t allocations = 0;
+    std::size_t failingAllocation = 0;
 };
+
+// Counts one allocation of the run on the entered world; false when it is the one to fail. The
+// platform's own bookkeeping (the console, the files) is not counted: it stands for the system.
+// A test program that replaces operator new asks this before each allocation.
+bool takeAllocation();
 
 // Makes the platform calls act on `world` until leaveWorld; for tests of a single stage.
 void enterWorld(World& world);

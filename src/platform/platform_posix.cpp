@@ -16,7 +16,8 @@ namespace mevrolxx::platform {
 
 namespace {
 
-std::vector<std::string> argumentList;
+int argumentCount = 0;
+char** argumentValues = nullptr;
 
 // Identity of each file this run holds open for writing, to refuse a second opening of it.
 struct HeldFile {
@@ -96,12 +97,15 @@ void start(int argc, char** argv) {
     consoleIsFile = ::fstat(STDOUT_FILENO, &info) == 0 && S_ISREG(info.st_mode);
     // Every way out of the process, the return from main included, passes the exit handlers.
     if (consoleIsFile) std::atexit(flushConsole);
-    argumentList.clear();
-    for (int i = 1; i < argc; ++i) argumentList.emplace_back(argv[i]);
+    // The list is made when the run asks for it, where running out of memory is reported.
+    argumentCount = argc;
+    argumentValues = argv;
 }
 
 std::vector<std::string> arguments() {
-    return argumentList;
+    std::vector<std::string> list;
+    for (int i = 1; i < argumentCount; ++i) list.emplace_back(argumentValues[i]);
+    return list;
 }
 
 void writeConsoleLine(std::string_view text) {

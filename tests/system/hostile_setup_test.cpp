@@ -1,6 +1,8 @@
-// The real program in hostile set-ups: an output that is the console's own file and a file-size
-// limit each end the run with a message and status 1, never by a signal.
+// The real program in hostile set-ups: an output that is the console's own file, a file-size
+// limit and an address-space limit each end the run with a message and status 1, never by a
+// signal or an abort.
 #include <cstdlib>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +83,71 @@ TEST(HostileSetup, FileSizeLimitEndsWithTheWriteMessage) {
     EXPECT_LE(readFile(folder / "out.asm").size(), 8u * 1024u);
 }
 
+// ulimit -v at a range of limits, from one where the tool only just starts: each run either ends
+// complete or with the message and status 1 (after which each output holds what an error end
+// leaves), never by a signal. Memory the tool asks for in large blocks (the picture's rows) and
+// through operator new (buffers, zlib's state) alike.
+TEST(HostileSetup, AddressSpaceLimitEndsWithTheMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit tried here";
+#endif
+    const char* preload = std::getenv("LD_PRELOAD");
+    if (preload != nullptr && std::string(preload).find("vgpreload") != std::string::npos) {
+        GTEST_SKIP() << "under valgrind, which needs more address space than the limits tried";
+    }
+    // Every row holds the frame colour in its last column (stray pixels), so that all 1.5 MiB of
+    // rows are kept.
+    sheets::Picture picture = sheets::blankPicture(512, 3072);
+    for (int n = 0; n < 20; ++n) sheets::drawFramedSprite(picture, 25 * n, 0, hiresArt());
+    for (int row = 30; row < 3072; ++row) sheets::setPixel(picture, 511, row, 255);
+    TempFolder folder;
+    writeFile(folder / "sheet.bmp", sheets::encodeBmp(picture));
+    writeFile(folder / "stdin.txt", "");
+    const std::string job = quoted(programPath()) +
+                            " -s sheet.bmp -d out.asm -b out.bin -f out.spd -spd2 -preview out.png"
+                            " -l ship -q <stdin.txt >stdout.txt 2>stderr.txt";
+    ASSERT_EQ(runInFolder(folder, job), 0);
+    const std::string outputs[] = {"out.asm", "out.bin", "out.spd", "out.png"};
+    std::map<std::string, std::string> complete;
+    for (const std::string& name : outputs) complete[name] = readFile(folder / name);
+    const std::string warnings = readFile(folder / "stderr.txt");
+    // The smallest limit in steps of 1 MiB at which the program starts at all.
+    int start = 1024;
+    while (start < 64 * 1024 &&
+           runInFolder(folder, "(ulimit -v " + std::to_string(start) + " && " +
+                                   quoted(programPath()) + " -h) >/dev/null 2>&1") != 0) {
+        start += 1024;
+    }
+    int ends[2] = {0, 0};  // complete, out of memory
+    for (int limit = start; limit <= start + 12 * 1024; limit += 1024) {
+        SCOPED_TRACE("ulimit -v " + std::to_string(limit));
+        for (const std::string& name : outputs) std::filesystem::remove(folder / name);
+        const int status = runInFolder(folder, "ulimit -v " + std::to_string(limit) + " && " + job);
+        const std::string out = readFile(folder / "stdout.txt");
+        ASSERT_TRUE(status == 0 || status == 1) << "status " << status;
+        if (status == 0) {
+            ++ends[0];
+            for (const std::string& name : outputs)
+                EXPECT_EQ(readFile(folder / name), complete[name]);
+            continue;
+        }
+        ++ends[1];
+        EXPECT_EQ(out, "Error: Out of memory.\r\n");
+        EXPECT_EQ(warnings.compare(0, readFile(folder / "stderr.txt").size(),
+                                   readFile(folder / "stderr.txt")),
+                  0);
+        // Written whole at the end, or nothing of them.
+        for (const std::string name : {"out.spd", "out.png"}) {
+            const std::string file = readFile(folder / name);
+            EXPECT_TRUE(file.empty() || file == complete[name]) << name;
+        }
+        const std::string raw = readFile(folder / "out.bin");
+        EXPECT_EQ(raw.size() % 64, 0u);
+        EXPECT_EQ(complete["out.bin"].compare(0, raw.size(), raw), 0);
+    }
+    EXPECT_GT(ends[0], 0);
+    EXPECT_GT(ends[1], 0);
+}
 #endif
 
 }  // namespace
