@@ -86,19 +86,19 @@ bool sharesAFileWithAnEarlier(const std::vector<RunOutput>& outputs, std::size_t
     return false;
 }
 
-// Whether an open output is the file that standard output or standard error writes into: the
+// Whether `name` leads to the file that standard output or standard error writes into: the
 // console lines would land inside it.
-bool isTheConsoleFile(const OutputFile& file) {
-    const platform::FileKey key = platform::fileKeyOf(file.id);
+bool isTheConsoleFile(const std::string& name) {
+    const platform::FileKey key = platform::fileKeyOf(name);
     return platform::sameRegularFile(key, platform::standardOutputKey()) ||
            platform::sameRegularFile(key, platform::standardErrorKey());
 }
 
 // The checks of the output stage, each ending the run at the first that fails: the source
-// destination named; no output naming the source picture; then each output in turn: named, not
-// a file an earlier output writes, opened, not the console's file. Devices such as /dev/null may
-// take several outputs. Only when every output is open is any of them emptied, so that a failing
-// check leaves every existing file as it was (one the run created stays, empty).
+// destination named; no output naming the source picture; then each output in turn: named,
+// neither a file an earlier output writes nor the console's own, opened. Devices such as
+// /dev/null may take several outputs. Only when every output is open is any of them emptied, so
+// that a failing check leaves every existing file as it was (one the run created stays, empty).
 RunEnd createOutputs(const std::string& sourceName, std::vector<RunOutput>& outputs) {
     if (outputs.front().name.empty()) return fail(outputs.front().noNameMessage);
     const platform::FileKey picture = platform::fileKeyOf(sourceName);
@@ -111,13 +111,12 @@ RunEnd createOutputs(const std::string& sourceName, std::vector<RunOutput>& outp
     for (std::size_t k = 0; k < outputs.size(); ++k) {
         RunOutput& output = outputs[k];
         if (output.name.empty()) return fail(output.noNameMessage);
-        if (sharesAFileWithAnEarlier(outputs, k, output.name)) {
+        if (sharesAFileWithAnEarlier(outputs, k, output.name) || isTheConsoleFile(output.name)) {
             return fail(console::outputsShareAFile(output.name));
         }
         if (!createOutputFile(output.file, output.name)) {
             return fail(console::cannotCreateOutput(output.name));
         }
-        if (isTheConsoleFile(output.file)) return fail(console::outputsShareAFile(output.name));
     }
     for (RunOutput& output : outputs) {
         if (!emptyOutputFile(output.file)) return fail(console::cannotWriteOutput(output.name));
