@@ -2,6 +2,7 @@
 // turn, the one the in-memory platform counts and the test program's operator new alike.
 #include <algorithm>
 #include <map>
+#include <new>
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,26 @@ bool errorEndLeaves(const std::string& name, const std::string& file, const std:
     return false;
 }
 
+// Whether this program's own operator new is in use, the one that asks the in-memory platform;
+// valgrind puts its own in place.
+bool ownOperatorNew() {
+    memory::World world;
+    world.failingAllocation = 1;
+    memory::enterWorld(world);
+    bool failed = false;
+    try {
+        ::operator delete(::operator new(16));
+    } catch (const std::bad_alloc&) {
+        failed = true;
+    }
+    memory::leaveWorld();
+    return failed;
+}
+
 TEST(OutOfMemory, EveryAllocationOfARunFailedInTurn) {
+    if (!ownOperatorNew()) {
+        GTEST_SKIP() << "operator new is not the test program's own here (valgrind replaces it)";
+    }
     sheets::Picture picture = mixedPicture();
     giveC64Colours(picture);
     const std::string bmp = sheets::encodeBmp(picture);
