@@ -210,13 +210,13 @@ std::uint64_t storedPixels(const PixelBuffer& pixels, std::string& broken) {
     return stored;
 }
 
-// The BMP reader keeps no more pixels than the file holds, and only inside the picture.
-std::string checkBmpPixels(std::string_view picture, bool unknownSize) {
+// The BMP reader keeps no more pixels than the file holds, and only inside the picture; `pixels`
+// as it keeps them.
+std::string checkBmpPixels(std::string_view picture, bool unknownSize, PixelBuffer& pixels) {
     memory::World world;
     world.files[bmpName] = std::string(picture);
     world.unknownSizes = unknownSize;
     BmpHeader header;
-    PixelBuffer pixels;
     SheetPalette palette;
     const ReadFailure load = memory::readInWorld(world, bmpName, [&](platform::FileId file) {
         return loadBitmap(file, header, pixels, palette);
@@ -432,13 +432,12 @@ std::string checkSourceFile(const memory::World& world, std::uint32_t options, s
 }
 
 // The PNG reader holds pixel memory in step with the image data it decoded, whatever IHDR
-// claims, and keeps only rows it decoded, inside the picture.
-std::string checkPngPixels(std::string_view picture, bool unknownSize) {
+// claims, and keeps only rows it decoded, inside the picture; `pixels` as it keeps them.
+std::string checkPngPixels(std::string_view picture, bool unknownSize, PixelBuffer& pixels) {
     memory::World world;
     world.files[pngName] = std::string(picture);
     world.unknownSizes = unknownSize;
     PngImage image;
-    PixelBuffer pixels;
     SheetPalette palette;
     const ReadFailure load = memory::readInWorld(world, pngName, [&](platform::FileId file) {
         return loadPng(file, image, pixels, palette);
@@ -456,9 +455,11 @@ std::string checkPngPixels(std::string_view picture, bool unknownSize) {
     return "";
 }
 
-std::string checkStoredPixels(std::uint32_t options, std::string_view picture, bool unknownSize) {
-    return (options & pngNameBit) != 0 ? checkPngPixels(picture, unknownSize)
-                                       : checkBmpPixels(picture, unknownSize);
+// The picture as the run's reader holds it, into `pixels`, and what is wrong with that.
+std::string checkStoredPixels(std::uint32_t options, std::string_view picture, bool unknownSize,
+                              PixelBuffer& pixels) {
+    return (options & pngNameBit) != 0 ? checkPngPixels(picture, unknownSize, pixels)
+                                       : checkBmpPixels(picture, unknownSize, pixels);
 }
 
 // The sheet's width and height as its reader takes them, whether or not it reads the rest.
@@ -647,25 +648,6 @@ std::string checkCutWarning(const Warnings& warnings, std::uint32_t options,
     return "";
 }
 
-// The picture as the run's reader held it.
-PixelBuffer heldPixelsOf(std::uint32_t options, std::string_view picture, bool unknownSize) {
-    memory::World world;
-    world.unknownSizes = unknownSize;
-    PixelBuffer pixels;
-    SheetPalette palette;
-    const std::string& name = sheetNameOf(options);
-    world.files[name] = std::string(picture);
-    memory::readInWorld(world, name, [&](platform::FileId file) {
-        if ((options & pngNameBit) != 0) {
-            PngImage image;
-            return loadPng(file, image, pixels, palette);
-        }
-        BmpHeader header;
-        return loadBitmap(file, header, pixels, palette);
-    });
-    return pixels;
-}
-
 // Sheets up to this many pixels get their warnings checked against the plain rules.
 constexpr std::int64_t largestReckonedSheet = std::int64_t{1} << 22;
 
@@ -810,6 +792,9 @@ std::string checkInput(std::string_view bytes) {
     memory::runInMemory(world, [] { return runProgram(platform::arguments()); });
     const Warnings warnings = readWarnings(world.errors);
     if (!warnings.broken.empty()) return warnings.broken;
+    // The reader once more, on its own: what it holds, checked, and for the warnings' plain rules.
+    PixelBuffer held;
+    const std::string storedBroken = checkStoredPixels(options, picture, world.unknownSizes, held);
 
     // A label name that is not one ends the run before the picture is read, with one line that
     // holds the name as it was given (whatever characters it has, line ends too).
@@ -829,7 +814,7 @@ std::string checkInput(std::string_view bytes) {
                 return "input read wrongly";
             }
             if (!world.errors.empty()) return "a warning before the picture was read";
-            return checkStoredPixels(options, picture, world.unknownSizes);
+            return storedBroken;
         }
     }
     std::vector<std::string> lines;
@@ -872,7 +857,6 @@ std::string checkInput(std::string_view bytes) {
         !broken.empty()) {
         return broken;
     }
-    const PixelBuffer held = heldPixelsOf(options, picture, world.unknownSizes);
     if (stageError) {
         if (world.files.size() != 1) return "output files after a reading or locating error";
         if (!warnings.losses.empty() || !warnings.illegal.empty()) {
@@ -886,7 +870,7 @@ std::string checkInput(std::string_view bytes) {
         } else if (!warnings.stray.empty()) {
             return "a frame warning after another end than no sprite";
         }
-        return checkStoredPixels(options, picture, world.unknownSizes);
+        return storedBroken;
     }
     // An output that cannot be created ends the run before any sprite: the first such one in
     // the order of creation is named, the ones before it exist and are empty, no later one does.
@@ -894,7 +878,7 @@ std::string checkInput(std::string_view bytes) {
         if (!warnings.stray.empty() || !warnings.losses.empty() || !warnings.illegal.empty()) {
             return "a frame or sprite warning when no output could be created";
         }
-        return !broken.empty() ? broken : checkStoredPixels(options, picture, world.unknownSizes);
+        return !broken.empty() ? broken : storedBroken;
     }
 
     // Otherwise: sprite after sprite, complete ones first, then possibly the illegal-colour stop
@@ -1014,7 +998,7 @@ std::string checkInput(std::string_view bytes) {
                !broken.empty()) {
         return broken;
     }
-    return checkStoredPixels(options, picture, world.unknownSizes);
+    return storedBroken;
 }
 
 }  // namespace mevrolxx::fuzzing
