@@ -201,13 +201,12 @@ const DialectText& dialectOf(std::uint32_t options) {
     return dialectTexts[dialectChoices[code].row];
 }
 
-// A label name: ASCII letters, digits and '_', not empty, not starting with a digit.
+// A label name: an ASCII letter, then ASCII letters, digits and '_', 32 characters at most.
 bool isLabelName(const std::string& name) {
-    if (name.empty() || (name[0] >= '0' && name[0] <= '9')) return false;
-    return std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-               c == '_';
-    });
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (name.empty() || name.size() > 32 || !letter(name[0])) return false;
+    return std::all_of(name.begin(), name.end(),
+                       [&](char c) { return letter(c) || (c >= '0' && c <= '9') || c == '_'; });
 }
 
 // A byte as the data lines of `dialect` write it.
@@ -234,13 +233,13 @@ std::uint64_t storedPixels(const PixelBuffer& pixels, std::string& broken) {
     return stored;
 }
 
-// The BMP reader keeps no more pixels than the file holds, and only inside the picture.
-std::string checkBmpPixels(std::string_view picture, bool unknownSize) {
+// The BMP reader keeps no more pixels than the file holds, and only inside the picture; `pixels`
+// as it keeps them.
+std::string checkBmpPixels(std::string_view picture, bool unknownSize, PixelBuffer& pixels) {
     memory::World world;
     world.files[bmpName] = std::string(picture);
     world.unknownSizes = unknownSize;
     BmpHeader header;
-    PixelBuffer pixels;
     SheetPalette palette;
     const ReadFailure load = memory::readInWorld(world, bmpName, [&](platform::FileId file) {
         return loadBitmap(file, header, pixels, palette);
@@ -620,13 +619,12 @@ std::string checkNewOutputs(const memory::World& world, std::uint32_t options, s
 }
 
 // The PNG reader holds pixel memory in step with the image data it decoded, whatever IHDR
-// claims, and keeps only rows it decoded, inside the picture.
-std::string checkPngPixels(std::string_view picture, bool unknownSize) {
+// claims, and keeps only rows it decoded, inside the picture; `pixels` as it keeps them.
+std::string checkPngPixels(std::string_view picture, bool unknownSize, PixelBuffer& pixels) {
     memory::World world;
     world.files[pngName] = std::string(picture);
     world.unknownSizes = unknownSize;
     PngImage image;
-    PixelBuffer pixels;
     SheetPalette palette;
     const ReadFailure load = memory::readInWorld(world, pngName, [&](platform::FileId file) {
         return loadPng(file, image, pixels, palette);
@@ -649,9 +647,11 @@ std::string checkPngPixels(std::string_view picture, bool unknownSize) {
     return "";
 }
 
-std::string checkStoredPixels(std::uint32_t options, std::string_view picture, bool unknownSize) {
-    return (options & pngNameBit) != 0 ? checkPngPixels(picture, unknownSize)
-                                       : checkBmpPixels(picture, unknownSize);
+// The picture as the run's reader holds it, into `pixels`, and what is wrong with that.
+std::string checkStoredPixels(std::uint32_t options, std::string_view picture, bool unknownSize,
+                              PixelBuffer& pixels) {
+    return (options & pngNameBit) != 0 ? checkPngPixels(picture, unknownSize, pixels)
+                                       : checkBmpPixels(picture, unknownSize, pixels);
 }
 
 // The sheet's width and height as its reader takes them, whether or not it reads the rest.
@@ -729,6 +729,197 @@ std::string checkPreviewFile(const memory::World& world, std::uint32_t options,
     return "";
 }
 
+// Whether `text` is `pattern` with each '#' standing for a decimal number without leading zeros,
+// whose values are appended to `numbers`.
+bool matches(std::string_view text, std::string_view pattern, std::vector<std::uint64_t>& numbers) {
+    std::size_t at = 0;
+    for (const char expected : pattern) {
+        if (expected != '#') {
+            if (at >= text.size() || text[at++] != expected) return false;
+            continue;
+        }
+        const std::size_t start = at;
+        std::uint64_t value = 0;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9' && at - start < 19) {
+            value = value * 10 + static_cast<std::uint64_t>(text[at++] - '0');
+        }
+        if (at == start || (text[start] == '0' && at - start > 1)) return false;
+        numbers.push_back(value);
+    }
+    return at == text.size();
+}
+
+// The warnings of a run as read back from standard error, each kind at most once.
+struct Warnings {
+    std::string broken;  // what is wrong with the text; empty when it is only such lines
+    std::vector<std::uint64_t> stray;    // count, x, y
+    std::vector<std::uint64_t> losses;   // count, first sprite
+    std::vector<std::uint64_t> illegal;  // index, x, y, sprite
+    std::vector<std::uint64_t> cut;      // bytes
+};
+
+// Standard error: lines that end in LF, each one of the warnings, typed here on their own.
+Warnings readWarnings(const std::string& errors) {
+    Warnings warnings;
+    struct Kind {
+        std::string_view pattern;
+        std::vector<std::uint64_t> Warnings::*values;
+    };
+    const Kind kinds[] = {
+        {"mevrolxx: # pixels of the frame colour are on no frame; the first at #, #",
+         &Warnings::stray},
+        {"mevrolxx: # sprites lose pixels to multicolour packing; the first is sprite #",
+         &Warnings::losses},
+        {"mevrolxx: colour index # at #, # in sprite #", &Warnings::illegal},
+        {"mevrolxx: the picture's file ends # bytes before its last pixel row; the missing pixels "
+         "read as colour 0",
+         &Warnings::cut},
+    };
+    std::size_t start = 0;
+    while (start < errors.size()) {
+        const std::size_t end = errors.find('\n', start);
+        if (end == std::string::npos) {
+            warnings.broken = "a line on standard error without its LF";
+            return warnings;
+        }
+        const std::string_view line = std::string_view(errors).substr(start, end - start);
+        start = end + 1;
+        bool known = false;
+        for (const Kind& kind : kinds) {
+            std::vector<std::uint64_t> numbers;
+            if (!matches(line, kind.pattern, numbers)) continue;
+            std::vector<std::uint64_t>& values = warnings.*kind.values;
+            if (!values.empty()) {
+                warnings.broken = "a warning twice: " + std::string(line);
+                return warnings;
+            }
+            values = numbers;
+            known = true;
+        }
+        if (!known) {
+            warnings.broken = "standard error holds another line: " + std::string(line);
+            return warnings;
+        }
+    }
+    return warnings;
+}
+
+std::uint32_t littleEndian(std::string_view bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t k = 4; k-- > 0;) {
+        value =
+            value << 8 | (at + k < bytes.size() ? static_cast<std::uint8_t>(bytes[at + k]) : 0u);
+    }
+    return value;
+}
+
+// The pixel bytes a BMP lacks: width × height less what the file holds from where the rows
+// start (bfOffBits, or 1078 when that points inside the headers).
+std::uint64_t missingBmpPixels(std::string_view picture) {
+    const auto offset = static_cast<std::int32_t>(littleEndian(picture, 10));
+    const auto width = static_cast<std::int32_t>(littleEndian(picture, 18));
+    const auto height = static_cast<std::int32_t>(littleEndian(picture, 22));
+    if (width <= 0 || height == 0 || height == std::numeric_limits<std::int32_t>::min()) return 0;
+    const std::uint64_t total = static_cast<std::uint64_t>(width) *
+                                static_cast<std::uint64_t>(height < 0 ? -height : height);
+    const std::int64_t start = offset >= 54 ? offset : 1078;
+    const std::int64_t held = std::max<std::int64_t>(0, std::ssize(picture) - start);
+    return total - std::min(total, static_cast<std::uint64_t>(held));
+}
+
+// The cut-file warning is there exactly for a BMP read whole that lacks pixel bytes, with their
+// number.
+std::string checkCutWarning(const Warnings& warnings, std::uint32_t options,
+                            std::string_view picture, bool readWhole) {
+    const std::uint64_t missing =
+        readWhole && (options & pngNameBit) == 0 ? missingBmpPixels(picture) : 0;
+    if (missing == 0) return warnings.cut.empty() ? "" : "a cut-file warning for a whole file";
+    if (warnings.cut != std::vector<std::uint64_t>{missing}) {
+        return "no cut-file warning of " + std::to_string(missing) + " bytes";
+    }
+    return "";
+}
+
+// Sheets up to this many pixels get their warnings checked against the plain rules.
+constexpr std::int64_t largestReckonedSheet = std::int64_t{1} << 22;
+
+// The frame warning, by the plain rule: every held pixel of the frame colour outside the box of
+// each sprite found (the 23 rows of 26 linear positions from its frame's corner) counts; the
+// warning names their number and the first.
+std::string checkStrayWarning(const Warnings& warnings, const PixelBuffer& pixels,
+                              const std::vector<std::pair<std::int64_t, std::int64_t>>& origins) {
+    const std::int64_t area = std::int64_t{std::max(pixels.width, 0)} * std::max(pixels.height, 0);
+    if (area > largestReckonedSheet) return "";
+    std::vector<bool> boxed(static_cast<std::size_t>(area));
+    for (const auto& [x, y] : origins) {
+        const std::int64_t corner = (y - 1) * pixels.width + x - 1;
+        for (std::int64_t r = 0; r < 23; ++r) {
+            for (std::int64_t c = 0; c < 26; ++c) {
+                const std::int64_t p = corner + r * pixels.width + c;
+                if (p >= 0 && p < area) boxed[static_cast<std::size_t>(p)] = true;
+            }
+        }
+    }
+    std::uint64_t count = 0;
+    std::int64_t first = 0;
+    for (const PixelRun& run : pixels.runs) {
+        for (std::size_t k = 0; k < run.length; ++k) {
+            const std::int64_t p = run.start + static_cast<std::int64_t>(k);
+            if (run.bytes[k] != 255 || boxed[static_cast<std::size_t>(p)]) continue;
+            if (count++ == 0) first = p;
+        }
+    }
+    if (count == 0) return warnings.stray.empty() ? "" : "a frame warning without a stray pixel";
+    const std::vector<std::uint64_t> expected = {count,
+                                                 static_cast<std::uint64_t>(first % pixels.width),
+                                                 static_cast<std::uint64_t>(first / pixels.width)};
+    return warnings.stray == expected ? "" : "the frame warning does not count the stray pixels";
+}
+
+// The 24 × 21 area of the sprite at (x, y), row by row.
+std::vector<std::uint8_t> areaOf(const PixelBuffer& pixels, std::int64_t x, std::int64_t y) {
+    std::vector<std::uint8_t> area;
+    for (std::int64_t r = 0; r < 21; ++r) {
+        for (std::int64_t c = 0; c < 24; ++c)
+            area.push_back(pixelAt(pixels, (y + r) * pixels.width + x + c));
+    }
+    return area;
+}
+
+// The multicolour warning and the illegal colour's place, by the plain rules: a sprite loses
+// pixels when an earlier one held index 2 or 3, it holds neither, and some odd column differs
+// from the even one left of it; the place is the first pixel above 3 of the failing sprite.
+std::string checkSpriteWarnings(const Warnings& warnings, const PixelBuffer& pixels,
+                                const std::vector<std::pair<std::int64_t, std::int64_t>>& origins,
+                                std::size_t blocks, bool stopped) {
+    std::uint64_t losses = 0;
+    std::uint64_t firstLoss = 0;
+    bool multicolour = false;
+    for (std::size_t n = 0; n < blocks; ++n) {
+        const std::vector<std::uint8_t> area = areaOf(pixels, origins[n].first, origins[n].second);
+        const bool own =
+            std::any_of(area.begin(), area.end(), [](std::uint8_t p) { return p == 2 || p == 3; });
+        bool differ = false;
+        for (std::size_t k = 0; k < area.size(); k += 2) differ |= area[k] != area[k + 1];
+        if (multicolour && !own && differ && losses++ == 0) firstLoss = n;
+        multicolour |= own;
+    }
+    const std::vector<std::uint64_t> expected =
+        losses > 0 ? std::vector<std::uint64_t>{losses, firstLoss} : std::vector<std::uint64_t>{};
+    if (warnings.losses != expected) return "the multicolour warning does not count the losses";
+    if (!stopped)
+        return warnings.illegal.empty() ? "" : "an illegal colour's place without the report";
+    const auto [x, y] = origins[blocks];
+    const std::vector<std::uint8_t> area = areaOf(pixels, x, y);
+    const auto at = std::find_if(area.begin(), area.end(), [](std::uint8_t p) { return p > 3; });
+    if (at == area.end()) return "the report without a pixel above 3";
+    const auto k = static_cast<std::int64_t>(at - area.begin());
+    const std::vector<std::uint64_t> place = {*at, static_cast<std::uint64_t>(x + k % 24),
+                                              static_cast<std::uint64_t>(y + k / 24), blocks};
+    return warnings.illegal == place ? ""
+                                     : "the illegal colour's place is not the first such pixel";
+}
+
 }  // namespace
 
 memory::World worldOf(std::string_view bytes) {
@@ -798,7 +989,8 @@ std::string addressTextOf(std::uint32_t code) {
 }
 
 std::string labelNameOf(std::string_view picture) {
-    static const std::string names[7] = {"s", "", "1x", "_x9", "Ship_2", "sp\xC3\xA9", "a-b"};
+    static const std::string names[7] = {
+        "s", "", "1x", "_x9", "Ship_2" + std::string(26, 'x'), "sp\xC3\xA9", std::string(33, 'x')};
     const std::size_t pick = picture.empty() ? 0 : static_cast<std::uint8_t>(picture.back()) & 7u;
     if (pick < 7) return names[pick];
     return picture.size() >= 8 ? std::string(picture.substr(6, 2)) : std::string();
@@ -817,6 +1009,11 @@ std::string checkInput(std::string_view bytes) {
     const std::string picture = pictureOf(bytes);
     memory::World world = worldOf(bytes);
     memory::runInMemory(world, [] { return runProgram(platform::arguments()); });
+    const Warnings warnings = readWarnings(world.errors);
+    if (!warnings.broken.empty()) return warnings.broken;
+    // The reader once more, on its own: what it holds, checked, and for the warnings' plain rules.
+    PixelBuffer held;
+    const std::string storedBroken = checkStoredPixels(options, picture, world.unknownSizes, held);
 
     // A label name that is not one ends the run before the picture is read, with one line that
     // holds the name as it was given (whatever characters it has, line ends too).
@@ -835,7 +1032,8 @@ std::string checkInput(std::string_view bytes) {
             if (world.inputConsumed != ((options & pauseBit) ? 1u : 0u)) {
                 return "input read wrongly";
             }
-            return checkStoredPixels(options, picture, world.unknownSizes);
+            if (!world.errors.empty()) return "a warning before the picture was read";
+            return storedBroken;
         }
     }
     // A sprite address that is not one ends the run next, before the picture is read.
@@ -850,7 +1048,8 @@ std::string checkInput(std::string_view bytes) {
         }
         if (world.files.size() != 1) return "output files after the address error";
         if (world.exitStatus != 1) return "exit status not 1 after the address error";
-        return checkStoredPixels(options, picture, world.unknownSizes);
+        if (!world.errors.empty()) return "a warning before the picture was read";
+        return storedBroken;
     }
     std::vector<std::string> lines;
     if (!splitLines(world.console, lines)) return "a console line does not end in CR LF";
@@ -867,7 +1066,8 @@ std::string checkInput(std::string_view bytes) {
         }
         if (world.files.size() != 1) return "output files after the colour number error";
         if (world.exitStatus != 1) return "exit status not 1 after the colour number error";
-        return checkStoredPixels(options, picture, world.unknownSizes);
+        if (!world.errors.empty()) return "a warning before the picture was read";
+        return storedBroken;
     }
     // A sheet read as colours: the line of what was decided, then the sprites or the first
     // fault of the checks, which ends the run before any output.
@@ -880,7 +1080,7 @@ std::string checkInput(std::string_view bytes) {
             if (lines.size() != 1) return "lines after a colour fault";
             if (world.files.size() != 1) return "output files after a colour fault";
             if (world.exitStatus != 1) return "exit status not 1 after a colour fault";
-            return checkStoredPixels(options, picture, world.unknownSizes);
+            return storedBroken;
         }
         if (options & colourNumbersBit) {
             if (world.files.count(spritePadName) != 0 && (options & spritePadBit) &&
@@ -919,15 +1119,36 @@ std::string checkInput(std::string_view bytes) {
         lines.size() == 1 && (std::find(singleLineEnds.begin(), singleLineEnds.end(),
                                         lines.front()) != singleLineEnds.end() ||
                               (preview && lines.front() == console::sheetTooLargeForPreview));
+    const bool noSprite = lines.size() == 1 && lines.front() == console::noSpriteData;
+    const bool readWhole =
+        !stageError || noSprite || lines.front() == console::sheetTooLargeForPreview;
+    if (const std::string broken = checkCutWarning(warnings, options, picture, readWhole);
+        !broken.empty()) {
+        return broken;
+    }
     if (stageError) {
         if (world.files.size() != 1) return "output files after a reading or locating error";
-        return checkStoredPixels(options, picture, world.unknownSizes);
+        if (!warnings.losses.empty() || !warnings.illegal.empty()) {
+            return "a sprite's warning before any sprite";
+        }
+        // With no frame found, every pixel of the frame colour is on none.
+        if (noSprite) {
+            if (const std::string broken = checkStrayWarning(warnings, held, {}); !broken.empty()) {
+                return broken;
+            }
+        } else if (!warnings.stray.empty()) {
+            return "a frame warning after another end than no sprite";
+        }
+        return storedBroken;
     }
     // An output that cannot be created ends the run before any sprite: the first such one in
     // the order of creation is named, the ones before it exist and are empty, no later one does.
     if (const std::string broken = checkCreationEnd(world, options, preview, lines);
         broken != "go on") {
-        return !broken.empty() ? broken : checkStoredPixels(options, picture, world.unknownSizes);
+        if (!warnings.stray.empty() || !warnings.losses.empty() || !warnings.illegal.empty()) {
+            return "a frame or sprite warning when no output could be created";
+        }
+        return !broken.empty() ? broken : storedBroken;
     }
 
     // Otherwise: sprite after sprite, complete ones first, then possibly the illegal-colour stop
@@ -964,6 +1185,7 @@ std::string checkInput(std::string_view bytes) {
     }
     std::size_t sprites = 0;
     std::size_t at = 0;
+    std::vector<std::pair<std::int64_t, std::int64_t>> origins;  // each sprite's, as printed
     while (at < lines.size()) {
         if (verbose) {
             if (lines[at] != "") return "no empty line before a progress line";
@@ -976,6 +1198,12 @@ std::string checkInput(std::string_view bytes) {
         if (at >= lines.size() || !startsWith(lines[at], progress)) {
             return "unexpected console line: " + (at < lines.size() ? lines[at] : "");
         }
+        std::vector<std::uint64_t> place;
+        if (!matches(lines[at], " >> processing sprite: # at position #, # | offset: #", place)) {
+            return "a progress line of another form: " + lines[at];
+        }
+        origins.emplace_back(static_cast<std::int64_t>(place[1]),
+                             static_cast<std::int64_t>(place[2]));
         ++at;
         ++sprites;
         if (!verbose) continue;
@@ -1005,6 +1233,16 @@ std::string checkInput(std::string_view bytes) {
     if (limited && sprites != limit) return "the sprite limit after another number of sprites";
     if (sprites > limit) return "more sprites than the lowest limit";
     const std::size_t blocks = stopped ? sprites - 1 : sprites;
+    if (const std::string broken = checkSpriteWarnings(warnings, held, origins, blocks, stopped);
+        !broken.empty()) {
+        return broken;
+    }
+    if (stopped || limited) {
+        if (!warnings.stray.empty()) return "a frame warning after a run that did not end whole";
+    } else if (const std::string broken = checkStrayWarning(warnings, held, origins);
+               !broken.empty()) {
+        return broken;
+    }
 
     {
         if (world.files.count(sourceName) == 0) return "no source file";
@@ -1044,7 +1282,7 @@ std::string checkInput(std::string_view bytes) {
                !broken.empty()) {
         return broken;
     }
-    return checkStoredPixels(options, picture, world.unknownSizes);
+    return storedBroken;
 }
 
 }  // namespace mevrolxx::fuzzing

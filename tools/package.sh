@@ -117,12 +117,18 @@ Description: Commodore 64 sprite converter for framed sprite sheets
  mevrolxx reads a sprite sheet, an 8-bit indexed BMP or PNG picture in
  which every 24x21 sprite is drawn inside a frame of palette index 255, and
  writes the sprites as VIC-II sprite data: assembler source for
- KickAssembler or ACME (decimal or hexadecimal), a raw file of 64-byte
- blocks, and a SpritePad file with the sheet's colours.
+ KickAssembler, ACME, 64tass, ca65, dasm or xa (decimal or hexadecimal, on
+ request with labels, a colour table and constants), a raw file of 64-byte
+ blocks, a SpritePad file with the sheet's colours (in the SpritePad 1.x
+ layout or the SPD version 1 layout of SpritePad 2.0), and a preview
+ picture of what it found.
  .
  Hires and multicolour sprites are told apart by the palette indices they
- use. The program is statically linked and depends on nothing; an example
- sheet is in /usr/share/doc/mevrolxx.
+ use. Made for build scripts: exit status 1 on every error, warnings on
+ standard error for broken frames and lost pixels, and an existing output
+ is left as it was when the run fails before writing. The program is
+ statically linked and depends on nothing; an example sheet is in
+ /usr/share/doc/mevrolxx.
 EOF
 find "$deb" -exec touch -h -d "$stamp" {} +
 dpkg-deb --root-owner-group -Zxz --build "$deb" "dist/mevrolxx_${version}_amd64.deb" >/dev/null

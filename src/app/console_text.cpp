@@ -2,6 +2,7 @@
 #include "app/console_text.h"
 
 #include <cstring>
+#include <string>
 
 #include "text/number_text.h"
 
@@ -19,6 +20,7 @@ constexpr std::string_view separator = " | ";
 constexpr std::string_view groupName = "Plumetide";
 
 constexpr std::string_view progressPrefix = " >> processing sprite: ";
+constexpr std::string_view warningPrefix = "mevrolxx: ";
 
 // Copies `piece` to `out` and returns the end of it.
 char* putText(char* out, std::string_view piece) {
@@ -55,7 +57,8 @@ std::string cannotWriteOutput(std::string_view name) {
 
 std::string badLabelName(std::string_view name) {
     std::string message =
-        "Error: Label name must start with a letter or _ and hold only letters, digits and _: ";
+        "Error: Label name must start with a letter, hold only letters, digits and _, and be at "
+        "most 32 long: ";
     message += name;
     return message;
 }
@@ -106,6 +109,33 @@ std::string colourFaultMessage(const ColourFault& fault, const ColourDecision& d
             break;
     }
     return {};
+}
+
+std::string unknownOptionWarning(std::string_view word) {
+    return std::string(warningPrefix) + "unknown option ignored: " + std::string(word);
+}
+
+std::string strayFramePixelsWarning(std::uint64_t count, std::int64_t x, std::int64_t y) {
+    return std::string(warningPrefix) + std::to_string(count) +
+           " pixels of the frame colour are on no frame; the first at " + std::to_string(x) + ", " +
+           std::to_string(y);
+}
+
+std::string multicolourLossWarning(std::uint64_t count, std::ptrdiff_t firstSprite) {
+    return std::string(warningPrefix) + std::to_string(count) +
+           " sprites lose pixels to multicolour packing; the first is sprite " +
+           std::to_string(firstSprite);
+}
+
+std::string illegalColourPlace(std::uint8_t index, std::int64_t x, std::int64_t y,
+                               std::ptrdiff_t sprite) {
+    return std::string(warningPrefix) + "colour index " + std::to_string(index) + " at " +
+           std::to_string(x) + ", " + std::to_string(y) + " in sprite " + std::to_string(sprite);
+}
+
+std::string cutPictureWarning(std::uint64_t missing) {
+    return std::string(warningPrefix) + "the picture's file ends " + std::to_string(missing) +
+           " bytes before its last pixel row; the missing pixels read as colour 0";
 }
 
 std::string_view readFailureMessage(ReadFailure failure) {

@@ -1,5 +1,5 @@
 // Every text the tool writes on the console, in one place: the banner, the help, each message,
-// the progress line, the row line and the illegal-colour report.
+// the progress line, the row line, the illegal-colour report and the warnings.
 //
 // Several texts look wrong and stay exactly as they are on purpose: users' build scripts and
 // stored logs match them byte for byte.
@@ -19,7 +19,8 @@ namespace mevrolxx::console {
 // The banner line: the tool's name, the version of the build and the credits.
 std::string bannerLine();
 
-// The help text, a line each. "mevrolxx.exe" stands in it on every system, as it always has.
+// The help text, a line each: the lines it has always had, with "mevrolxx.exe" in them on every
+// system, then a line for each option added since, then two empty lines.
 inline constexpr std::string_view helpLines[] = {
     "> Usage: mevrolxx.exe -s <sourcefile> -d <destination file> <parameter list>",
     "",
@@ -33,6 +34,16 @@ inline constexpr std::string_view helpLines[] = {
     "  -hex using hex values instead of decimal values in output sourcecode file.",
     "  -acme Uses ACME output format instead of Kickassembler.",
     "        ( !byte $00...)",
+};
+inline constexpr std::string_view newerHelpLines[] = {
+    "  -f <spritepad file> also writes the sprites as a SpritePad file.",
+    "  -spd2 writes the SpritePad file as SpritePad 2.0 does (SPD version 1).",
+    "  -64tass Uses 64tass output format instead of Kickassembler.",
+    "  -ca65 Uses ca65 output format instead of Kickassembler.",
+    "  -dasm Uses dasm output format instead of Kickassembler.",
+    "  -xa Uses xa output format instead of Kickassembler.",
+    "  -l <name> labels name_0, name_1, ..., a colour table and constants in the sourcecode.",
+    "  -preview <png file> also writes a picture of what was found.",
     "  -c <C file> the sprites as a C array, named by -l or sprites.",
     "  -prg <PRG file> the sprites after their load address, for LOAD \"NAME\",8,1.",
     "  -basic <BASIC file> a BASIC listing that pokes the sprites and shows sprite 0.",
@@ -41,11 +52,14 @@ inline constexpr std::string_view helpLines[] = {
     "  -bg <0-15> the background colour of a sheet in colours.",
     "  -mc1 <0-15> multicolour 1 of a sheet in colours.",
     "  -mc2 <0-15> multicolour 2 of a sheet in colours.",
-    "",
-    "",
+    "  -q no banner and no progress lines.",
+    "  --version prints the version line and ends.",
 };
 
 inline constexpr std::string_view pausePrompt = "Press RETURN to continue....";
+
+// The end for any allocation that fails, wherever the run stands.
+inline constexpr std::string_view outOfMemory = "Error: Out of memory.";
 
 // The error ends of the run before the sprites, in the order the run meets them.
 inline constexpr std::string_view noSourceName = "Error: No source filename found.";
@@ -109,6 +123,20 @@ inline constexpr std::string_view illegalColourLines[] = {
     "       colors 0-3 only inside rectangle frame.",
     "",
 };
+
+// The warnings on standard error, one line each, a run going on after them. Each begins with the
+// tool's name, so that a build log tells where it came from.
+std::string unknownOptionWarning(std::string_view word);
+// Pixels of the frame colour that lie on no found frame: their count and the first in scan order.
+std::string strayFramePixelsWarning(std::uint64_t count, std::int64_t x, std::int64_t y);
+// Sprites packed multicolour only because an earlier one was, whose odd columns held pixels that
+// the packing drops.
+std::string multicolourLossWarning(std::uint64_t count, std::ptrdiff_t firstSprite);
+// Where the illegal colour of the report stands.
+std::string illegalColourPlace(std::uint8_t index, std::int64_t x, std::int64_t y,
+                               std::ptrdiff_t sprite);
+// A picture file that ends inside its pixel rows, by `missing` bytes.
+std::string cutPictureWarning(std::uint64_t missing);
 
 // A line printed once per sprite or per sprite row, put together in place: a verbose run prints
 // hundreds of thousands of them, and a string for each would cost more than printing it.

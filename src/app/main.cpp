@@ -4,5 +4,5 @@
 
 int main(int argc, char** argv) {
     mevrolxx::platform::start(argc, argv);
-    return mevrolxx::runProgram(mevrolxx::platform::arguments());
+    return mevrolxx::runProgram();
 }

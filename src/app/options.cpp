@@ -72,6 +72,7 @@ RunSettings parseOptions(const std::vector<std::string>& arguments) {
         const std::string word = nextArgument();
         if (word == "-?" || word == "-help" || word == "-h") {
             settings.showHelp = true;
+            settings.helpAsked = true;
         } else if (const DialectWord* dialect = dialectWord(word)) {
             settings.dialect = dialect->dialect;
         } else if (word == "-l") {
@@ -107,10 +108,20 @@ RunSettings parseOptions(const std::vector<std::string>& arguments) {
             settings.sourceFileName = nextArgument();
         } else if (word == "-v") {
             settings.verbose = true;
+        } else if (word == "-p") {
+            // The flags below do not count: alone they show the help.
+            settings.pauseAtEnd = true;
+            continue;
+        } else if (word == "-q") {
+            settings.quiet = true;
+            continue;
+        } else if (word == "--version") {
+            settings.showVersion = true;
+            continue;
+        } else if (word.empty()) {
+            break;
         } else {
-            // "-p" is the one recognised word that does not count.
-            if (word == "-p") settings.pauseAtEnd = true;
-            if (word.empty()) break;
+            settings.unknownWords.push_back(word);
             continue;
         }
         ++settings.optionCount;
@@ -134,7 +145,9 @@ SourceNameCheck checkSourceName(const std::string& name) {
 }
 
 bool isLabelName(std::string_view name) {
-    if (name.empty() || isAsciiDigit(name.front())) return false;
+    if (name.empty() || name.size() > longestLabelName || !isAsciiLetter(name.front())) {
+        return false;
+    }
     for (const char c : name) {
         if (!isAsciiLetter(c) && !isAsciiDigit(c) && c != '_') return false;
     }

@@ -1,6 +1,7 @@
 // The command line: option scan into RunSettings and the checks of the source name.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -44,12 +45,17 @@ struct RunSettings {
     bool hexNumbers = false;
     bool verbose = false;
     bool pauseAtEnd = false;
+    bool quiet = false;        // "-q": no banner and no progress lines
+    bool showVersion = false;  // "--version": the banner line alone
     bool showHelp = false;
+    bool helpAsked = false;  // "-?", "-help" or "-h", rather than the want of a counted option
     std::int64_t optionCount = 0;
+    std::vector<std::string> unknownWords;  // words that match no option, in the order read
 };
 
 // Scans the arguments (without the program's name) into settings. Never fails: unknown words
-// are ignored, and an empty argument where an option word is expected ends the scan.
+// are collected and otherwise ignored, and an empty argument where an option word is expected
+// ends the scan.
 RunSettings parseOptions(const std::vector<std::string>& arguments);
 
 // The requested output of the row with option word `word`, or nullptr when it was not asked for.
@@ -64,7 +70,11 @@ struct SourceNameCheck {
 // The source name must be set and its extension name a format the tool reads (any case).
 SourceNameCheck checkSourceName(const std::string& name);
 
-// A label name ("-l"): ASCII letters, digits and '_', not empty and not starting with a digit.
+// The longest label name ("-l") that every assembler the source is written for takes.
+constexpr std::size_t longestLabelName = 32;
+
+// A label name ("-l"): an ASCII letter, then ASCII letters, digits and '_', at most
+// longestLabelName in all. A leading '_' is refused: 64tass takes such a name as a local label.
 bool isLabelName(std::string_view name);
 
 // The number a colour option's value gives: a decimal number from 0 to 15 (leading zeros

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "app/console_text.h"
 #include "app/options.h"
@@ -14,6 +15,7 @@
 #include "sprites/frame_locator.h"
 #include "sprites/sprite_colours.h"
 #include "sprites/sprite_encoder.h"
+#include "sprites/stray_pixels.h"
 
 namespace mevrolxx {
 
@@ -29,6 +31,20 @@ enum class RunEnd {
 RunEnd fail(std::string_view message) {
     printLine(message);
     return RunEnd::failed;
+}
+
+// A warning: one line on standard error, and the run goes on.
+void warn(std::string_view text) {
+    platform::writeErrorLine(text);
+}
+
+// The frame-colour pixels that the found frames' boxes do not account for, when there are any.
+void warnOfStrayFramePixels(const PixelBuffer& pixels, FrameBoxes& boxes) {
+    if (pixels.width <= 0) return;
+    const StrayPixels stray = boxes.strayPixels(pixels);
+    if (stray.count == 0) return;
+    warn(console::strayFramePixelsWarning(stray.count, stray.first % pixels.width,
+                                          stray.first / pixels.width));
 }
 
 // One output file the run was asked for, with what its checks need.
@@ -58,10 +74,19 @@ bool sharesAFileWithAnEarlier(const std::vector<RunOutput>& outputs, std::size_t
     return false;
 }
 
+// Whether `name` leads to the file that standard output or standard error writes into: the
+// console lines would land inside it.
+bool isTheConsoleFile(const std::string& name) {
+    const platform::FileKey key = platform::fileKeyOf(name);
+    return platform::sameRegularFile(key, platform::standardOutputKey()) ||
+           platform::sameRegularFile(key, platform::standardErrorKey());
+}
+
 // The checks of the output stage, each ending the run at the first that fails: the source
-// destination named; no output naming the source picture, so that nothing of it is truncated;
-// then each output in turn: named, not a file an earlier output writes, created. Devices such
-// as /dev/null may take several outputs.
+// destination named; no output naming the source picture; then each output in turn: named,
+// neither a file an earlier output writes nor the console's own, opened. Devices such as
+// /dev/null may take several outputs. Only when every output is open is any of them emptied, so
+// that a failing check leaves every existing file as it was (one the run created stays, empty).
 RunEnd createOutputs(const std::string& sourceName, std::vector<RunOutput>& outputs) {
     if (outputs.front().name.empty()) return fail(outputs.front().row->noNameMessage);
     const platform::FileKey picture = platform::fileKeyOf(sourceName);
@@ -74,12 +99,15 @@ RunEnd createOutputs(const std::string& sourceName, std::vector<RunOutput>& outp
     for (std::size_t k = 0; k < outputs.size(); ++k) {
         RunOutput& output = outputs[k];
         if (output.name.empty()) return fail(output.row->noNameMessage);
-        if (sharesAFileWithAnEarlier(outputs, k, output.name)) {
+        if (sharesAFileWithAnEarlier(outputs, k, output.name) || isTheConsoleFile(output.name)) {
             return fail(console::outputsShareAFile(output.name));
         }
         if (!createOutputFile(output.file, output.name)) {
             return fail(console::cannotCreateOutput(output.name));
         }
+    }
+    for (RunOutput& output : outputs) {
+        if (!emptyOutputFile(output.file)) return fail(console::cannotWriteOutput(output.name));
     }
     return RunEnd::complete;
 }
@@ -95,8 +123,10 @@ RunEnd closeOutputs(std::vector<RunOutput>& outputs, bool report) {
     return RunEnd::complete;
 }
 
+// The progress line, with "-v" between empty lines; nothing with "-q".
 void printSpriteLines(const RunSettings& settings, std::ptrdiff_t n, SpriteOrigin origin,
                       std::int32_t width) {
+    if (settings.quiet) return;
     if (settings.verbose) printLine("");
     const std::int64_t offset = static_cast<std::int64_t>(origin.y) * width + origin.x;
     printLine(console::progressLine(n, origin, offset).view());
@@ -216,7 +246,9 @@ SpriteEncoding packSprite(const PixelBuffer& pixels, const SheetSprites& sprites
 // The headers, then sprite after sprite, in scan order from the first on: its console lines,
 // then its block in each output. A sprite with an illegal colour ends the run before anything of
 // it is written, and so does, before its progress line, a sprite beyond the most an output holds.
-// Every output's finish learns how the run ended.
+// Every output's finish learns how the run ended. The sprites that lost pixels to a multicolour
+// packing they did not need are told of at the end, on every end; after a complete run, so are
+// the frame-colour pixels that are on no frame.
 RunEnd writeSprites(const RunSettings& settings, const Picture& picture, SheetSprites& sprites,
                     std::vector<RunOutput>& outputs, const OutputFormat& format) {
     SpriteOrigin origin = sprites.first;
@@ -232,9 +264,16 @@ RunEnd writeSprites(const RunSettings& settings, const Picture& picture, SheetSp
     SpriteRecord record;
     bool multicolour = false;
     std::ptrdiff_t n = 0;
+    FrameBoxes boxes(pixels.width);  // every sprite's, for the frame check at the end
+    std::uint64_t losses = 0;
+    std::ptrdiff_t firstLoss = 0;
+    const auto warnOfLosses = [&] {
+        if (losses > 0) warn(console::multicolourLossWarning(losses, firstLoss));
+    };
     // An end through an error after its message: every output's last step, told how; what goes
     // wrong in them then is not reported.
     const auto stop = [&](RunOutcome::End end) {
+        warnOfLosses();
         outcome.end = end;
         finishOutputs(outputs, format, outcome);
         return RunEnd::failed;
@@ -256,6 +295,9 @@ RunEnd writeSprites(const RunSettings& settings, const Picture& picture, SheetSp
         printRowLines(settings, record, encoding);
         if (encoding.illegalRow < spriteHeight) {
             for (const std::string_view line : console::illegalColourLines) printLine(line);
+            warn(console::illegalColourPlace(encoding.illegalIndex,
+                                             origin.x + encoding.illegalColumn,
+                                             origin.y + encoding.illegalRow, n));
             outcome.failingOrigin = origin;
             outcome.illegalRow = encoding.illegalRow;
             return stop(RunOutcome::End::illegalColour);
@@ -264,15 +306,19 @@ RunEnd writeSprites(const RunSettings& settings, const Picture& picture, SheetSp
             writeBlocks(outputs, format, {n, multicolour, &record, ownColour});
         if (keep != Kept::nothing) kept.push_back({origin, multicolour, record.bytes, ownColour});
         if (keep == Kept::spritesAndPictures) keptPictures.push_back(record.rowPictures);
+        boxes.add(origin);
+        if (encoding.losesPixels && losses++ == 0) firstLoss = n;
         ++n;
         if (failed != nullptr) {
             printLine(console::cannotWriteOutput(failed->name));
             return stop(RunOutcome::End::error);
         }
     } while (sprites.next(pixels, n, origin));
+    warnOfLosses();
     if (const RunOutput* failed = finishOutputs(outputs, format, outcome)) {
         return fail(console::cannotWriteOutput(failed->name));
     }
+    warnOfStrayFramePixels(pixels, boxes);
     return RunEnd::complete;
 }
 
@@ -288,9 +334,10 @@ RunEnd checkPictureSize(const std::vector<RunOutput>& outputs, const PixelBuffer
 }
 
 // A sheet read as colours: every frame first, as the decisions and the checks look at all the
-// sprites; then the line that tells what was decided, or the first fault. The outputs take the
-// decisions through `format` (`decision` and `shown` must outlive it).
-RunEnd decideSheetColours(const Picture& picture, const GivenColours& given, SheetSprites& sprites,
+// sprites; then the line that tells what was decided (not with "-q"), or the first fault. The
+// outputs take the decisions through `format` (`decision` and `shown` must outlive it).
+RunEnd decideSheetColours(const RunSettings& settings, const Picture& picture,
+                          const GivenColours& given, SheetSprites& sprites,
                           ColourDecision& decision, SheetPalette& shown, OutputFormat& format) {
     sprites.origins.push_back(sprites.first);
     for (SpriteOrigin origin; nextSpriteOrigin(picture.pixels, sprites.scan, origin);) {
@@ -298,7 +345,7 @@ RunEnd decideSheetColours(const Picture& picture, const GivenColours& given, She
     }
     const ColourFault fault =
         decideColours(picture.pixels, picture.colours, sprites.origins, given, decision);
-    printLine(console::coloursLine(decision));
+    if (!settings.quiet) printLine(console::coloursLine(decision));
     if (fault.kind != ColourFault::Kind::none) {
         return fail(console::colourFaultMessage(fault, decision));
     }
@@ -330,9 +377,14 @@ RunEnd convertSheet(const RunSettings& settings, std::vector<RunOutput>& outputs
         readBitmap(settings.sourceFileName, *source.format,
                    settings.colours ? PixelMeaning::colours : PixelMeaning::pens, picture);
     if (failure != ReadFailure::none) return fail(console::readFailureMessage(failure));
+    if (picture.pixels.missing > 0) warn(console::cutPictureWarning(picture.pixels.missing));
     SheetSprites sprites;
     if (!nextSpriteOrigin(picture.pixels, sprites.scan, sprites.first)) {
-        return fail(console::noSpriteData);
+        fail(console::noSpriteData);
+        // The one place a user learns why: every pixel of the frame colour is on no frame.
+        FrameBoxes none(picture.pixels.width);
+        warnOfStrayFramePixels(picture.pixels, none);
+        return RunEnd::failed;
     }
     outputs = requestedOutputs(settings);
     if (const RunEnd end = checkPictureSize(outputs, picture.pixels); end != RunEnd::complete) {
@@ -343,8 +395,8 @@ RunEnd convertSheet(const RunSettings& settings, std::vector<RunOutput>& outputs
     ColourDecision decision;
     SheetPalette shown;
     if (picture.colours.read) {
-        if (const RunEnd end =
-                decideSheetColours(picture, numbers.given, sprites, decision, shown, format);
+        if (const RunEnd end = decideSheetColours(settings, picture, numbers.given, sprites,
+                                                  decision, shown, format);
             end != RunEnd::complete) {
             return end;
         }
@@ -358,6 +410,9 @@ RunEnd convertSheet(const RunSettings& settings, std::vector<RunOutput>& outputs
 
 RunEnd printHelp() {
     for (const std::string_view line : console::helpLines) printLine(line);
+    for (const std::string_view line : console::newerHelpLines) printLine(line);
+    printLine("");
+    printLine("");
     return RunEnd::help;
 }
 
@@ -373,17 +428,43 @@ void printLine(std::string_view text) {
     platform::writeConsoleLine(text);
 }
 
+int runProgram() {
+    std::vector<std::string> arguments;
+    try {
+        arguments = platform::arguments();
+    } catch (const std::bad_alloc&) {
+        printLine(console::outOfMemory);
+        return 1;
+    }
+    return runProgram(arguments);
+}
+
 int runProgram(const std::vector<std::string>& arguments) {
-    printLine(console::bannerLine());
-    const RunSettings settings = parseOptions(arguments);
+    RunSettings settings;
     std::vector<RunOutput> outputs;
-    RunEnd end = settings.showHelp ? printHelp() : convertSheet(settings, outputs);
-    // A complete run's files are whole on disk while the prompt waits; after an error they are
-    // closed, with what they hold, only after it, and what goes wrong then is not reported.
-    if (end == RunEnd::complete) end = closeOutputs(outputs, true);
+    RunEnd end = RunEnd::failed;
+    try {
+        settings = parseOptions(arguments);
+        if (settings.showVersion || !settings.quiet) printLine(console::bannerLine());
+        for (const std::string& word : settings.unknownWords) {
+            warn(console::unknownOptionWarning(word));
+        }
+        if (settings.showVersion) return 0;
+        end = settings.showHelp ? printHelp() : convertSheet(settings, outputs);
+        // A complete run's files are whole on disk while the prompt waits; after an error they
+        // are closed, with what they hold, only after it, and what goes wrong then is not
+        // reported.
+        if (end == RunEnd::complete) end = closeOutputs(outputs, true);
+    } catch (const std::bad_alloc&) {
+        // Wherever memory ran out, the run ends like any error: the files keep what they hold.
+        end = fail(console::outOfMemory);
+    }
     if (settings.pauseAtEnd) pause();
     closeOutputs(outputs, false);
-    // Build scripts stop on a non-zero status: every end through an error message gives 1.
+    // Build scripts stop on a non-zero status: every end through an error message gives 1, and
+    // so does the help shown for want of an option, which is a mistake in the command; the help
+    // asked for, or for a run without any argument, gives 0.
+    if (end == RunEnd::help) return settings.helpAsked || arguments.empty() ? 0 : 1;
     return end == RunEnd::failed ? 1 : 0;
 }
 

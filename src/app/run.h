@@ -18,7 +18,10 @@ void printLine(std::string_view text);
 
 // One whole run of the tool on `arguments` (without the program's name), the platform's console
 // and its files. Returns the exit status; every console line has been written and every output
-// file closed by then.
+// file closed by then. Never throws: running out of memory anywhere ends the run with its message.
 int runProgram(const std::vector<std::string>& arguments);
+
+// The same on the platform's own arguments; what main calls.
+int runProgram();
 
 }  // namespace mevrolxx

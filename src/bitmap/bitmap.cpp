@@ -38,9 +38,12 @@ ReadFailure readBitmap(const std::string& name, const PictureFormat& format, Pix
                        Picture& picture) {
     const platform::FileId file = platform::openForReading(name);
     if (file == platform::noFile) return ReadFailure::notFound;
-    const ReadFailure failure = format.read(file, meaning, picture);
-    platform::closeFile(file);
-    return failure;
+    // Closed on every way out, the exception for a lack of memory included.
+    struct Closer {
+        platform::FileId id;
+        ~Closer() { platform::closeFile(id); }
+    } closer{file};
+    return format.read(file, meaning, picture);
 }
 
 }  // namespace mevrolxx

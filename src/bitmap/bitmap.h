@@ -27,7 +27,7 @@ enum class ReadFailure {
     bmpCompressed,   // biCompression is not 0
     bmpWidth,        // biWidth is not a multiple of 4
     bmpBitCount,     // not 8 bits per pixel
-    tooLarge,        // the pixels the file holds do not fit in memory, or PNG's 2^31 - 1
+    tooLarge,        // the pixels held are beyond what the reader takes, or PNG's 2^31 - 1
     pngSignature,    // the first 8 bytes are not the PNG signature
     pngDamaged,      // a broken IHDR, chunk, CRC, zlib stream or row filter, or missing data
     pngNotIndexed,   // not indexed (bit depth 1, 2, 4 or 8), nor RGB or RGBA of bit depth 8
@@ -61,7 +61,8 @@ struct PictureFormat {
 const PictureFormat* pictureFormatFor(std::string_view extension);
 
 // The reading stage: opens `name`, reads it with the format's reader into `picture` and closes
-// it. Returns the first failure met; `picture` is then unusable.
+// it. Returns the first failure met; `picture` is then unusable. A lack of memory throws
+// std::bad_alloc, the file closed on the way out.
 ReadFailure readBitmap(const std::string& name, const PictureFormat& format, PixelMeaning meaning,
                        Picture& picture);
 

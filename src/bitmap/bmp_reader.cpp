@@ -17,9 +17,11 @@ namespace {
 constexpr std::int64_t headerBytes = 54;          // file header and 40-byte info header
 constexpr std::int64_t classicPixelStart = 1078;  // 54 + a full palette of 256 × 4 bytes
 
+// Memory for `count` bytes; nullptr for a count beyond what the reader takes, a judgement of the
+// size alone. Throws std::bad_alloc when the memory cannot be had.
 std::uint8_t* allocateBytes(std::uint64_t count) {
     if (count > std::numeric_limits<std::size_t>::max() / 2) return nullptr;
-    return new (std::nothrow) std::uint8_t[static_cast<std::size_t>(count)];
+    return new std::uint8_t[static_cast<std::size_t>(count)];
 }
 
 std::int16_t readS16(ByteReader& reader) {
@@ -77,10 +79,14 @@ std::int32_t rowCount(std::int32_t biHeight) {
 }
 
 // Storage for many rows: untouched until rows are copied in, so rows never kept cost nothing.
+// Empty for a count beyond what the reader takes; throws std::bad_alloc when the memory cannot be
+// had.
 PixelBlock allocateRowStorage(std::uint64_t count) {
     if (count > std::numeric_limits<std::size_t>::max() / 2) return PixelBlock();
     const auto size = static_cast<std::size_t>(count);
-    return PixelBlock(platform::allocateBlock(size), size);
+    std::uint8_t* bytes = platform::allocateBlock(size);
+    if (bytes == nullptr) throw std::bad_alloc();
+    return PixelBlock(bytes, size);
 }
 
 // Reads into `target`; whatever the input no longer holds stays 0. With `slots` the indices
@@ -264,6 +270,7 @@ ReadFailure loadBitmap(platform::FileId file, BmpHeader& header, PixelBuffer& pi
     if (size >= 0) {
         const std::int64_t left = std::max<std::int64_t>(0, size - reader.consumed());
         const std::uint64_t supplied = std::min(total, static_cast<std::uint64_t>(left));
+        pixels.missing = total - supplied;
         if (!placeRows(reader, topDown, supplied, pixels, remap)) return ReadFailure::tooLarge;
         if (remap != nullptr) remap->finish();
         return ReadFailure::none;
@@ -272,6 +279,7 @@ ReadFailure loadBitmap(platform::FileId file, BmpHeader& header, PixelBuffer& pi
     bool fits = true;
     std::unique_ptr<std::uint8_t[]> bytes = readUpTo(reader, total, count, fits);
     if (!fits) return ReadFailure::tooLarge;
+    pixels.missing = total - count;
     ByteReader inMemory(std::move(bytes), count);
     if (!placeRows(inMemory, topDown, count, pixels, remap)) return ReadFailure::tooLarge;
     if (remap != nullptr) remap->finish();

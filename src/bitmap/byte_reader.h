@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <new>
 
 #include "platform/platform.h"
 
@@ -19,17 +18,13 @@ constexpr std::size_t readBlock = 64 * 1024;
 // Buffered front-to-back reading of the source file, or of bytes already in memory.
 class ByteReader {
 public:
+    // Throws std::bad_alloc when the read buffer cannot be had.
     explicit ByteReader(platform::FileId file)
-        : file_(file),
-          buffer_(new (std::nothrow) std::uint8_t[readBlock]),
-          capacity_(buffer_ ? readBlock : 0) {}
+        : file_(file), buffer_(new std::uint8_t[readBlock]), capacity_(readBlock) {}
 
     // Takes over `count` bytes already read; there is nothing to read after them.
     ByteReader(std::unique_ptr<std::uint8_t[]> bytes, std::size_t count)
         : file_(platform::noFile), buffer_(std::move(bytes)), capacity_(count), end_(count) {}
-
-    // Whether the read buffer could be had; without it nothing can be read.
-    bool usable() const { return capacity_ > 0 || file_ == platform::noFile; }
 
     std::int64_t consumed() const { return consumed_; }
 
@@ -95,7 +90,7 @@ public:
 
 private:
     bool refill() {
-        if (file_ == platform::noFile || capacity_ == 0) return false;
+        if (file_ == platform::noFile) return false;
         position_ = 0;
         end_ = platform::readBytes(file_, buffer_.get(), capacity_);
         return end_ > 0;

@@ -57,6 +57,7 @@ struct PixelBuffer {
     std::vector<PixelRun> runs;                  // in position order, not overlapping
     PixelBlock rowStorage;                        // the runs of whole rows point in here
     std::unique_ptr<std::uint8_t[]> partialRow;  // the row the file ends inside, if any
+    std::uint64_t missing = 0;  // pixels of the picture that the file ends before, read as 0
 };
 
 // How many rows below a pixel a frame whose corner is that pixel reaches with its tested pixels

@@ -15,6 +15,7 @@
 
 #include "bitmap/byte_reader.h"
 #include "bitmap/kept_rows.h"
+#include "bitmap/zlib_memory.h"
 
 namespace mevrolxx {
 
@@ -35,9 +36,12 @@ std::uint32_t crcOf(std::uint32_t crc, const std::uint8_t* bytes, std::size_t co
     return static_cast<std::uint32_t>(crc32(crc, bytes, static_cast<uInt>(count)));
 }
 
+// A block of `size` bytes, within the largest picture; throws std::bad_alloc when it cannot be had.
 PixelBlock takeBlock(std::uint64_t size) {
     const auto bytes = static_cast<std::size_t>(size);
-    return PixelBlock(platform::allocateBlock(bytes), bytes);
+    std::uint8_t* block = platform::allocateBlock(bytes);
+    if (block == nullptr) throw std::bad_alloc();
+    return PixelBlock(block, bytes);
 }
 
 // Fills all `count` bytes of `target`; false when the file ends first.
@@ -137,10 +141,14 @@ public:
         if (started_) inflateEnd(&stream_);
     }
 
-    // Sets up the zlib stream and the output block; false when memory is short.
+    // Sets up the zlib stream and the output block; false when zlib refuses for another reason
+    // than memory. Throws std::bad_alloc when memory is short.
     bool start() {
-        window_.reset(new (std::nothrow) std::uint8_t[blockSize]);
-        started_ = window_ != nullptr && inflateInit(&stream_) == Z_OK;
+        window_.reset(new std::uint8_t[blockSize]);
+        useOperatorNew(stream_);
+        const int status = inflateInit(&stream_);
+        if (status == Z_MEM_ERROR) throw std::bad_alloc();
+        started_ = status == Z_OK;
         return started_;
     }
 
@@ -166,7 +174,7 @@ public:
             if (taken != ReadFailure::none) return taken;
             // An error or the stream's end after the last row's bytes is not looked at.
             if (complete()) break;
-            if (status == Z_MEM_ERROR) return ReadFailure::tooLarge;
+            if (status == Z_MEM_ERROR) throw std::bad_alloc();
             if (status == Z_STREAM_END) return ReadFailure::pngDamaged;  // ends before the last row
             if (status != Z_OK && status != Z_BUF_ERROR) return ReadFailure::pngDamaged;
             if (status == Z_BUF_ERROR) break;  // no progress possible
@@ -217,6 +225,7 @@ private:
 
     // Room for `count` bytes of the row being filled. The first row's buffer grows with its
     // bytes; later rows follow a whole row already decoded and take a whole row at once.
+    // False when the row is more than the reader takes; a lack of memory throws.
     bool makeRoom(std::size_t count) {
         if (count <= current_.size()) return true;
         const std::uint64_t grown =
@@ -226,7 +235,6 @@ private:
                       rowBytes_, std::max<std::uint64_t>({count, blockSize, 2u * current_.size()}));
         if (grown > std::numeric_limits<std::size_t>::max() / 2) return false;
         PixelBlock larger = takeBlock(grown);
-        if (!larger) return false;
         if (filled_ > 0) std::memcpy(larger.get(), current_.get(), filled_);
         current_ = std::move(larger);
         return true;
@@ -297,7 +305,7 @@ private:
             kept_.keep(i, i + reach_);
             keep = true;
         }
-        if (keep && !store(pixels)) return ReadFailure::tooLarge;
+        if (keep) store(pixels);
         ++rowsDone_;
         std::swap(current_, previous_);
         filterRead_ = false;
@@ -305,20 +313,18 @@ private:
         return ReadFailure::none;
     }
 
-    bool store(const std::uint8_t* row) {
+    void store(const std::uint8_t* row) {
         const std::uint64_t needed = std::uint64_t{stored_} + width_;
         if (needed > storage_.size()) {
             const std::uint64_t grown =
                 std::min<std::uint64_t>(std::uint64_t{height_} * width_,
                                         std::max<std::uint64_t>(needed, 2u * storage_.size()));
             PixelBlock larger = takeBlock(grown);
-            if (!larger) return false;
             if (stored_ > 0) std::memcpy(larger.get(), storage_.get(), stored_);
             storage_ = std::move(larger);
         }
         std::memcpy(storage_.get() + stored_, row, width_);
         stored_ = static_cast<std::size_t>(needed);
-        return true;
     }
 
     const std::uint32_t width_;
@@ -481,7 +487,6 @@ ReadFailure readChunks(ByteReader& reader, RowDecoder& rows, SheetPalette& palet
 ReadFailure loadPng(platform::FileId file, PngImage& image, PixelBuffer& pixels,
                     SheetPalette& palette, PixelMeaning meaning, SheetColours* colours) {
     ByteReader reader(file);
-    if (!reader.usable()) return ReadFailure::tooLarge;
     const ReadFailure header = readHeader(reader, image.header);
     if (header != ReadFailure::none) return header;
     pixels.width = static_cast<std::int32_t>(image.header.width);

@@ -34,7 +34,8 @@ struct PngImage {
 // nullptr), those of an indexed one too with PixelMeaning::colours and `colours`. Memory grows
 // with the rows decoded, never with what IHDR claims. Returns the first failure met (signature,
 // damage, format, interlace, size, in that order of the checks; then damage, size or too many
-// colours as the rows come); after one, `pixels` is unusable.
+// colours as the rows come); after one, `pixels` is unusable. Throws std::bad_alloc when memory
+// for the rows or for zlib cannot be had.
 ReadFailure loadPng(platform::FileId file, PngImage& image, PixelBuffer& pixels,
                     SheetPalette& palette, PixelMeaning meaning = PixelMeaning::pens,
                     SheetColours* colours = nullptr);

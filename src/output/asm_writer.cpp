@@ -303,7 +303,14 @@ void writeSourceTrailer(OutputFile& source, const SourceFormat& format,
     if (name.empty()) return;
     const AsmDialect& dialect = asmDialect(format.dialect);
     const char* texts = format.hexNumbers ? byteTextsWithComma.hex : dialect.decimalsWithComma;
-    writeLine(source, name + "_colours:");
+    // Put together whole before any of it is written: a lack of memory half-way leaves no half a
+    // trailer in the file.
+    std::string text;
+    const auto addLine = [&](std::string_view line) {
+        text += line;
+        text += "\r\n";
+    };
+    addLine(name + "_colours:");
     const std::vector<std::uint8_t>& colours = trailer.spriteColours;
     std::string line;
     for (std::size_t first = 0; first < colours.size(); first += tableNumbersPerLine) {
@@ -312,15 +319,16 @@ void writeSourceTrailer(OutputFile& source, const SourceFormat& format,
             if (k > first) line += ", ";
             line.append(texts + 4 * std::size_t{colours[k]}, 3);
         }
-        writeLine(source, line);
+        addLine(line);
     }
-    writeLine(source, "");
+    addLine("");
     const std::string opener = std::string(dialect.constantOpener) + name;
-    writeLine(source, opener + "_count = " + std::to_string(colours.size()));
-    writeLine(source, opener + "_background = " + std::to_string(trailer.background));
-    writeLine(source, opener + "_multicolour1 = " + std::to_string(trailer.multicolour1));
-    writeLine(source, opener + "_multicolour2 = " + std::to_string(trailer.multicolour2));
-    writeLine(source, "");
+    addLine(opener + "_count = " + std::to_string(colours.size()));
+    addLine(opener + "_background = " + std::to_string(trailer.background));
+    addLine(opener + "_multicolour1 = " + std::to_string(trailer.multicolour1));
+    addLine(opener + "_multicolour2 = " + std::to_string(trailer.multicolour2));
+    addLine("");
+    writeBytes(source, text.data(), text.size());
 }
 
 }  // namespace mevrolxx

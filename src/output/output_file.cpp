@@ -2,7 +2,6 @@
 #include "output/output_file.h"
 
 #include <cstring>
-#include <new>
 #include <utility>
 
 namespace mevrolxx {
@@ -48,12 +47,15 @@ OutputFile::~OutputFile() {
 
 bool createOutputFile(OutputFile& file, const std::string& name) {
     closeOutputFile(file);
-    std::unique_ptr<char[]> buffer(new (std::nothrow) char[outputBufferSize + outputSlack]);
-    if (!buffer) return false;
+    std::unique_ptr<char[]> buffer(new char[outputBufferSize + outputSlack]);
     file.id = platform::createForWriting(name);
     if (file.id == platform::noFile) return false;
     file.buffer = std::move(buffer);
     return true;
+}
+
+bool emptyOutputFile(OutputFile& file) {
+    return platform::emptyFile(file.id);
 }
 
 void writeLine(OutputFile& file, std::string_view text) {

@@ -37,9 +37,15 @@ struct OutputFile {
     bool writeFailed = false;  // a write-out lost bytes
 };
 
-// Creates or truncates `name` into `file`. False, leaving no file, when the buffer cannot be had
-// or the platform refuses (a directory, a missing folder, a file this run already writes).
+// Opens `name` for writing into `file`, creating it when it does not exist; an existing file
+// keeps its bytes until emptyOutputFile. False, leaving no file, when the platform refuses (a
+// directory, a missing folder, a file this run already writes). Throws std::bad_alloc when the
+// buffer cannot be had.
 bool createOutputFile(OutputFile& file, const std::string& name);
+
+// Cuts the file to zero length before anything is written to it; false when the system refuses.
+// True for no file.
+bool emptyOutputFile(OutputFile& file);
 
 // Hands over the text and then CR LF.
 void writeLine(OutputFile& file, std::string_view text);

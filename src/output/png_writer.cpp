@@ -9,6 +9,8 @@
 #include <cstring>
 #include <new>
 
+#include "bitmap/zlib_memory.h"
+
 namespace mevrolxx {
 
 namespace {
@@ -123,9 +125,11 @@ PngDeflater::~PngDeflater() {
 }
 
 bool PngDeflater::start(int level) {
-    stream_->out.reset(new (std::nothrow) std::uint8_t[streamBlock]);
-    if (!stream_->out) return false;
-    stream_->started = deflateInit(&stream_->z, level) == Z_OK;
+    stream_->out.reset(new std::uint8_t[streamBlock]);
+    useOperatorNew(stream_->z);
+    const int status = deflateInit(&stream_->z, level);
+    if (status == Z_MEM_ERROR) throw std::bad_alloc();
+    stream_->started = status == Z_OK;
     return stream_->started;
 }
 
@@ -171,10 +175,10 @@ PngWriter::~PngWriter() = default;
 bool PngWriter::start(std::uint32_t width, std::uint32_t height, const PngColour* palette,
                       std::size_t entries) {
     width_ = width;
-    prior_.reset(new (std::nothrow) std::uint8_t[width_]);
-    filtered_.reset(new (std::nothrow) std::uint8_t[width_ + 1]);
-    chunk_.reset(new (std::nothrow) std::uint8_t[chunkData]);
-    if (!prior_ || !filtered_ || !chunk_ || !deflater_.start(pngLevel)) return false;
+    prior_.reset(new std::uint8_t[width_]);
+    filtered_.reset(new std::uint8_t[width_ + 1]);
+    chunk_.reset(new std::uint8_t[chunkData]);
+    if (!deflater_.start(pngLevel)) return false;
     sink_.put(sink_.context, signature, sizeof signature);
     // Width, height, bit depth 8, colour type 3, compression, filter and interlace method 0.
     std::uint8_t header[13] = {0, 0, 0, 0, 0, 0, 0, 0, 8, 3, 0, 0, 0};

@@ -55,7 +55,8 @@ public:
     PngDeflater(const PngDeflater&) = delete;
     PngDeflater& operator=(const PngDeflater&) = delete;
 
-    // False when zlib or the output block cannot be had; nothing may be added then.
+    // False when zlib refuses the level; nothing may be added then. Throws std::bad_alloc when
+    // zlib's state or the output block cannot be had.
     bool start(int level);
     void add(const std::uint8_t* bytes, std::size_t count);
     // Ends the stream; the last bytes go to the sink. False when zlib did not end it.
@@ -80,7 +81,8 @@ public:
     PngWriter& operator=(const PngWriter&) = delete;
 
     // Writes the signature, IHDR and PLTE (1 to 256 entries) and gets the rows' buffers ready.
-    // False, having written nothing, when memory is short.
+    // False, having written nothing, when zlib refuses; throws std::bad_alloc, having written
+    // nothing, when memory is short.
     bool start(std::uint32_t width, std::uint32_t height, const PngColour* palette,
                std::size_t entries);
     // The next row, top to bottom: `width` colour indices.

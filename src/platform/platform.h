@@ -26,6 +26,10 @@ std::vector<std::string> arguments();
 // Writes `text` and CR LF to standard output and makes the line visible. Failures are ignored.
 void writeConsoleLine(std::string_view text);
 
+// Writes `text` and the system's own line end (LF, CR LF on Windows) to standard error at once,
+// after every console line written before it. Failures are ignored.
+void writeErrorLine(std::string_view text);
+
 // Reads one line from standard input and discards it. Returns at the first CR or LF, at the end
 // of the input or on a read error; never reads past the line end.
 void readConsoleLine();
@@ -60,10 +64,19 @@ FileKey fileKeyOf(const std::string& name);
 // The key of a file this run has open.
 FileKey fileKeyOf(FileId file);
 
-// Creates a file, or truncates an existing one, for writing. Returns noFile when it cannot be
-// opened or when this run or another program already holds it open for writing; in that case
-// nothing of the existing file is changed.
+// The keys of the files that standard output and standard error write into; regular only when
+// that is a file on disk (not a terminal, a pipe or a device).
+FileKey standardOutputKey();
+FileKey standardErrorKey();
+
+// Opens a file for writing, creating it when it does not exist; an existing file keeps every
+// byte until emptyFile. Returns noFile when it cannot be opened or when this run or another
+// program already holds it open for writing; in that case nothing of the existing file is changed.
 FileId createForWriting(const std::string& name);
+
+// Cuts a file from createForWriting to zero length. True for noFile and for what has no length
+// (a device, a pipe); false when the system refuses.
+bool emptyFile(FileId file);
 
 // Writes all `count` bytes. Returns false when they could not all be written (a full disk, a
 // closed pipe, noFile).

@@ -21,6 +21,16 @@ struct OpenFile {
 
 memory::World* current = nullptr;
 std::vector<OpenFile> openFiles;
+// Nonzero while a platform call does its own bookkeeping: those allocations are not the run's.
+int uncounted = 0;
+
+// Marks the platform's own work for the length of a call.
+struct Bookkeeping {
+    Bookkeeping() { ++uncounted; }
+    ~Bookkeeping() { --uncounted; }
+    Bookkeeping(const Bookkeeping&) = delete;
+    Bookkeeping& operator=(const Bookkeeping&) = delete;
+};
 
 OpenFile* fileOf(platform::FileId id) {
     if (id < 0 || static_cast<std::size_t>(id) >= openFiles.size()) return nullptr;
@@ -53,6 +63,11 @@ void leaveWorld() {
     current = nullptr;
 }
 
+bool takeAllocation() {
+    if (current == nullptr || uncounted > 0) return true;
+    return ++current->allocations != current->failingAllocation;
+}
+
 }  // namespace memory
 
 namespace platform {
@@ -64,8 +79,15 @@ std::vector<std::string> arguments() {
 }
 
 void writeConsoleLine(std::string_view text) {
+    const Bookkeeping own;
     current->console.append(text);
     current->console.append("\r\n");
+}
+
+void writeErrorLine(std::string_view text) {
+    const Bookkeeping own;
+    current->errors.append(text);
+    current->errors.append("\n");
 }
 
 void readConsoleLine() {
@@ -77,6 +99,7 @@ void readConsoleLine() {
 }
 
 FileId openForReading(const std::string& name) {
+    const Bookkeeping own;
     const std::string target = fileNameOf(name);
     if (current->files.count(target) == 0) return noFile;
     return addOpenFile(target, false);
@@ -100,6 +123,7 @@ std::size_t readBytes(FileId id, void* target, std::size_t count) {
 }
 
 FileKey keyOf(const std::string& name) {
+    const Bookkeeping own;
     const std::string& target = fileNameOf(name);
     const auto file = current->files.find(target);
     if (file == current->files.end()) return {};
@@ -115,17 +139,33 @@ FileKey fileKeyOf(FileId id) {
     return file != nullptr ? keyOf(file->name) : FileKey{};
 }
 
+FileKey standardOutputKey() {
+    return current->consoleFile.empty() ? FileKey{} : keyOf(current->consoleFile);
+}
+
+FileKey standardErrorKey() {
+    return current->errorsFile.empty() ? FileKey{} : keyOf(current->errorsFile);
+}
+
 FileId createForWriting(const std::string& name) {
+    const Bookkeeping own;
     if (current->uncreatable.count(name) != 0) return noFile;
     const std::string target = fileNameOf(name);
     for (const OpenFile& file : openFiles) {
         if (file.open && file.forWriting && file.name == target) return noFile;
     }
-    current->files[target].clear();
+    current->files[target];  // created empty when missing, else kept as it is
     return addOpenFile(target, true);
 }
 
+bool emptyFile(FileId id) {
+    const OpenFile* file = fileOf(id);
+    if (file != nullptr) current->files[file->name].clear();
+    return true;
+}
+
 bool writeBytes(FileId id, const void* data, std::size_t count) {
+    const Bookkeeping own;
     OpenFile* file = fileOf(id);
     if (file == nullptr || !file->forWriting) return false;
     if (current->unwritable.count(file->name) != 0) return false;
@@ -146,7 +186,12 @@ std::uint8_t* allocateBlock(std::size_t size) {
                    std::min(current->blockBytesHeld, current->blockBytesAllowed)) {
         return nullptr;
     }
-    std::uint8_t* block = new (std::nothrow) std::uint8_t[size];
+    if (!memory::takeAllocation()) return nullptr;
+    std::uint8_t* block = nullptr;
+    {
+        const Bookkeeping own;
+        block = new (std::nothrow) std::uint8_t[size];
+    }
     if (block != nullptr && current != nullptr) {
         current->blockBytesHeld += size;
         current->mostBlockBytesHeld =

@@ -17,6 +17,9 @@ struct World {
     std::string input;                   // what standard input holds
     std::size_t inputConsumed = 0;       // bytes of `input` the run has read
     std::string console;                 // every byte written to standard output
+    std::string errors;                  // every byte written to standard error, lines end in LF
+    std::string consoleFile;             // the file of `files` standard output goes to, if any
+    std::string errorsFile;              // the file of `files` standard error goes to, if any
     std::map<std::string, std::string> files;
     std::set<std::string> uncreatable;   // names that cannot be created for writing
     std::set<std::string> unwritable;    // names whose writes fail once the file is open
@@ -28,7 +31,16 @@ struct World {
     // allocateBlock refuses a block that would take blockBytesHeld past this, as a system out of
     // memory would.
     std::size_t blockBytesAllowed = static_cast<std::size_t>(-1);
+    // Allocations while the world is entered, counted by allocateBlock and by takeAllocation;
+    // the one numbered `failingAllocation` (from 1; 0 for none) fails.
+    std::size_t allocations = 0;
+    std::size_t failingAllocation = 0;
 };
+
+// Counts one allocation of the run on the entered world; false when it is the one to fail. The
+// platform's own bookkeeping (the console, the files) is not counted: it stands for the system.
+// A test program that replaces operator new asks this before each allocation.
+bool takeAllocation();
 
 // Makes the platform calls act on `world` until leaveWorld; for tests of a single stage.
 void enterWorld(World& world);

@@ -16,7 +16,8 @@ namespace mevrolxx::platform {
 
 namespace {
 
-std::vector<std::string> argumentList;
+int argumentCount = 0;
+char** argumentValues = nullptr;
 
 // Identity of each file this run holds open for writing, to refuse a second opening of it.
 struct HeldFile {
@@ -87,18 +88,24 @@ void fillClosedStandardDescriptors() {
 
 void start(int argc, char** argv) {
     fillClosedStandardDescriptors();
-    // A closed pipe on standard output must not kill the run: failed writes are simply ignored.
+    // A closed pipe on standard output must not kill the run: failed writes are simply ignored
+    // on the console, and an output file's failed write ends the run with its message. The same
+    // for a file-size limit (ulimit -f), whose signal would end the process without a word.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     struct stat info {};
     consoleIsFile = ::fstat(STDOUT_FILENO, &info) == 0 && S_ISREG(info.st_mode);
     // Every way out of the process, the return from main included, passes the exit handlers.
     if (consoleIsFile) std::atexit(flushConsole);
-    argumentList.clear();
-    for (int i = 1; i < argc; ++i) argumentList.emplace_back(argv[i]);
+    // The list is made when the run asks for it, where running out of memory is reported.
+    argumentCount = argc;
+    argumentValues = argv;
 }
 
 std::vector<std::string> arguments() {
-    return argumentList;
+    std::vector<std::string> list;
+    for (int i = 1; i < argumentCount; ++i) list.emplace_back(argumentValues[i]);
+    return list;
 }
 
 void writeConsoleLine(std::string_view text) {
@@ -128,6 +135,21 @@ void writeConsoleLine(std::string_view text) {
     line.append(text);
     line.append("\r\n");
     writeAll(STDOUT_FILENO, line.data(), line.size());
+}
+
+void writeErrorLine(std::string_view text) {
+    // A file that standard output and error share gets the lines in the order they were made.
+    flushConsole();
+    char shortLine[256];
+    if (text.size() < sizeof shortLine) {
+        std::memcpy(shortLine, text.data(), text.size());
+        shortLine[text.size()] = '\n';
+        writeAll(STDERR_FILENO, shortLine, text.size() + 1);
+        return;
+    }
+    // A long line (an unknown word of any length) in two writes, without an allocation.
+    writeAll(STDERR_FILENO, text.data(), text.size());
+    writeAll(STDERR_FILENO, "\n", 1);
 }
 
 void readConsoleLine() {
@@ -194,8 +216,16 @@ FileKey fileKeyOf(FileId file) {
     return keyOf(info);
 }
 
+FileKey standardOutputKey() {
+    return fileKeyOf(FileId{STDOUT_FILENO});
+}
+
+FileKey standardErrorKey() {
+    return fileKeyOf(FileId{STDERR_FILENO});
+}
+
 FileId createForWriting(const std::string& name) {
-    // Opened without O_TRUNC: the file is emptied only once it is known to be ours alone.
+    // Opened without O_TRUNC: the file is emptied by emptyFile, once every output is open.
     int fd = -1;
     do {
         fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
@@ -215,8 +245,7 @@ FileId createForWriting(const std::string& name) {
             }
         }
         // Another run writing the same file at the same time holds this lock.
-        if ((::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) ||
-            ::ftruncate(fd, 0) != 0) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
             ::close(fd);
             return noFile;
         }
@@ -225,6 +254,18 @@ FileId createForWriting(const std::string& name) {
     // Writes to a pipe or device should block as usual.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
+}
+
+bool emptyFile(FileId file) {
+    if (file == noFile) return true;
+    struct stat info {};
+    if (::fstat(static_cast<int>(file), &info) != 0) return false;
+    if (!S_ISREG(info.st_mode)) return true;
+    int result = -1;
+    do {
+        result = ::ftruncate(static_cast<int>(file), 0);
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
 }
 
 bool writeBytes(FileId file, const void* data, std::size_t count) {

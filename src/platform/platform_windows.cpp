@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 #include "platform/platform.h"
 #include "text/command_line.h"
@@ -43,6 +45,7 @@ bool writeAll(HANDLE handle, const char* data, std::size_t count) {
 // picture instead of the console.
 HANDLE standardInput = nullptr;
 HANDLE standardOutput = nullptr;
+HANDLE standardError = nullptr;
 
 // A standard handle that is NULL (no console), INVALID_HANDLE_VALUE, or a value that names no
 // file, pipe, device or console is missing.
@@ -54,12 +57,44 @@ HANDLE usableStandardHandle(DWORD which) {
     return nullptr;
 }
 
+// Writes `text` and CR LF to `out` (nullptr: dropped), as console text to a console. Short lines
+// are put together without an allocation, so that even the message for a lack of memory goes out.
+void writeLine(HANDLE out, std::string_view text) {
+    if (out == nullptr) return;
+    char shortLine[256];
+    std::string longLine;
+    const char* data = shortLine;
+    std::size_t left = text.size() + 2;
+    if (left <= sizeof shortLine) {
+        std::memcpy(shortLine, text.data(), text.size());
+        std::memcpy(shortLine + text.size(), "\r\n", 2);
+    } else {
+        longLine.reserve(left);
+        longLine.append(text);
+        longLine.append("\r\n");
+        data = longLine.data();
+    }
+    if (!isConsole(out)) {
+        writeAll(out, data, left);
+        return;
+    }
+    // A console takes the line as text; each call hands over what it accepted.
+    while (left > 0) {
+        const auto piece = static_cast<DWORD>(std::min<std::size_t>(left, 16384));
+        DWORD written = 0;
+        if (!WriteConsoleA(out, data, piece, &written, nullptr) || written == 0) return;
+        data += written;
+        left -= written;
+    }
+}
+
 }  // namespace
 
 // The argument list comes from the raw command line in arguments(); argv is not used.
 void start(int, char**) {
     standardInput = usableStandardHandle(STD_INPUT_HANDLE);
     standardOutput = usableStandardHandle(STD_OUTPUT_HANDLE);
+    standardError = usableStandardHandle(STD_ERROR_HANDLE);
 }
 
 std::vector<std::string> arguments() {
@@ -68,26 +103,11 @@ std::vector<std::string> arguments() {
 
 void writeConsoleLine(std::string_view text) {
     // Without a standard output the line is dropped.
-    const HANDLE out = standardOutput;
-    if (out == nullptr) return;
-    std::string line;
-    line.reserve(text.size() + 2);
-    line.append(text);
-    line.append("\r\n");
-    if (!isConsole(out)) {
-        writeAll(out, line.data(), line.size());
-        return;
-    }
-    // A console takes the line as text; each call hands over what it accepted.
-    const char* data = line.data();
-    std::size_t left = line.size();
-    while (left > 0) {
-        const auto piece = static_cast<DWORD>(std::min<std::size_t>(left, 16384));
-        DWORD written = 0;
-        if (!WriteConsoleA(out, data, piece, &written, nullptr) || written == 0) return;
-        data += written;
-        left -= written;
-    }
+    writeLine(standardOutput, text);
+}
+
+void writeErrorLine(std::string_view text) {
+    writeLine(standardError, text);
 }
 
 void readConsoleLine() {
@@ -176,11 +196,19 @@ FileKey fileKeyOf(FileId file) {
     return file == noFile ? FileKey{} : keyOf(handleOf(file));
 }
 
+FileKey standardOutputKey() {
+    return standardOutput == nullptr ? FileKey{} : keyOf(standardOutput);
+}
+
+FileKey standardErrorKey() {
+    return standardError == nullptr ? FileKey{} : keyOf(standardError);
+}
+
 FileId createForWriting(const std::string& name) {
     // Sharing only reading means that a second opening for writing, by this run or by another
-    // program, fails; Windows checks the sharing before CREATE_ALWAYS empties the file.
-    HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // program, fails. OPEN_ALWAYS keeps what an existing file holds until emptyFile.
+    HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION) {
         // A device such as NUL may take several outputs at once; a file on disk only one.
         file = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -191,6 +219,14 @@ FileId createForWriting(const std::string& name) {
         }
     }
     return file == INVALID_HANDLE_VALUE ? noFile : idOf(file);
+}
+
+bool emptyFile(FileId file) {
+    if (file == noFile) return true;
+    const HANDLE handle = handleOf(file);
+    if (GetFileType(handle) != FILE_TYPE_DISK) return true;
+    LARGE_INTEGER start{};
+    return SetFilePointerEx(handle, start, nullptr, FILE_BEGIN) && SetEndOfFile(handle);
 }
 
 bool writeBytes(FileId file, const void* data, std::size_t count) {

@@ -83,10 +83,12 @@ void putPicture(char* picture, std::uint64_t characters) {
 
 // The whole sprite one pixel at a time, for an area with a colour index above 3: that ends the
 // run, so it happens at most once and needs no speed. The row pictures show such a pixel as "?";
-// it sets its hires bit, and its pair in multicolour is 00. Returns the first such row.
-int encodeWithIllegalColour(AreaRows area, SpriteRecord& record, PackedBytes& hires,
-                            PackedBytes& multicolour, bool& twoOrThree) {
-    int illegalRow = spriteHeight;
+// it sets its hires bit, and its pair in multicolour is 00. Notes the first such pixel in
+// `encoding`.
+void encodeWithIllegalColour(AreaRows area, SpriteRecord& record, PackedBytes& hires,
+                             PackedBytes& multicolour, bool& twoOrThree, SpriteEncoding& encoding) {
+    int& illegalRow = encoding.illegalRow;
+    illegalRow = spriteHeight;
     std::memset(hires, 0, sizeof hires);
     std::memset(multicolour, 0, sizeof multicolour);
     for (int r = 0; r < spriteHeight; ++r) {
@@ -94,7 +96,11 @@ int encodeWithIllegalColour(AreaRows area, SpriteRecord& record, PackedBytes& hi
         for (int c = 0; c < spriteWidth; ++c) {
             const std::uint8_t p = row[c];
             const bool legal = p <= 3;
-            if (!legal && illegalRow == spriteHeight) illegalRow = r;
+            if (!legal && illegalRow == spriteHeight) {
+                illegalRow = r;
+                encoding.illegalColumn = c;
+                encoding.illegalIndex = p;
+            }
             twoOrThree |= p == 2 || p == 3;
             record.rowPictures[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] =
                 p == 0  ? '.'
@@ -107,7 +113,19 @@ int encodeWithIllegalColour(AreaRows area, SpriteRecord& record, PackedBytes& hi
             }
         }
     }
-    return illegalRow;
+}
+
+// Whether some odd column of the area differs from the even column left of it: in multicolour
+// only the even one is packed. Looked at only for a sprite whose multicolour packing it does not
+// need itself, which is rare, so one plain pass.
+bool oddColumnsDiffer(AreaRows area) {
+    for (int r = 0; r < spriteHeight; ++r) {
+        const std::uint8_t* row = area.first + static_cast<std::ptrdiff_t>(r) * area.stride;
+        for (int c = 0; c < spriteWidth; c += 2) {
+            if (row[c] != row[c + 1]) return true;
+        }
+    }
+    return false;
 }
 
 // Asks the cache early for the row a few sprites further right: in a sheet the next sprites
@@ -169,13 +187,16 @@ SpriteEncoding encodeSprite(const PixelBuffer& pixels, SpriteOrigin origin, bool
     const std::uint64_t all = multicolourBefore ? encodeLegalRows<true>(area, record, hires)
                                                 : encodeLegalRows<false>(area, record, hires);
     if ((all & aboveThree) == 0) {
-        if ((all & everyByte(2)) != 0) encoding.multicolour = true;
+        // Colours 0 to 3: index 2 or 3 anywhere sets bit 1 of some byte.
+        const bool twoOrThree = (all & everyByte(2)) != 0;
+        if (twoOrThree) encoding.multicolour = true;
         if (!encoding.multicolour) std::memcpy(record.bytes.data(), hires, spriteDataBytes);
+        encoding.losesPixels = multicolourBefore && !twoOrThree && oddColumnsDiffer(area);
         return encoding;
     }
     PackedBytes multicolour;
     bool twoOrThree = false;
-    encoding.illegalRow = encodeWithIllegalColour(area, record, hires, multicolour, twoOrThree);
+    encodeWithIllegalColour(area, record, hires, multicolour, twoOrThree, encoding);
     if (twoOrThree) encoding.multicolour = true;
     // Bytes after the illegal row are taken too; nothing reads them.
     std::memcpy(record.bytes.data(), encoding.multicolour ? multicolour : hires, spriteDataBytes);

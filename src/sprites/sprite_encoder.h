@@ -31,6 +31,12 @@ struct SpriteEncoding {
     bool multicolour = false;
     // The first row holding a colour index above 3, which ends the run; spriteHeight when none.
     int illegalRow = spriteHeight;
+    // With an illegal row: the first such pixel in it, its column and colour index.
+    int illegalColumn = 0;
+    std::uint8_t illegalIndex = 0;
+    // Packed multicolour only because an earlier sprite was (it holds no index 2 or 3 itself),
+    // and some odd column differs from the even one left of it, whose pair alone is packed.
+    bool losesPixels = false;
 };
 
 // Packs the sprite whose 24 × 21 area starts at `origin` into `record`: hires (every non-zero

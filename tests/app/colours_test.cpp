@@ -465,7 +465,8 @@ TEST(Colours, EveryMessage) {
         {"label name first",
          {"-l", "9lives", "-bg", "20"},
          "",
-         "Error: Label name must start with a letter or _ and hold only letters, digits and _: "
+         "Error: Label name must start with a letter, hold only letters, digits and _, and be at "
+         "most 32 long: "
          "9lives"},
         {"no C64 colour in sprite 1",
          {},

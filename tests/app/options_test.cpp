@@ -42,12 +42,16 @@ std::string outputNames(const RunSettings& s) {
 }
 
 std::string describe(const RunSettings& s) {
+    std::string unknown;
+    for (const std::string& word : s.unknownWords) unknown += " ?[" + word + "]";
     return "s=[" + s.sourceFileName + "] " + outputNames(s) + dialectName(s.dialect) +
            (s.labelOutput ? " l=[" + s.labelName + "]" : "") +
            (s.spriteAddressGiven ? " at=[" + s.spriteAddress + "]" : "") +
            (s.hexNumbers ? " hex" : "") + (s.verbose ? " v" : "") + (s.pauseAtEnd ? " p" : "") +
-           (s.spritePad2Layout ? " spd2" : "") + (s.showHelp ? " help" : "") +
-           " count=" + std::to_string(s.optionCount);
+           (s.quiet ? " q" : "") + (s.showVersion ? " version" : "") +
+           (s.spritePad2Layout ? " spd2" : "") +
+           (s.showHelp ? (s.helpAsked ? " help asked" : " help") : "") +
+           " count=" + std::to_string(s.optionCount) + unknown;
 }
 
 TEST(OptionScan, Table) {
@@ -61,14 +65,14 @@ TEST(OptionScan, Table) {
         {"pause alone does not count", {"-p"}, "s=[] d=[] b=off p help count=0"},
         {"uncounted and unknown words only",
          {"-f", "x.prg", "-S", "a.bmp"},
-         "s=[] d=[] b=off -f=[x.prg] help count=0"},
+         "s=[] d=[] b=off -f=[x.prg] help count=0 ?[-S] ?[a.bmp]"},
         {"every option",
          {"-s", "a.bmp", "-d", "a.asm", "-b", "a.bin", "-acme", "-hex", "-v", "-p"},
          "s=[a.bmp] d=[a.asm] b=[a.bin] acme hex v p count=6"},
-        {"help words count", {"-?", "-help", "-h"}, "s=[] d=[] b=off help count=3"},
+        {"help words count", {"-?", "-help", "-h"}, "s=[] d=[] b=off help asked count=3"},
         {"help with a full job",
          {"-h", "-s", "a.bmp", "-d", "a.asm"},
-         "s=[a.bmp] d=[a.asm] b=off help count=3"},
+         "s=[a.bmp] d=[a.asm] b=off help asked count=3"},
         {"value takes an option word", {"-s", "-v"}, "s=[-v] d=[] b=off count=1"},
         {"value option last", {"-d", "x.asm", "-s"}, "s=[] d=[x.asm] b=off count=2"},
         {"raw without name", {"-s", "a.bmp", "-b"}, "s=[a.bmp] d=[] b=[] count=2"},
@@ -80,8 +84,26 @@ TEST(OptionScan, Table) {
         {"repeated flag counts each time",
          {"-v", "-v", "-hex", "-hex"},
          "s=[] d=[] b=off hex v count=4"},
-        {"case matters", {"-V", "-HEX", "-Acme", "-P"}, "s=[] d=[] b=off help count=0"},
-        {"joined value is unknown", {"-sa.bmp", "-d=x.asm"}, "s=[] d=[] b=off help count=0"},
+        {"case matters",
+         {"-V", "-HEX", "-Acme", "-P", "-Q"},
+         "s=[] d=[] b=off help count=0 ?[-V] ?[-HEX] ?[-Acme] ?[-P] ?[-Q]"},
+        {"joined value is unknown",
+         {"-sa.bmp", "-d=x.asm"},
+         "s=[] d=[] b=off help count=0 ?[-sa.bmp] ?[-d=x.asm]"},
+        {"a value is never an unknown word",
+         {"-s", "-zz", "-d", "--what", "-l", "?"},
+         "s=[-zz] d=[--what] b=off l=[?] count=2"},
+        {"nothing after an empty word is read",
+         {"-x", "", "-y", "-v"},
+         "s=[] d=[] b=off help count=0 ?[-x]"},
+        {"quiet does not count", {"-q"}, "s=[] d=[] b=off q help count=0"},
+        {"quiet in a job",
+         {"-s", "a.bmp", "-q", "-d", "a.asm"},
+         "s=[a.bmp] d=[a.asm] b=off q count=2"},
+        {"version does not count", {"--version"}, "s=[] d=[] b=off version help count=0"},
+        {"version with the help and an unknown word",
+         {"--version", "-h", "-version", "--help"},
+         "s=[] d=[] b=off version help asked count=1 ?[-version] ?[--help]"},
         {"-spd2 does not count", {"-spd2"}, "s=[] d=[] b=off spd2 help count=0"},
         {"-spd2 with -f and -p alone",
          {"-spd2", "-f", "x.spd", "-p"},
@@ -93,7 +115,7 @@ TEST(OptionScan, Table) {
         {"-spd2 after an empty word", {"-v", "", "-spd2"}, "s=[] d=[] b=off v count=1"},
         {"-spd2 spelt otherwise",
          {"-SPD2", "-spd", "-spd2=1", "spd2"},
-         "s=[] d=[] b=off help count=0"},
+         "s=[] d=[] b=off help count=0 ?[-SPD2] ?[-spd] ?[-spd2=1] ?[spd2]"},
         {"a new dialect flag alone counts as -acme does",
          {"-64tass"},
          "s=[] d=[] b=off 64tass count=1"},
@@ -105,14 +127,14 @@ TEST(OptionScan, Table) {
         {"dasm after xa", {"-xa", "-dasm"}, "s=[] d=[] b=off dasm count=2"},
         {"dialect flags are case-sensitive",
          {"-DASM", "-Xa", "-CA65", "-64TASS"},
-         "s=[] d=[] b=off help count=0"},
+         "s=[] d=[] b=off help count=0 ?[-DASM] ?[-Xa] ?[-CA65] ?[-64TASS]"},
         {"a label name does not count", {"-l", "ship"}, "s=[] d=[] b=off l=[ship] help count=0"},
         {"label with a job",
          {"-s", "a.bmp", "-l", "ship", "-d", "a.s", "-64tass"},
          "s=[a.bmp] d=[a.s] b=off 64tass l=[ship] count=3"},
         {"label value takes an option word",
          {"-l", "-s", "a.bmp"},
-         "s=[] d=[] b=off l=[-s] help count=0"},
+         "s=[] d=[] b=off l=[-s] help count=0 ?[a.bmp]"},
         {"label last without a value", {"-v", "-l"}, "s=[] d=[] b=off l=[] v count=1"},
         {"empty label value does not end the scan",
          {"-l", "", "-v"},
@@ -120,7 +142,7 @@ TEST(OptionScan, Table) {
         {"repeated label replaces",
          {"-l", "a", "-l", "b", "-v"},
          "s=[] d=[] b=off l=[b] v count=1"},
-        {"-L is unknown", {"-L", "ship"}, "s=[] d=[] b=off help count=0"},
+        {"-L is unknown", {"-L", "ship"}, "s=[] d=[] b=off help count=0 ?[-L] ?[ship]"},
         {"the new outputs count",
          {"-c", "a.c", "-prg", "a.prg"},
          "s=[] d=[] b=off -c=[a.c] -prg=[a.prg] count=2"},
@@ -136,7 +158,7 @@ TEST(OptionScan, Table) {
     }
 }
 
-TEST(LabelName, LettersDigitsAndUnderscoreNotStartingWithADigit) {
+TEST(LabelName, ALetterThenLettersDigitsAndUnderscoreUpTo32) {
     struct Row {
         std::string name;
         bool valid;
@@ -147,9 +169,10 @@ TEST(LabelName, LettersDigitsAndUnderscoreNotStartingWithADigit) {
         {"9", false},
         {"\xC3\xA9t\xC3\xA9", false},  // a letter outside ASCII
         {"sp\xC3\xA9", false},
-        {"_x9", true},
-        {"_", true},
+        {"_x9", false},  // 64tass takes it as a local label
+        {"_", false},
         {"a", true},
+        {"z_", true},
         {"Ship_2", true},
         {"ZZ9_z", true},
         {"a-b", false},
@@ -157,7 +180,10 @@ TEST(LabelName, LettersDigitsAndUnderscoreNotStartingWithADigit) {
         {"a.b", false},
         {"ship:", false},
         {std::string("a\0b", 3), false},
-        {std::string(300, 'x'), true},
+        {"s" + std::string(31, '_'), true},
+        {std::string(32, 'x'), true},
+        {std::string(33, 'x'), false},
+        {std::string(300, 'x'), false},
     };
     for (const Row& row : rows) EXPECT_EQ(isLabelName(row.name), row.valid) << row.name;
 }
@@ -181,7 +207,8 @@ TEST(OptionScan, PreviewIsAValueOptionThatDoesNotCount) {
     settings = scan({"-s", "a.bmp", "-preview", "-v", "-preview", "b.png", "-preview"});
     // The last one, without a name; "-v" was the first one's name.
     EXPECT_EQ(describe(settings), "s=[a.bmp] d=[] b=off -preview=[] count=1");
-    EXPECT_EQ(describe(scan({"-s", "a.bmp", "-PREVIEW", "x.png"})), "s=[a.bmp] d=[] b=off count=1");
+    EXPECT_EQ(describe(scan({"-s", "a.bmp", "-PREVIEW", "x.png"})),
+              "s=[a.bmp] d=[] b=off count=1 ?[-PREVIEW] ?[x.png]");
 }
 
 // The outputs are listed in the order of the table, whatever the order of their options, and a

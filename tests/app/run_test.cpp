@@ -1,9 +1,13 @@
 // Whole runs through the front end and the reader: banner, help, pause, and each error end.
+#include <algorithm>
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include "bmp_builder.h"
 #include "support/golden.h"
 #include "support/runs.h"
+#include "support/sheets.h"
 
 namespace mevrolxx::testing {
 namespace {
@@ -18,20 +22,161 @@ std::string oneSpriteSheet(const BmpOptions& options = {}) {
     return encodeBmp(picture, options);
 }
 
-TEST(Run, HelpText) {
-    const char* cases[][3] = {{"", nullptr, nullptr},      {"-?", nullptr, nullptr},
-                              {"-help", nullptr, nullptr}, {"-h", "-s", "pic.bmp"},
-                              {"-f", "x.prg", nullptr},    {"-S", "pic.bmp", nullptr}};
-    for (const auto& words : cases) {
+// Argument lists with what they print on standard output and standard error, their status and
+// whether the run wrote its output.
+TEST(Run, ArgumentLists) {
+    const std::string help = readGolden("help.console");
+    const std::string banner = bannerLine();
+    const std::string helpAlone = help.substr(banner.size());
+    const std::string prompt = "Press RETURN to continue....\r\n";
+    const std::string progress = " >> processing sprite: 0 at position 1, 1 | offset: 29\r\n";
+    const auto unknown = [](const std::string& word) {
+        return "mevrolxx: unknown option ignored: " + word + "\n";
+    };
+    struct Row {
+        const char* name;
         std::vector<std::string> arguments;
-        for (const char* word : words) {
-            if (word != nullptr && *word != '\0') arguments.emplace_back(word);
-        }
+        std::string out;
+        std::string err;
+        int status;
+        bool writes;  // out.asm is written
+    };
+    const Row rows[] = {
+        {"no argument at all", {}, help, "", 0, false},
+        {"-?", {"-?"}, help, "", 0, false},
+        {"-help", {"-help"}, help, "", 0, false},
+        {"-h with a whole job", {"-h", "-s", "pic.bmp", "-d", "out.asm"}, help, "", 0, false},
+        {"an empty argument alone", {""}, help, "", 1, false},
+        {"-p alone", {"-p"}, help + prompt, "", 1, false},
+        {"-p with -h", {"-p", "-h"}, help + prompt, "", 0, false},
+        {"only an option that does not count", {"-f", "x.spd"}, help, "", 1, false},
+        {"only unknown words",
+         {"-S", "pic.bmp"},
+         help,
+         unknown("-S") + unknown("pic.bmp"),
+         1,
+         false},
+        {"a misspelt dialect flag in a job",
+         {"-s", "pic.bmp", "-d", "out.asm", "-acm"},
+         banner + progress,
+         unknown("-acm"),
+         0,
+         true},
+        {"values are never unknown words",
+         {"-s", "pic.bmp", "-l", "-x", "-d", "out.asm"},
+         banner + "Error: Label name must start with a letter, hold only letters, digits and _, "
+                  "and be at most 32 long: -x\r\n",
+         "",
+         1,
+         false},
+        {"nothing after an empty word is read", {"-zz", "", "-yy"}, help, unknown("-zz"), 1, false},
+        {"-q alone", {"-q"}, helpAlone, "", 1, false},
+        {"-q with -h", {"-q", "-h"}, helpAlone, "", 0, false},
+        {"-q in a job", {"-q", "-s", "pic.bmp", "-d", "out.asm"}, "", "", 0, true},
+        {"-q keeps the warnings",
+         {"-s", "pic.bmp", "-d", "out.asm", "-q", "--quiet"},
+         "",
+         unknown("--quiet"),
+         0,
+         true},
+        {"--version", {"--version"}, banner, "", 0, false},
+        {"--version with a job, the help, -q and -p",
+         {"-s", "pic.bmp", "-d", "out.asm", "--version", "-h", "-q", "-p"},
+         banner,
+         "",
+         0,
+         false},
+        {"--version and an unknown word",
+         {"-version", "--version"},
+         banner,
+         unknown("-version"),
+         0,
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const memory::World world = runTool(row.arguments, {{"pic.bmp", oneSpriteSheet()}}, "\n");
+        EXPECT_EQ(world.console, row.out);
+        EXPECT_EQ(world.errors, row.err);
+        EXPECT_EQ(world.exitStatus, row.status);
+        EXPECT_EQ(world.files.count("out.asm"), row.writes ? 1u : 0u);
+        EXPECT_EQ(world.files.size(), row.writes ? 2u : 1u);
+        EXPECT_EQ(world.inputConsumed, row.out.ends_with(prompt) ? 1u : 0u);
+    }
+}
+
+// The console of a run without "-q": without the banner, each progress line and, with "-v", the
+// empty lines around it.
+std::string withoutBannerAndProgress(const std::string& console, bool verbose) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < console.size();) {
+        const std::size_t end = console.find("\r\n", at) + 2;
+        lines.push_back(console.substr(at, end - at));
+        at = end;
+    }
+    std::string kept;
+    for (std::size_t k = 1; k < lines.size(); ++k) {
+        const auto isProgress = [&](std::size_t i) {
+            return i < lines.size() && lines[i].starts_with(" >> processing sprite: ");
+        };
+        if (isProgress(k) || (verbose && (isProgress(k + 1) || isProgress(k - 1)))) continue;
+        kept += lines[k];
+    }
+    return kept;
+}
+
+// "-q" on every end: the same run without the banner and the progress lines, and the same
+// warnings, status and files.
+TEST(Run, QuietOnEveryEnd) {
+    sheets::Picture illegal = mixedPicture();
+    sheets::setPixel(illegal, 60, 9, 4);
+    sheets::Picture stray = mixedPicture();
+    sheets::setPixel(stray, 79, 25, 255);
+    const std::map<std::string, std::string> files = {
+        {"sheet.bmp", mixedSheet()},
+        {"illegal.bmp", sheets::encodeBmp(illegal)},
+        {"stray.bmp", sheets::encodeBmp(stray)},
+        {"blank.bmp", sheets::encodeBmp(sheets::blankPicture(8, 8, 255))},
+        {"bad.bmp", "BX"},
+        {"old.asm", "old"},
+    };
+    const std::vector<std::string> job = {"-s", "sheet.bmp", "-d", "out.asm", "-b", "out.bin"};
+    struct End {
+        std::vector<std::string> arguments;
+        bool warns;  // something goes to standard error
+    };
+    const End ends[] = {
+        {job, false},
+        {{"-s", "sheet.bmp", "-d", "out.asm", "-v", "-hex"}, false},
+        {{"-s", "stray.bmp", "-d", "out.asm", "-p"}, true},
+        {{"-h"}, false},
+        {{"-f", "x.spd", "-x"}, true},
+        {{"-d", "out.asm"}, false},
+        {{"-s", "sheet.gif"}, false},
+        {{"-s", "none.bmp"}, false},
+        {{"-s", "bad.bmp"}, false},
+        {{"-s", "blank.bmp", "-d", "out.asm"}, true},
+        {{"-s", "sheet.bmp"}, false},
+        {{"-s", "sheet.bmp", "-d", "out.asm", "-b"}, false},
+        {{"-s", "sheet.bmp", "-d", "old.asm", "-b", "old.asm"}, false},
+        {{"-s", "sheet.bmp", "-d", "out.asm", "-l", "1x"}, false},
+        {{"-s", "illegal.bmp", "-d", "out.asm", "-v", "-p"}, true},
+        {{"-s", "illegal.bmp", "-d", "out.asm", "-f", "out.spd", "-spd2"}, true},
+    };
+    for (const End& end : ends) {
+        const std::vector<std::string>& arguments = end.arguments;
         SCOPED_TRACE(::testing::PrintToString(arguments));
-        const memory::World world = runTool(arguments, {{"pic.bmp", oneSpriteSheet()}});
-        expectGolden("help.console", world.console);
-        EXPECT_EQ(world.exitStatus, 0);
-        EXPECT_EQ(world.files.size(), 1u);
+        const memory::World loud = runTool(arguments, files, "\n");
+        std::vector<std::string> quietArguments = arguments;
+        quietArguments.insert(quietArguments.begin(), "-q");
+        const memory::World quiet = runTool(quietArguments, files, "\n");
+        const bool verbose = std::find(arguments.begin(), arguments.end(), "-v") != arguments.end();
+        EXPECT_EQ(quiet.console, withoutBannerAndProgress(loud.console, verbose));
+        EXPECT_EQ(quiet.errors, loud.errors);
+        EXPECT_EQ(loud.errors.empty(), !end.warns);
+        EXPECT_EQ(quiet.exitStatus, loud.exitStatus);
+        EXPECT_TRUE(quiet.files == loud.files);
+        EXPECT_EQ(quiet.inputConsumed, loud.inputConsumed);
     }
 }
 

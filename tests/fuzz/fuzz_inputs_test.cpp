@@ -156,7 +156,9 @@ TEST(FuzzInputs, DialectAndLabelBitsSelectTheWords) {
     EXPECT_EQ(worldOf(inputOf(acmeBit | 3u << dialectShift, picture)).arguments,
               (std::vector<std::string>{"-s", "sheet.bmp", "-d", "out.asm", "-acme", "-dasm"}));
     // The name by the low three bits of the picture's last byte; the last entry is bytes 6 and 7.
-    const std::string names[8] = {"s", "", "1x", "_x9", "Ship_2", "sp\xC3\xA9", "a-b", "xy"};
+    const std::string names[8] = {
+        "s", "", "1x", "_x9", "Ship_2" + std::string(26, 'x'), "sp\xC3\xA9", std::string(33, 'x'),
+        "xy"};
     for (unsigned pick = 0; pick < 16; ++pick) {
         picture.back() = static_cast<char>(pick);
         EXPECT_EQ(labelNameOf(picture), names[pick & 7]) << pick;

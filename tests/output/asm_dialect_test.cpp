@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "output/asm_writer.h"
 #include "output/output_file.h"
 #include "platform/platform_memory.h"
+#include "sprites/sprite_encoder.h"
 #include "support/golden.h"
 #include "support/runs.h"
 #include "support/sheets.h"
@@ -237,7 +239,9 @@ TEST(Dialects, NoTrailerAfterAnIllegalColour) {
 // and before any output is made.
 TEST(Dialects, LabelNameCheck) {
     const std::string message =
-        "Error: Label name must start with a letter or _ and hold only letters, digits and _: ";
+        "Error: Label name must start with a letter, hold only letters, digits and _, and be at "
+        "most 32 long: ";
+    const std::string longest = "L" + std::string(30, '_') + "9";
     struct Row {
         const char* name;
         std::vector<std::string> arguments;
@@ -251,6 +255,12 @@ TEST(Dialects, LabelNameCheck) {
          {"-s", "sheet.bmp", "-d", "out.asm", "-l", "sp\xC3\xA9"},
          message + "sp\xC3\xA9"},
         {"a dash", {"-s", "sheet.bmp", "-d", "out.asm", "-acme", "-l", "a-b"}, message + "a-b"},
+        {"a leading underscore",
+         {"-s", "sheet.bmp", "-d", "out.asm", "-l", "_x9"},
+         message + "_x9"},
+        {"33 characters",
+         {"-s", "sheet.bmp", "-d", "out.asm", "-l", longest + "x"},
+         message + longest + "x"},
         {"before the picture is read",
          {"-s", "none.bmp", "-d", "out.asm", "-l", "1x"},
          message + "1x"},
@@ -264,7 +274,7 @@ TEST(Dialects, LabelNameCheck) {
          {"-s", "sheet.gif", "-d", "out.asm", "-l", "1x"},
          "Error: Wrong file format.Only *.bmp ,256colors, uncompressed files are allowed."},
         {"a valid name leaves the reader's end",
-         {"-s", "none.bmp", "-d", "out.asm", "-l", "_x9"},
+         {"-s", "none.bmp", "-d", "out.asm", "-l", "x_9"},
          "Error: Source file not found."},
     };
     for (const Row& row : rows) {
@@ -273,23 +283,50 @@ TEST(Dialects, LabelNameCheck) {
         EXPECT_EQ(world.console, bannerLine() + row.console + "\r\n");
         EXPECT_EQ(world.files.size(), 1u);
     }
-    // "_x9" is a name: the run is complete.
-    const memory::World world = convert(mixedSheet(), {"-l", "_x9"});
+    // The longest name is one: the run is complete, in every dialect the file is the one a
+    // short name gives with the long name in its place.
+    const memory::World world = convert(mixedSheet(), {"-l", longest});
     EXPECT_EQ(world.console, readGolden("mixed-kick-dec.console"));
-    EXPECT_NE(world.files.at("out.asm").find("\r\n_x9_2:\r\n"), std::string::npos);
-    EXPECT_NE(world.files.at("out.asm").find("\r\n.label _x9_count = 3\r\n"), std::string::npos);
-}
-
-// A name longer than a block's piece of the buffer: its lines go out on their own, and the file
-// is the one a short name gives with the long name in its place.
-TEST(Dialects, LabelNameLongerThanTheBuffer) {
-    const std::string name(outputBufferSize + 10, 'n');
-    for (const char* flag : {"-xa", "-acme"}) {
+    EXPECT_NE(world.files.at("out.asm").find("\r\n" + longest + "_2:\r\n"), std::string::npos);
+    EXPECT_NE(world.files.at("out.asm").find("\r\n.label " + longest + "_count = 3\r\n"),
+              std::string::npos);
+    for (const char* flag : {"-acme", "-64tass", "-ca65", "-dasm", "-xa"}) {
         SCOPED_TRACE(flag);
         const std::string shortName = convert(mixedSheet(), {flag, "-l", "q"}).files.at("out.asm");
-        const memory::World world = convert(mixedSheet(), {flag, "-l", name});
-        EXPECT_EQ(world.console, readGolden("mixed-kick-dec.console"));
-        const std::string& source = world.files.at("out.asm");
+        EXPECT_EQ(convert(mixedSheet(), {flag, "-l", longest}).files.at("out.asm"),
+                  replaceAll(shortName, "q_", longest + "_"));
+    }
+}
+
+// The writer takes a name of any length, though the run refuses one above 32 characters: a name
+// longer than a block's piece of the buffer goes out in lines of its own, and the file is the one
+// a short name gives with the long name in its place.
+TEST(Dialects, WriterTakesANameLongerThanTheBuffer) {
+    SpriteRecord record;
+    for (std::size_t k = 0; k < record.bytes.size(); ++k) {
+        record.bytes[k] = static_cast<std::uint8_t>(37 * k);
+    }
+    for (auto& row : record.rowPictures) row.fill('1');
+    const auto write = [&](SourceDialect dialect, const std::string& name) {
+        memory::World world;
+        memory::enterWorld(world);
+        {
+            OutputFile file;
+            EXPECT_TRUE(createOutputFile(file, "out.asm"));
+            const SourceFormat format = {dialect, false, name};
+            writeSourceHeader(file, format);
+            for (std::ptrdiff_t n = 0; n < 3; ++n) writeSourceBlock(file, format, n, n > 0, record);
+            writeSourceTrailer(file, format, {{1, 129, 129}, 6, 1, 7});
+            EXPECT_TRUE(closeOutputFile(file));
+        }
+        memory::leaveWorld();
+        return world.files.at("out.asm");
+    };
+    const std::string name(outputBufferSize + 10, 'n');
+    for (const SourceDialect dialect : {SourceDialect::xa, SourceDialect::acme}) {
+        SCOPED_TRACE(asmDialect(dialect).labelOpener);
+        const std::string shortName = write(dialect, "q");
+        const std::string source = write(dialect, name);
         EXPECT_EQ(source.size(), shortName.size() + 8 * (name.size() - 1));
         EXPECT_TRUE(source == replaceAll(shortName, "q_", name + "_"));
     }

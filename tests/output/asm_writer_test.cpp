@@ -258,6 +258,95 @@ TEST(MainJob, OutputsThatCannotBeWritten) {
     }
 }
 
+// Files that exist before the run keep every byte when a later check of the output stage ends
+// it: each output is opened without emptying it, and only once all are open are they emptied. A
+// file the run created before the failing one stays, empty.
+TEST(MainJob, ExistingFilesKeepEveryByteUntilEveryOutputIsOpen) {
+    const std::string sheet = mixedSheet();
+    const std::map<std::string, std::string> old = {{"sheet.bmp", sheet},
+                                                    {"old.asm", "old source"},
+                                                    {"old.bin", "old raw"},
+                                                    {"log.txt", "log"}};
+    struct Row {
+        const char* name;
+        std::vector<std::string> outputs;
+        std::string console;  // "" for standard output, else the file it goes to
+        std::string errors;   // the same for standard error
+        std::string message;
+        std::map<std::string, std::string> created;
+    };
+    const Row rows[] = {
+        {"a later output cannot be created",
+         {"-d", "old.asm", "-b", "old.bin", "-f", "dir"},
+         "",
+         "",
+         "Error: Cannot create output file: dir",
+         {}},
+        {"a later output names an earlier one's file",
+         {"-d", "old.asm", "-b", "old.bin", "-f", "old.asm"},
+         "",
+         "",
+         "Error: Two outputs name the same file: old.asm",
+         {}},
+        {"through a link",
+         {"-d", "old.asm", "-b", "alias.asm"},
+         "",
+         "",
+         "Error: Two outputs name the same file: alias.asm",
+         {}},
+        {"a later output without a name",
+         {"-d", "old.asm", "-b", "old.bin", "-preview"},
+         "",
+         "",
+         "Error: No destination file for the preview.",
+         {}},
+        {"standard output's file",
+         {"-d", "old.asm", "-b", "log.txt"},
+         "log.txt",
+         "",
+         "Error: Two outputs name the same file: log.txt",
+         {}},
+        {"standard error's file, through a link",
+         {"-d", "new.asm", "-b", "alias.log"},
+         "",
+         "log.txt",
+         "Error: Two outputs name the same file: alias.log",
+         {{"new.asm", ""}}},
+        {"a new file before the failing one",
+         {"-d", "new.asm", "-b", "old.bin", "-f", "dir"},
+         "",
+         "",
+         "Error: Cannot create output file: dir",
+         {{"new.asm", ""}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        memory::World world;
+        world.arguments = {"-s", "sheet.bmp"};
+        world.arguments.insert(world.arguments.end(), row.outputs.begin(), row.outputs.end());
+        world.files = old;
+        world.links = {{"alias.asm", "old.asm"}, {"alias.log", "log.txt"}};
+        world.uncreatable = {"dir"};
+        world.consoleFile = row.console;
+        world.errorsFile = row.errors;
+        testing::runWorld(world);
+        EXPECT_EQ(world.console, bannerLine() + row.message + "\r\n");
+        EXPECT_EQ(world.exitStatus, 1);
+        std::map<std::string, std::string> expected = old;
+        expected.insert(row.created.begin(), row.created.end());
+        EXPECT_EQ(world.files, expected);
+    }
+    // Once every check has passed, the old files are replaced.
+    memory::World world;
+    world.arguments = {"-s", "sheet.bmp", "-d", "old.asm", "-b", "old.bin"};
+    world.files = old;
+    world.consoleFile = "log.txt";
+    testing::runWorld(world);
+    EXPECT_EQ(world.exitStatus, 0);
+    EXPECT_EQ(world.files.at("old.asm"), readGolden("mixed-kick-dec.asm"));
+    EXPECT_EQ(world.files.at("old.bin"), readGolden("mixed.bin"));
+}
+
 TEST(MainJob, PauseAfterACompleteRun) {
     const memory::World world = convert(mixedSheet(), {"-p"});
     EXPECT_EQ(world.console,

@@ -169,7 +169,8 @@ TEST(PrgFile, EveryEndOfTheRun) {
          sheet,
          {"-at", "1", "-l", "9"},
          {},
-         "Error: Label name must start with a letter or _ and hold only letters, digits and _: "
+         "Error: Label name must start with a letter, hold only letters, digits and _, and be at "
+         "most 32 long: "
          "9\r\n",
          {},
          1},

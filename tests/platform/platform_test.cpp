@@ -8,7 +8,9 @@
 namespace mevrolxx::testing {
 namespace {
 
-TEST(Platform, SecondOpeningForWritingIsRefusedBeforeItTruncates) {
+// A file open for writing refuses a second opening for writing; opening keeps an existing file's
+// bytes, and only emptyFile cuts them.
+TEST(Platform, SecondOpeningForWritingIsRefusedAndOnlyEmptyFileTruncates) {
     TempFolder folder;
     const std::string name = (folder / "out.asm").string();
     const platform::FileId first = platform::createForWriting(name);
@@ -18,11 +20,16 @@ TEST(Platform, SecondOpeningForWritingIsRefusedBeforeItTruncates) {
     EXPECT_EQ(platform::createForWriting((folder / "." / "out.asm").string()), platform::noFile);
     platform::closeFile(first);
     EXPECT_EQ(readFile(name), "kept");
-    // Once closed, the file can be created again, and that empties it.
+    // Once closed, the file can be opened again; it keeps its bytes until emptied.
     const platform::FileId again = platform::createForWriting(name);
     ASSERT_NE(again, platform::noFile);
-    platform::closeFile(again);
+    EXPECT_EQ(readFile(name), "kept");
+    EXPECT_TRUE(platform::emptyFile(again));
     EXPECT_EQ(readFile(name), "");
+    platform::writeBytes(again, "new", 3);
+    platform::closeFile(again);
+    EXPECT_EQ(readFile(name), "new");
+    EXPECT_TRUE(platform::emptyFile(platform::noFile));
 }
 
 TEST(Platform, ReadingFiles) {

@@ -95,14 +95,27 @@ void expectEncodedByTheRules(OneSprite& sprite, bool multicolourBefore, int& mis
         encodeSprite(sprite.picture(), SpriteOrigin{0, 0}, multicolourBefore, record);
     bool twoOrThree = false;
     int illegalRow = spriteHeight;
+    bool pairsDiffer = false;  // an odd column differs from the even one left of it
     std::vector<RowCode> codes;
     for (int r = 0; r < spriteHeight; ++r) {
         codes.push_back(referenceRow(sprite.row(r)));
         twoOrThree |= codes.back().twoOrThree;
         if (codes.back().illegal && illegalRow == spriteHeight) illegalRow = r;
+        for (int c = 0; c < spriteWidth; c += 2)
+            pairsDiffer |= sprite.row(r)[c] != sprite.row(r)[c + 1];
     }
     const bool multicolour = multicolourBefore || twoOrThree;
     bool same = encoding.multicolour == multicolour && encoding.illegalRow == illegalRow;
+    // Pixels lost to a packing the sprite does not need itself; a sprite that ends the run is not
+    // looked at.
+    same = same && encoding.losesPixels == (illegalRow == spriteHeight && multicolourBefore &&
+                                            !twoOrThree && pairsDiffer);
+    if (illegalRow < spriteHeight) {
+        const std::uint8_t* row = sprite.row(illegalRow);
+        const auto first =
+            std::find_if(row, row + spriteWidth, [](std::uint8_t p) { return p > 3; });
+        same = same && encoding.illegalColumn == first - row && encoding.illegalIndex == *first;
+    }
     for (int r = 0; r < spriteHeight; ++r) {
         const RowCode& code = codes[static_cast<std::size_t>(r)];
         const auto& bytes = multicolour ? code.multicolour : code.hires;

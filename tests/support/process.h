@@ -59,6 +59,15 @@ struct ProgramRun {
 
 inline std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
+// A line as the program writes it to standard error: with the system's own line end.
+inline std::string errorLine(const std::string& text) {
+#ifdef _WIN32
+    return text + "\r\n";
+#else
+    return text + "\n";
+#endif
+}
+
 // The program under test, as an absolute path. A path that names no drive (a Windows build
 // under wine gets the build tree's Unix path) is taken on the test's current drive, so that it
 // still works after the command has changed to a folder on another drive.

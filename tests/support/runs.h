@@ -12,7 +12,7 @@ namespace mevrolxx::testing {
 
 // Runs the tool once on `world`, as the program would run with its command line and files.
 inline void runWorld(memory::World& world) {
-    memory::runInMemory(world, [] { return runProgram(platform::arguments()); });
+    memory::runInMemory(world, [] { return runProgram(); });
 }
 
 // Runs the tool with `arguments` over `files`; the returned world holds the console and the

@@ -130,6 +130,9 @@ TEST_P(AssemblerRoundTrip, AssemblesToTheRawFileAndTheSpritePadValues) {
     TempFolder folder;
     writeFile(folder / "sheet.bmp", roundTripSheet());
     if (assembler.config != nullptr) writeFile(folder / "wrapper.cfg", assembler.config);
+    // The longest label name the tool takes: every assembler must take it as a global label.
+    const std::string name = "Ship_2_" + std::string(25, 'q');
+    ASSERT_EQ(name.size(), 32u);
     for (const bool labels : {false, true}) {
         for (const bool hex : {false, true}) {
             SCOPED_TRACE(std::string(labels ? "with -l" : "without -l") +
@@ -138,7 +141,7 @@ TEST_P(AssemblerRoundTrip, AssemblesToTheRawFileAndTheSpritePadValues) {
                 "-s",      "sheet.bmp", "-d",        assembler.sourceName, "-b",
                 "raw.bin", "-f",        "sheet.spd", assembler.flag};
             if (hex) arguments.emplace_back("-hex");
-            if (labels) arguments.insert(arguments.end(), {"-l", "Ship_2"});
+            if (labels) arguments.insert(arguments.end(), {"-l", name});
             const ProgramRun run = runProgram(folder, arguments);
             ASSERT_EQ(run.out.find("Error"), std::string::npos) << run.out;
             const std::string raw = readFile(folder / "raw.bin");
@@ -150,9 +153,11 @@ TEST_P(AssemblerRoundTrip, AssemblesToTheRawFileAndTheSpritePadValues) {
             std::string wrapper = std::string(assembler.prologue) + assembler.include + "\n";
             std::vector<std::string> values;
             if (labels) {
-                for (int n = 0; n < 20; ++n) values.push_back("Ship_2_" + std::to_string(n));
-                values.insert(values.end(), {"Ship_2_colours", "Ship_2_count", "Ship_2_background",
-                                             "Ship_2_multicolour1", "Ship_2_multicolour2"});
+                for (int n = 0; n < 20; ++n) values.push_back(name + "_" + std::to_string(n));
+                for (const char* constant :
+                     {"_colours", "_count", "_background", "_multicolour1", "_multicolour2"}) {
+                    values.push_back(name + constant);
+                }
             }
             for (const std::string& value : values) {
                 wrapper += std::string(assembler.word) + " " + value + "\n";

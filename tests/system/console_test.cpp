@@ -82,7 +82,7 @@ TEST(Console, FileAndPipeGetTheSameBytesOnEveryEnd) {
          golden("help.console").substr(0, 65) +
              "Error: No destination file for sourcecode output.\r\n" + prompt,
          1},
-        {"help, pause", {"-p"}, "x\n", golden("help.console") + prompt, 0},
+        {"help, pause", {"-p"}, "x\n", golden("help.console") + prompt, 1},
         {"many sprites, verbose", {"-s", "many.bmp", "-d", "many.asm", "-v"}, "", "", 0},
         {"many sprites, verbose hex, pause",
          {"-s", "many.bmp", "-d", "many.asm", "-v", "-hex", "-p"},

@@ -48,7 +48,9 @@ TEST(OutputSafety, OnlyTheNamedFilesAreWritten) {
         std::string picture;
         std::vector<std::string> arguments;
         std::set<std::string> written;
+        std::string err = "";
     };
+    const std::string illegalPlace = errorLine("mevrolxx: colour index 4 at 31, 9 in sprite 1");
     const std::vector<std::string> both = {"-s", "work/sheet.bmp", "-d", "work/out.asm",
                                            "-b", "work/out.bin"};
     std::vector<std::string> all = both;
@@ -59,7 +61,8 @@ TEST(OutputSafety, OnlyTheNamedFilesAreWritten) {
         {"all three, illegal colour",
          sheetWithIllegalSprite(1),
          all,
-         {"work/out.asm", "work/out.bin", "work/out.spd"}},
+         {"work/out.asm", "work/out.bin", "work/out.spd"},
+         illegalPlace},
         {"-f without a name",
          mixedSheet(),
          {"-s", "work/sheet.bmp", "-d", "work/out.asm", "-b", "work/out.bin", "-f"},
@@ -69,7 +72,11 @@ TEST(OutputSafety, OnlyTheNamedFilesAreWritten) {
          mixedSheet(),
          {"-s", "work/sheet.bmp", "-d", "work/out.asm"},
          {"work/out.asm"}},
-        {"illegal colour", sheetWithIllegalSprite(1), both, {"work/out.asm", "work/out.bin"}},
+        {"illegal colour",
+         sheetWithIllegalSprite(1),
+         both,
+         {"work/out.asm", "work/out.bin"},
+         illegalPlace},
         {"no sprite", sheets::encodeBmp(sheets::blankPicture(8, 8)), both, {}},
         {"bad magic", "BX", both, {}},
         {"no -d", mixedSheet(), {"-s", "work/sheet.bmp", "-b", "work/out.bin"}, {}},
@@ -85,11 +92,14 @@ TEST(OutputSafety, OnlyTheNamedFilesAreWritten) {
         std::filesystem::create_directory(folder / "work");
         writeFile(folder / "work/sheet.bmp", row.picture);
         const ProgramRun run = runProgram(folder, row.arguments);
-        // Status 1 exactly when the run printed an error.
-        const bool error = run.out.find("\nError:") != std::string::npos ||
-                           run.out.find("\nERROR:") != std::string::npos;
+        // Status 1 exactly when the run printed an error or showed the help for want of an
+        // option.
+        const bool error =
+            run.out.find("\nError:") != std::string::npos ||
+            run.out.find("\nERROR:") != std::string::npos ||
+            (run.out.find("> Usage:") != std::string::npos && row.arguments[0] != "-h");
         EXPECT_EQ(run.status, error ? 1 : 0);
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, row.err);
         std::set<std::string> expected = runner;
         expected.insert(row.written.begin(), row.written.end());
         EXPECT_EQ(listing(folder), expected);
@@ -164,7 +174,10 @@ TEST(OutputSafety, Spd2FileHoldsTheSpritesBeforeAnError) {
             folder,
             {"-s", "sheet.bmp", "-d", "out.asm", "-b", "out.bin", "-f", "out.spd", "-spd2", "-p"},
             "\n");
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err,
+                  n < 3 ? errorLine("mevrolxx: colour index 4 at " + std::to_string(6 + 25 * n) +
+                                    ", 9 in sprite " + std::to_string(n))
+                        : "");
         const auto blocks = static_cast<std::size_t>(n);
         EXPECT_EQ(readFile(folder / "out.bin"), golden("mixed.bin").substr(0, 64 * blocks));
         std::string expected;

@@ -19,9 +19,10 @@ std::string golden(const std::string& name) {
     return readGolden(name);
 }
 
-// Every end of a run with its exit status: 0 after a complete run and after the help, 1 after
-// every error message; nothing ever goes to standard error.
-TEST(Program, EveryEndHasItsStatusAndNothingOnStandardError) {
+// Every end of a run with its exit status and its warnings: 0 after a complete run and after the
+// help asked for, 1 after every error message and after the help shown for want of an option;
+// standard error holds the warnings and nothing else.
+TEST(Program, EveryEndHasItsStatusAndItsWarnings) {
     TempFolder folder;
     writeFile(folder / "sheet.bmp", mixedSheet());
     writeFile(folder / "bad.bmp", "BX");
@@ -38,15 +39,24 @@ TEST(Program, EveryEndHasItsStatusAndNothingOnStandardError) {
         std::vector<std::string> arguments;
         std::string out;
         int status;
+        std::string err = "";
     };
     std::vector<Row> rows = {
         {"help", {}, golden("help.console"), 0},
         {"help asked for", {"-h", "-s", "sheet.bmp", "-d", "out.asm"}, golden("help.console"), 0},
+        {"help for want of an option",
+         {"-x"},
+         golden("help.console"),
+         1,
+         errorLine("mevrolxx: unknown option ignored: -x")},
+        {"version", {"--version", "-s", "sheet.bmp", "-d", "out.asm"}, banner, 0},
         {"complete run", {"-s", "sheet.bmp", "-d", "out.asm", "-b", "out.bin"}, job, 0},
+        {"quiet run", {"-q", "-s", "sheet.bmp", "-d", "out.asm", "-b", "out.bin"}, "", 0},
         {"verbose run, unknown word ignored",
          {"-s", "sheet.bmp", "-d", "out.asm", "-v", "-x"},
          golden("mixed-kick-dec-verbose.console"),
-         0},
+         0,
+         errorLine("mevrolxx: unknown option ignored: -x")},
         {"no source name", {"-d", "out.asm"}, banner + "Error: No source filename found.\r\n", 1},
         {"wrong extension",
          {"-s", "sheet.gif"},
@@ -76,7 +86,8 @@ TEST(Program, EveryEndHasItsStatusAndNothingOnStandardError) {
              "ERROR: Illegal use of color value found on current line.\r\n" +
              "       Remap colors on source pic and use\r\n" +
              "       colors 0-3 only inside rectangle frame.\r\n\r\n",
-         1},
+         1,
+         errorLine("mevrolxx: colour index 4 at 60, 9 in sprite 2")},
         {"the picture as output",
          {"-s", "sheet.bmp", "-d", "sheet.bmp"},
          banner + "Error: Output file is the source picture: sheet.bmp\r\n",
@@ -107,13 +118,55 @@ TEST(Program, EveryEndHasItsStatusAndNothingOnStandardError) {
         const ProgramRun run = runProgram(folder, row.arguments);
         EXPECT_EQ(run.status, row.status);
         EXPECT_EQ(run.out, row.out);
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, row.err);
     }
     EXPECT_EQ(readFile(folder / "sheet.bmp"), mixedSheet());
 }
 
+// Standard output and standard error into one file (2>&1): each warning stands right after the
+// line it explains, although standard output reaches a file in blocks.
+TEST(Program, WarningsFollowTheLinesTheyExplain) {
+    TempFolder folder;
+    sheets::Picture broken = sheets::blankPicture(60, 30);
+    sheets::drawFrame(broken, 30, 5);
+    sheets::setPixel(broken, 40, 5, 0);
+    writeFile(folder / "broken.bmp", sheets::encodeBmp(broken));
+    sheets::Picture illegal = mixedPicture();
+    sheets::setPixel(illegal, 60, 9, 4);
+    writeFile(folder / "illegal.bmp", sheets::encodeBmp(illegal));
+    writeFile(folder / "sheet.bmp", mixedSheet());
+    writeFile(folder / "stdin.txt", "");
+    const std::string banner = golden("help.console").substr(0, 65);
+    const std::string job = golden("mixed-kick-dec.console");
+    struct Row {
+        const char* name;
+        std::string arguments;
+        std::string both;
+    };
+    const Row rows[] = {
+        {"an unknown word after the banner", "-s sheet.bmp -x -d out.asm",
+         banner + errorLine("mevrolxx: unknown option ignored: -x") + job.substr(banner.size())},
+        {"the frame pixels after the message", "-s broken.bmp -d out.asm",
+         banner + "Error: No spritedata found in source file.\r\n" +
+             errorLine("mevrolxx: 93 pixels of the frame colour are on no frame; the first at 30, "
+                       "5")},
+        {"the place after the report", "-s illegal.bmp -d out.asm -q",
+         "\r\nERROR: Illegal use of color value found on current line.\r\n"
+         "       Remap colors on source pic and use\r\n"
+         "       colors 0-3 only inside rectangle frame.\r\n\r\n" +
+             errorLine("mevrolxx: colour index 4 at 60, 9 in sprite 2")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        runInFolder(folder,
+                    quoted(programPath()) + " " + row.arguments + " <stdin.txt >both.txt 2>&1");
+        EXPECT_EQ(readFile(folder / "both.txt"), row.both);
+    }
+}
+
 // Outputs that would write over the picture, share a file or cannot be created: the message
-// with the name as given, status 1, and exactly these files left behind.
+// with the name as given, status 1, and exactly these files left behind; an existing file keeps
+// every byte, however the run ends before writing.
 TEST(Program, OutputsOnDisk) {
     struct Row {
         const char* name;
@@ -193,12 +246,9 @@ TEST(Program, OutputsOnDisk) {
             if (fixtures.count(name) == 0) left[name] = readFile(entry.path());
         }
 #ifndef _WIN32
-        // The old source file is there before the run; it is emptied only when created.
-        if (left.count("out.asm") == 0 && readFile(folder / "out.asm") == "old source") {
-            left["out.asm"] = "old source";
-        }
+        // The old source file is there before the run, and stays as it is.
         std::map<std::string, std::string> expected = row.left;
-        if (expected.count("out.asm") == 0) expected["out.asm"] = "old source";
+        expected["out.asm"] = "old source";
         EXPECT_EQ(left, expected);
 #else
         EXPECT_EQ(left, row.left);
@@ -260,7 +310,7 @@ TEST(Program, FileHeldByAnotherProgramIsLeftAlone) {
 TEST(Program, PauseWithEmptyInputDoesNotWait) {
     TempFolder folder;
     const ProgramRun run = runProgram(folder, {"-p"}, "");
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 1);  // "-p" alone is no option that counts
     EXPECT_EQ(run.out, golden("help.console") + "Press RETURN to continue....\r\n");
 }
 

@@ -58,7 +58,8 @@ TEST(WindowsCommandLine, IsSplitByTheToolItself) {
     }
 }
 
-// Standard output is written as bytes: CR LF once per line, exactly as the Linux build writes it.
+// Standard output is written as bytes: CR LF once per line, exactly as the Linux build writes it;
+// a warning on standard error ends in CR LF too.
 TEST(WindowsConsole, BytesEqualTheGoldenFiles) {
     TempFolder folder;
     writeFile(folder / "sheet.bmp", mixedSheet());
@@ -68,6 +69,7 @@ TEST(WindowsConsole, BytesEqualTheGoldenFiles) {
         std::string input;
         std::string out;
         int status;
+        std::string err = "";
     };
     const Row rows[] = {
         {{"-s", "sheet.bmp", "-d", "out.asm", "-v", "-hex", "-acme"},
@@ -77,19 +79,20 @@ TEST(WindowsConsole, BytesEqualTheGoldenFiles) {
         {{"-s", "illegal.bmp", "-d", "out.asm", "-v"},
          "",
          readGolden("illegal-third-sprite.console"),
-         1},
+         1,
+         "mevrolxx: colour index 4 at 56, 9 in sprite 2\r\n"},
         {{"-p", "-s", "sheet.bmp", "-d", "out.asm"},
          "\r\n",
          readGolden("mixed-kick-dec.console") + "Press RETURN to continue....\r\n",
          0},
-        {{"-p"}, "", readGolden("help.console") + "Press RETURN to continue....\r\n", 0},
+        {{"-p"}, "", readGolden("help.console") + "Press RETURN to continue....\r\n", 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.arguments.front() + " " + row.arguments.back());
         const ProgramRun run = runProgram(folder, row.arguments, row.input);
         EXPECT_EQ(run.status, row.status);
         EXPECT_EQ(run.out, row.out);
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, row.err);
     }
 }
 

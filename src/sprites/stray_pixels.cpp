@@ -1,0 +1,163 @@
+// Finds the pixels of the frame colour that no found frame accounts for.
+//
+// Only the columns outside every box are looked at, a row at a time: on a sheet of frames that
+// share their borders that is a narrow margin, so the check costs next to nothing where sprites
+// are dense. Each row of boxes is kept as the stretches of columns it covers, merged as the boxes
+// come in, and the rows covered by the same rows of boxes form a band whose uncovered stretches
+// are worked out once. (W1, 30,000 frames: a sweep over a list of every box part cost 6.8 M
+// instructions, 5.7 % of the run; rows of boxes merged as they come, 1.0 M, 0.9 %, of which the
+// count after the last sprite takes 0.1 ms.)
+#include "sprites/stray_pixels.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "sprites/frame.h"
+
+namespace mevrolxx {
+
+namespace {
+
+using Stretches = std::vector<std::pair<std::int64_t, std::int64_t>>;
+
+// The uncovered columns of a row, row after row, from the strips of boxes.
+class Coverage {
+public:
+    Coverage(const std::vector<FrameBoxes::Strip>& strips, const Stretches& stretches,
+             std::int64_t width)
+        : strips_(strips), stretches_(stretches), width_(width) {}
+
+    // The uncovered columns of `row` as [from, to) stretches, in order; `row` never goes back.
+    const Stretches& gapsIn(std::int64_t row) {
+        if (row < bandStart_ || row >= bandEnd_) startBand(row);
+        return gaps_;
+    }
+
+private:
+    void startBand(std::int64_t row);
+
+    const std::vector<FrameBoxes::Strip>& strips_;
+    const Stretches& stretches_;
+    std::int64_t width_;
+    std::size_t next_ = 0;             // strips_ from here on have not started
+    std::vector<std::size_t> active_;  // the strips covering the band
+    Stretches covered_;
+    std::int64_t bandStart_ = 0;
+    std::int64_t bandEnd_ = 0;
+    Stretches gaps_;
+};
+
+void Coverage::startBand(std::int64_t row) {
+    const auto ended = [&](std::size_t strip) { return strips_[strip].top + frameHeight <= row; };
+    std::erase_if(active_, ended);
+    for (; next_ < strips_.size() && strips_[next_].top <= row; ++next_) {
+        if (!ended(next_)) active_.push_back(next_);
+    }
+    bandStart_ = row;
+    bandEnd_ =
+        next_ < strips_.size() ? strips_[next_].top : std::numeric_limits<std::int64_t>::max();
+    covered_.clear();
+    for (const std::size_t k : active_) {
+        const FrameBoxes::Strip& strip = strips_[k];
+        bandEnd_ = std::min(bandEnd_, strip.top + frameHeight);
+        const auto from = stretches_.begin() + static_cast<std::ptrdiff_t>(strip.first);
+        covered_.insert(covered_.end(), from, from + static_cast<std::ptrdiff_t>(strip.count));
+    }
+    // The stretches of several strips interleave.
+    if (active_.size() > 1) std::sort(covered_.begin(), covered_.end());
+    gaps_.clear();
+    std::int64_t done = 0;  // the columns before this one are covered or already a gap
+    for (const auto& [from, to] : covered_) {
+        if (from > done) gaps_.emplace_back(done, from);
+        done = std::max(done, to);
+    }
+    if (done < width_) gaps_.emplace_back(done, width_);
+}
+
+// Counts the frame colour in the `count` bytes from `bytes` on, which lie from `position` on.
+void countFramePixels(const std::uint8_t* bytes, std::size_t count, std::int64_t position,
+                      StrayPixels& stray) {
+    const std::uint8_t* end = bytes + count;
+    for (const std::uint8_t* at = bytes; at < end; ++at) {
+        at = static_cast<const std::uint8_t*>(
+            std::memchr(at, frameColour, static_cast<std::size_t>(end - at)));
+        if (at == nullptr) return;
+        if (stray.count++ == 0) stray.first = position + (at - bytes);
+    }
+}
+
+}  // namespace
+
+// Past the right edge the box goes on one row lower from column 0, and in a picture narrower
+// than a frame lower still; the parts lower down wait until the count.
+void FrameBoxes::addPastTheEdge(std::int64_t row, std::int64_t column) {
+    for (std::int64_t k = 0; k < frameWidth;) {
+        const std::int64_t down = (column + k) / width_;
+        const std::int64_t from = (column + k) % width_;
+        const std::int64_t to = std::min(width_ - 1, from + (frameWidth - 1 - k));
+        if (down == 0) {
+            addPart({row, from, to});
+        } else {
+            wrapped_.push_back({row + down, from, to});
+        }
+        k += to - from + 1;
+    }
+}
+
+void FrameBoxes::closeStretch() {
+    if (!open_) return;
+    if (strips_.empty() || strips_.back().top != openTop_) {
+        strips_.push_back({openTop_, stretches_.size(), 0});
+    }
+    stretches_.emplace_back(openFrom_, openEnd_);
+    ++strips_.back().count;
+    open_ = false;
+}
+
+// The parts lower down from boxes past the right edge break the order: every part is put in
+// order again and the strips made anew. Only sheets with such boxes come here.
+void FrameBoxes::takeInWrappedParts() {
+    closeStretch();
+    std::vector<Part> parts = std::move(wrapped_);
+    wrapped_.clear();
+    for (const Strip& strip : strips_) {
+        for (std::size_t k = strip.first; k < strip.first + strip.count; ++k) {
+            parts.push_back({strip.top, stretches_[k].first, stretches_[k].second - 1});
+        }
+    }
+    std::sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) {
+        return a.top != b.top ? a.top < b.top : a.first < b.first;
+    });
+    strips_.clear();
+    stretches_.clear();
+    for (const Part& part : parts) addPart(part);
+    closeStretch();
+}
+
+StrayPixels FrameBoxes::strayPixels(const PixelBuffer& pixels) {
+    closeStretch();
+    if (!wrapped_.empty()) takeInWrappedParts();
+    StrayPixels stray;
+    Coverage coverage(strips_, stretches_, width_);
+    for (const PixelRun& run : pixels.runs) {
+        const std::int64_t end = run.start + static_cast<std::int64_t>(run.length);
+        for (std::int64_t position = run.start; position < end;) {
+            const std::int64_t row = position / width_;
+            const std::int64_t rowStart = row * width_;
+            const std::int64_t pieceEnd = std::min(end, rowStart + width_);
+            for (const auto& [from, to] : coverage.gapsIn(row)) {
+                const std::int64_t a = std::max(position, rowStart + from);
+                const std::int64_t b = std::min(pieceEnd, rowStart + to);
+                if (a < b) {
+                    countFramePixels(run.bytes + (a - run.start), static_cast<std::size_t>(b - a),
+                                     a, stray);
+                }
+            }
+            position = pieceEnd;
+        }
+    }
+    return stray;
+}
+
+}  // namespace mevrolxx
