@@ -235,14 +235,16 @@ std::uint64_t storedPixels(const PixelBuffer& pixels, std::string& broken) {
 
 // The BMP reader keeps no more pixels than the file holds, and only inside the picture; `pixels`
 // as it keeps them.
-std::string checkBmpPixels(std::string_view picture, bool unknownSize, PixelBuffer& pixels) {
+std::string checkBmpPixels(std::string_view picture, bool unknownSize, bool colours,
+                           PixelBuffer& pixels) {
     memory::World world;
     world.files[bmpName] = std::string(picture);
     world.unknownSizes = unknownSize;
     BmpHeader header;
     SheetPalette palette;
+    SheetColours sheetColours;
     const ReadFailure load = memory::readInWorld(world, bmpName, [&](platform::FileId file) {
-        return loadBitmap(file, header, pixels, palette);
+        return loadBitmap(file, header, pixels, palette, colours ? &sheetColours : nullptr);
     });
     if (load == ReadFailure::tooLarge) return "";
     std::string broken;
@@ -620,14 +622,17 @@ std::string checkNewOutputs(const memory::World& world, std::uint32_t options, s
 
 // The PNG reader holds pixel memory in step with the image data it decoded, whatever IHDR
 // claims, and keeps only rows it decoded, inside the picture; `pixels` as it keeps them.
-std::string checkPngPixels(std::string_view picture, bool unknownSize, PixelBuffer& pixels) {
+std::string checkPngPixels(std::string_view picture, bool unknownSize, bool colours,
+                           PixelBuffer& pixels) {
     memory::World world;
     world.files[pngName] = std::string(picture);
     world.unknownSizes = unknownSize;
     PngImage image;
     SheetPalette palette;
+    SheetColours sheetColours;
     const ReadFailure load = memory::readInWorld(world, pngName, [&](platform::FileId file) {
-        return loadPng(file, image, pixels, palette);
+        return loadPng(file, image, pixels, palette,
+                       colours ? PixelMeaning::colours : PixelMeaning::pens, &sheetColours);
     });
     // The first row's buffer starts at 64 KiB; after that, two row buffers and the kept rows,
     // whose block at most doubles while the old one is copied. Indices of fewer than 8 bits take
@@ -650,8 +655,11 @@ std::string checkPngPixels(std::string_view picture, bool unknownSize, PixelBuff
 // The picture as the run's reader holds it, into `pixels`, and what is wrong with that.
 std::string checkStoredPixels(std::uint32_t options, std::string_view picture, bool unknownSize,
                               PixelBuffer& pixels) {
-    return (options & pngNameBit) != 0 ? checkPngPixels(picture, unknownSize, pixels)
-                                       : checkBmpPixels(picture, unknownSize, pixels);
+    // Read as the run reads it: as colours with "-colours" (an RGB PNG always), so that the frame
+    // colour is the one the run looks for.
+    const bool colours = (options & coloursBit) != 0;
+    return (options & pngNameBit) != 0 ? checkPngPixels(picture, unknownSize, colours, pixels)
+                                       : checkBmpPixels(picture, unknownSize, colours, pixels);
 }
 
 // The sheet's width and height as its reader takes them, whether or not it reads the rest.
