@@ -5,7 +5,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -13,28 +12,11 @@ namespace mevrolxx {
 
 namespace {
 
-constexpr std::uint8_t signature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
 // zlib's output block, and the image data one IDAT chunk takes.
 constexpr std::size_t streamBlock = 64 * 1024;
 constexpr std::size_t chunkData = 256 * 1024;
 // zlib counts its input in uInt: larger pieces go in several steps.
 constexpr std::size_t largestInput = 1u << 30;
-
-void putBigEndian(std::uint8_t* out, std::uint32_t value) {
-    out[0] = static_cast<std::uint8_t>(value >> 24);
-    out[1] = static_cast<std::uint8_t>(value >> 16);
-    out[2] = static_cast<std::uint8_t>(value >> 8);
-    out[3] = static_cast<std::uint8_t>(value);
-}
-
-int paeth(int left, int up, int upLeft) {
-    const int estimate = left + up - upLeft;
-    const int toLeft = std::abs(estimate - left);
-    const int toUp = std::abs(estimate - up);
-    const int toUpLeft = std::abs(estimate - upLeft);
-    if (toLeft <= toUp && toLeft <= toUpLeft) return left;
-    return toUp <= toUpLeft ? up : upLeft;
-}
 
 // A filtered byte's part of the row's sum: its value read as signed, in size.
 unsigned magnitude(int filtered) {
@@ -70,7 +52,8 @@ void filterPngRow(std::uint8_t filter, const std::uint8_t* row, const std::uint8
         case 4:
             put(0, firstUp);
             for (std::size_t i = 1; i < width; ++i) {
-                put(i, prior != nullptr ? paeth(row[i - 1], prior[i], prior[i - 1]) : row[i - 1]);
+                put(i,
+                    prior != nullptr ? pngPaeth(row[i - 1], prior[i], prior[i - 1]) : row[i - 1]);
             }
             break;
         default:
@@ -91,23 +74,13 @@ std::uint8_t chosenPngFilter(const std::uint8_t* row, const std::uint8_t* prior,
         sums[1] += magnitude(value - left);
         sums[2] += magnitude(value - up);
         sums[3] += magnitude(value - (left + up) / 2);
-        sums[4] += magnitude(value - paeth(left, up, upLeft));
+        sums[4] += magnitude(value - pngPaeth(left, up, upLeft));
     }
     std::uint8_t best = 0;
     for (std::uint8_t filter = 1; filter < 5; ++filter) {
         if (sums[filter] < sums[best]) best = filter;
     }
     return best;
-}
-
-std::uint32_t pngCrc(std::uint32_t crc, const std::uint8_t* bytes, std::size_t count) {
-    while (count > 0) {
-        const std::size_t piece = std::min(count, largestInput);
-        crc = static_cast<std::uint32_t>(crc32(crc, bytes, static_cast<uInt>(piece)));
-        bytes += piece;
-        count -= piece;
-    }
-    return crc;
 }
 
 struct PngDeflater::Stream {
@@ -174,7 +147,7 @@ bool PngWriter::start(std::uint32_t width, std::uint32_t height, const PngColour
     filtered_.reset(new (std::nothrow) std::uint8_t[width_ + 1]);
     chunk_.reset(new (std::nothrow) std::uint8_t[chunkData]);
     if (!prior_ || !filtered_ || !chunk_ || !deflater_.start(pngLevel)) return false;
-    sink_.put(sink_.context, signature, sizeof signature);
+    sink_.put(sink_.context, pngFileSignature, sizeof pngFileSignature);
     // Width, height, bit depth 8, colour type 3, compression, filter and interlace method 0.
     std::uint8_t header[13] = {0, 0, 0, 0, 0, 0, 0, 0, 8, 3, 0, 0, 0};
     putBigEndian(header, width);

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "bitmap/png_chunks.h"
+
 namespace mevrolxx {
 
 // One entry of the PLTE chunk.
@@ -42,9 +44,6 @@ void filterPngRow(std::uint8_t filter, const std::uint8_t* row, const std::uint8
 // The filter paint programs pick for a row: the one whose filtered bytes, read as signed, sum to
 // the least in size; the lower filter on a tie.
 std::uint8_t chosenPngFilter(const std::uint8_t* row, const std::uint8_t* prior, std::size_t width);
-
-// The CRC of a chunk's type and data, continued from `crc` (0 to start).
-std::uint32_t pngCrc(std::uint32_t crc, const std::uint8_t* bytes, std::size_t count);
 
 // A zlib stream at `level`: the bytes added are deflated as they come, and the stream goes to the
 // sink in pieces of at most 64 KiB.
