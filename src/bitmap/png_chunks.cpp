@@ -4,7 +4,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace mevrolxx {
 
@@ -35,15 +34,6 @@ std::uint32_t pngCrc(std::uint32_t crc, const std::uint8_t* bytes, std::size_t c
         count -= piece;
     }
     return crc;
-}
-
-int pngPaeth(int left, int up, int upLeft) {
-    const int estimate = left + up - upLeft;
-    const int toLeft = std::abs(estimate - left);
-    const int toUp = std::abs(estimate - up);
-    const int toUpLeft = std::abs(estimate - upLeft);
-    if (toLeft <= toUp && toLeft <= toUpLeft) return left;
-    return toUp <= toUpLeft ? up : upLeft;
 }
 
 }  // namespace mevrolxx

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace mevrolxx {
 
@@ -20,7 +21,15 @@ void putBigEndian(std::uint8_t* out, std::uint32_t value);
 std::uint32_t pngCrc(std::uint32_t crc, const std::uint8_t* bytes, std::size_t count);
 
 // The Paeth predictor of a byte from its left, upper and upper-left neighbours (each 0 to 255):
-// the one nearest to left + up - upLeft, preferring left, then up, on a tie.
-int pngPaeth(int left, int up, int upLeft);
+// the one nearest to left + up - upLeft, preferring left, then up, on a tie. Inline: the reader
+// and the writer's filter choice call it for every pixel.
+inline int pngPaeth(int left, int up, int upLeft) {
+    const int estimate = left + up - upLeft;
+    const int toLeft = std::abs(estimate - left);
+    const int toUp = std::abs(estimate - up);
+    const int toUpLeft = std::abs(estimate - upLeft);
+    if (toLeft <= toUp && toLeft <= toUpLeft) return left;
+    return toUp <= toUpLeft ? up : upLeft;
+}
 
 }  // namespace mevrolxx
