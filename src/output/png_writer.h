@@ -1,11 +1,13 @@
-// Writes 8-bit indexed PNG files with zlib, a row at a time: the preview, and through
-// sheets/png_builder the test and benchmark sheets, so that every PNG the project makes comes from
-// the same filters and the same deflate.
+// Writes 8-bit indexed PNG files with zlib, a row at a time: the preview; and, through
+// sheets/png_builder, the filters and the deflate of the test and benchmark sheets, so that every
+// PNG the project makes comes from the same code.
 //
 // Design: nothing here holds a whole picture. The caller hands over one row after another; each
-// is filtered with the filter paint programs pick for it, deflated at once, and the compressed
+// is filtered (Up for a row like the one above, else None), deflated at once, and the compressed
 // bytes go out in IDAT chunks as they come, through a sink the caller gives (an output file, or
-// a string in the tests). Memory is two rows, zlib's state and one chunk's worth of bytes.
+// a string in the tests). Memory is two rows, zlib's state and one chunk's worth of bytes. The
+// sheets that the tests and the benchmark read get the filter paint programs pick instead
+// (chosenPngFilter), as a sheet saved by a paint program has them.
 #pragma once
 
 #include <cstddef>
