@@ -26,8 +26,10 @@ struct PngColour {
     friend bool operator==(const PngColour&, const PngColour&) = default;
 };
 
-// The zlib level of every PNG the project writes.
-constexpr int pngLevel = 6;
+// The zlib level of the PNG files the writer makes: the lowest that keeps W1's preview within
+// twice the 319,318 bytes it had at level 6 with the paint programs' filters (level 3: 592,362
+// bytes and the run 35 % faster than at 6, 30 pairs; level 2: about 637,000 bytes, too near).
+constexpr int pngLevel = 3;
 
 // The most entries a PLTE chunk may hold for 8-bit pixels.
 constexpr std::size_t pngPaletteEntries = 256;
