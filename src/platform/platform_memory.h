@@ -25,6 +25,8 @@ struct World {
     int exitStatus = -1;                 // what the run returned; -1 before it ends
     std::size_t blockBytesHeld = 0;      // bytes of pixel blocks allocated and not yet released
     std::size_t mostBlockBytesHeld = 0;  // the largest blockBytesHeld has been
+    std::size_t cores = 1;               // what usableCores reports
+    bool noThreads = false;              // startThread gives no thread
 };
 
 // Makes the platform calls act on `world` until leaveWorld; for tests of a single stage.
