@@ -7,6 +7,11 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
+#include <vector>
+
+#include "output/piece_runner.h"
+#include "platform/platform.h"
 
 namespace mevrolxx {
 
@@ -17,6 +22,18 @@ constexpr std::size_t streamBlock = 64 * 1024;
 constexpr std::size_t chunkData = 256 * 1024;
 // zlib counts its input in uInt: larger pieces go in several steps.
 constexpr std::size_t largestInput = 1u << 30;
+
+// One chunk: its length, type, data and CRC.
+void writeChunk(PngSink sink, const char* type, const std::uint8_t* data, std::size_t count) {
+    std::uint8_t head[8];
+    putBigEndian(head, static_cast<std::uint32_t>(count));
+    std::memcpy(head + 4, type, 4);
+    sink.put(sink.context, head, sizeof head);
+    if (count > 0) sink.put(sink.context, data, count);
+    std::uint8_t crc[4];
+    putBigEndian(crc, pngCrc(pngCrc(0, head + 4, 4), data, count));
+    sink.put(sink.context, crc, sizeof crc);
+}
 
 // A filtered byte's part of the row's sum: its value read as signed, in size.
 unsigned magnitude(int filtered) {
@@ -136,23 +153,247 @@ void PngDeflater::finish() {
     run(Z_FINISH);
 }
 
-PngWriter::PngWriter(PngSink sink) : sink_(sink), deflater_({takeStream, this}) {}
+namespace {
 
-PngWriter::~PngWriter() = default;
+// The filtered bytes of one piece of image data: whole rows, at least one. Pieces of W1's
+// preview (31 rows each) make its file 0.6 % larger than one stream does, and keep four threads
+// busy to the end.
+constexpr std::size_t pieceBytes = 256 * 1024;
+// The most the threads' buffers may take together, beyond one thread's.
+constexpr std::size_t threadsMemory = 8 * 1024 * 1024;
+// What zlib holds for one stream at pngLevel: the window, its hash chains and the pending bits.
+constexpr std::size_t zlibMemory = 272 * 1024;
 
-bool PngWriter::start(std::uint32_t width, std::uint32_t height, const PngColour* palette,
-                      std::size_t entries) {
-    width_ = width;
-    prior_.reset(new (std::nothrow) std::uint8_t[width_]);
-    filtered_.reset(new (std::nothrow) std::uint8_t[width_ + 1]);
-    chunk_.reset(new (std::nothrow) std::uint8_t[chunkData]);
-    if (!prior_ || !filtered_ || !chunk_ || !deflater_.start(pngLevel)) return false;
-    sink_.put(sink_.context, pngFileSignature, sizeof pngFileSignature);
+std::uint32_t rowsPerPiece(std::uint32_t width) {
+    return static_cast<std::uint32_t>(
+        std::max<std::uint64_t>(1, pieceBytes / (std::uint64_t{width} + 1)));
+}
+
+// The room a piece's deflate stream may need: zlib's bound for the bytes, and an empty stored
+// block that ends it on a byte boundary.
+std::uint64_t pieceRoom(std::uint32_t width) {
+    const std::uint64_t bytes = std::uint64_t{rowsPerPiece(width)} * (std::uint64_t{width} + 1);
+    return bytes + bytes / 1024 + 64;
+}
+
+// One thread's buffers for making pieces: the row being painted, the row before and the
+// filtered row, and a raw deflate stream.
+struct PieceMaker {
+    z_stream z{};
+    bool started = false;
+    std::unique_ptr<std::uint8_t[]> row;
+    std::unique_ptr<std::uint8_t[]> prior;
+    std::unique_ptr<std::uint8_t[]> filtered;
+    std::int64_t priorRow = -1;  // the row `prior` holds, -1 for none
+
+    PieceMaker() = default;
+    PieceMaker(const PieceMaker&) = delete;
+    PieceMaker& operator=(const PieceMaker&) = delete;
+    ~PieceMaker() {
+        if (started) deflateEnd(&z);
+    }
+};
+
+// A made piece, waiting in its slot to be written.
+struct Piece {
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t used = 0;
+    std::uint32_t adler = 0;  // of the filtered bytes
+    std::size_t length = 0;   // filtered bytes
+    bool failed = false;
+};
+
+// The image data's way from the painters to the sink.
+class ImageData {
+public:
+    ImageData(PngSink sink, std::uint32_t width, std::uint32_t height, const PngRows& rows)
+        : sink_(sink),
+          width_(width),
+          height_(height),
+          rows_(rows),
+          pieceRows_(rowsPerPiece(width)),
+          pieces_((std::uint64_t{height} + pieceRows_ - 1) / pieceRows_),
+          workers_(
+              static_cast<std::size_t>(std::min<std::uint64_t>(rows.painters.size(), pieces_))),
+          makers_(workers_),
+          slots_(2 * workers_) {}
+
+    // Every buffer and stream; false when one cannot be had.
+    bool start() {
+        chunk_.reset(new (std::nothrow) std::uint8_t[chunkData]);
+        if (!chunk_) return false;
+        const std::size_t width = width_;
+        for (PieceMaker& maker : makers_) {
+            maker.row.reset(new (std::nothrow) std::uint8_t[width]);
+            maker.prior.reset(new (std::nothrow) std::uint8_t[width]);
+            maker.filtered.reset(new (std::nothrow) std::uint8_t[width + 1]);
+            if (!maker.row || !maker.prior || !maker.filtered) return false;
+            // A raw stream: the zlib header and the Adler-32 of the whole are written here.
+            maker.started =
+                deflateInit2(&maker.z, pngLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+            if (!maker.started) return false;
+        }
+        for (Piece& slot : slots_) {
+            slot.bytes.reset(new (std::nothrow)
+                                 std::uint8_t[static_cast<std::size_t>(pieceRoom(width_))]);
+            if (!slot.bytes) return false;
+        }
+        return true;
+    }
+
+    // Makes every piece and writes the zlib stream out in IDAT chunks; false when one failed.
+    bool write() {
+        const PieceWork work = {makePiece, takePiece, this};
+        runPieces(work, static_cast<std::size_t>(pieces_), workers_, slots_.size());
+        return !failed_;
+    }
+
+private:
+    static void makePiece(void* context, std::size_t worker, std::size_t piece) {
+        auto& data = *static_cast<ImageData*>(context);
+        data.make(data.makers_[worker], data.rows_.painters[worker], piece,
+                  data.slots_[piece % data.slots_.size()]);
+    }
+
+    static void takePiece(void* context, std::size_t piece) {
+        auto& data = *static_cast<ImageData*>(context);
+        data.take(piece, data.slots_[piece % data.slots_.size()]);
+    }
+
+    // Rows [first, end) of the piece, each painted, filtered and deflated into its slot.
+    void make(PieceMaker& maker, void* painter, std::size_t piece, Piece& slot) const {
+        const std::size_t width = width_;
+        const std::uint64_t first = std::uint64_t{piece} * pieceRows_;
+        const std::uint64_t end = std::min<std::uint64_t>(first + pieceRows_, height_);
+        const bool last = end == height_;
+        slot.used = 0;
+        slot.adler = static_cast<std::uint32_t>(adler32(0, nullptr, 0));
+        slot.length = static_cast<std::size_t>((end - first) * (width + 1));
+        slot.failed = deflateReset(&maker.z) != Z_OK;
+        if (slot.failed) return;
+        maker.z.next_out = slot.bytes.get();
+        maker.z.avail_out = static_cast<uInt>(pieceRoom(width_));
+        if (first > 0 && maker.priorRow != static_cast<std::int64_t>(first) - 1) {
+            rows_.paint(painter, static_cast<std::uint32_t>(first - 1), maker.prior.get());
+        }
+        for (std::uint64_t y = first; y < end; ++y) {
+            rows_.paint(painter, static_cast<std::uint32_t>(y), maker.row.get());
+            filterRow(maker, y > 0);
+            maker.priorRow = static_cast<std::int64_t>(y);
+            slot.adler = static_cast<std::uint32_t>(
+                adler32(slot.adler, maker.filtered.get(), static_cast<uInt>(width + 1)));
+            maker.z.next_in = maker.filtered.get();
+            maker.z.avail_in = static_cast<uInt>(width + 1);
+            if (deflate(&maker.z, Z_NO_FLUSH) != Z_OK || maker.z.avail_in != 0) {
+                slot.failed = true;
+                return;
+            }
+        }
+        // Not the last piece: the stream stops on a byte boundary without a final block, so that
+        // the next piece's blocks carry on from there.
+        const int status = deflate(&maker.z, last ? Z_FINISH : Z_SYNC_FLUSH);
+        slot.failed = last ? status != Z_STREAM_END : status != Z_OK || maker.z.avail_out == 0;
+        slot.used = static_cast<std::size_t>(maker.z.next_out - slot.bytes.get());
+    }
+
+    // A row like the one above goes as Up, all zeros; any other as None, the colour indices as
+    // they are: indices are names, not levels, so differences of neighbours seldom shrink them,
+    // and None is what the PNG standard recommends for indexed pictures. On W1's preview this
+    // makes the file 17 % smaller than the choice paint programs make, and the whole run 20 %
+    // faster (W1p, 30 pairs), at a memory compare per row.
+    void filterRow(PieceMaker& maker, bool belowAnother) const {
+        const std::size_t width = width_;
+        if (belowAnother && std::memcmp(maker.row.get(), maker.prior.get(), width) == 0) {
+            maker.filtered[0] = 2;
+            std::memset(maker.filtered.get() + 1, 0, width);
+        } else {
+            maker.filtered[0] = 0;
+            std::memcpy(maker.filtered.get() + 1, maker.row.get(), width);
+            std::swap(maker.row, maker.prior);
+        }
+    }
+
+    // The piece's stream after the ones before it: the zlib header first, the Adler-32 of all
+    // the image data after the last.
+    void take(std::size_t piece, const Piece& slot) {
+        failed_ = failed_ || slot.failed;
+        if (failed_) return;
+        if (piece == 0) {
+            const std::uint8_t header[2] = {0x78, zlibFlags()};
+            put(header, sizeof header);
+        }
+        put(slot.bytes.get(), slot.used);
+        adler_ = piece == 0 ? slot.adler
+                            : static_cast<std::uint32_t>(adler32_combine(
+                                  adler_, slot.adler, static_cast<z_off_t>(slot.length)));
+        if (piece + 1 == pieces_) {
+            std::uint8_t check[4];
+            putBigEndian(check, adler_);
+            put(check, sizeof check);
+            flushChunk();
+        }
+    }
+
+    // The zlib header's second byte for pngLevel and a 32 KiB window: zlib's level class in the
+    // top two bits, and the check bits that make the header a multiple of 31.
+    static std::uint8_t zlibFlags() {
+        const unsigned levelClass = pngLevel < 2 ? 0 : pngLevel < 6 ? 1 : pngLevel == 6 ? 2 : 3;
+        const unsigned header = 0x78u << 8 | levelClass << 6;
+        return static_cast<std::uint8_t>((header + 31 - header % 31) & 0xFF);
+    }
+
+    void put(const std::uint8_t* bytes, std::size_t count) {
+        while (count > 0) {
+            const std::size_t piece = std::min(count, chunkData - chunkUsed_);
+            std::memcpy(chunk_.get() + chunkUsed_, bytes, piece);
+            chunkUsed_ += piece;
+            bytes += piece;
+            count -= piece;
+            if (chunkUsed_ == chunkData) flushChunk();
+        }
+    }
+
+    void flushChunk() {
+        if (chunkUsed_ == 0) return;
+        writeChunk(sink_, "IDAT", chunk_.get(), chunkUsed_);
+        chunkUsed_ = 0;
+    }
+
+    PngSink sink_;
+    std::uint32_t width_;
+    std::uint32_t height_;
+    const PngRows& rows_;
+    std::uint32_t pieceRows_;
+    std::uint64_t pieces_;
+    std::size_t workers_;
+    std::vector<PieceMaker> makers_;
+    std::vector<Piece> slots_;
+    std::unique_ptr<std::uint8_t[]> chunk_;  // image data waiting for its IDAT chunk
+    std::size_t chunkUsed_ = 0;
+    std::uint32_t adler_ = 1;
+    bool failed_ = false;
+};
+
+}  // namespace
+
+std::size_t pngThreads(std::uint32_t width) {
+    const std::uint64_t perThread =
+        3 * (std::uint64_t{width} + 1) + 2 * pieceRoom(width) + zlibMemory;
+    const std::uint64_t affordable = std::max<std::uint64_t>(1, 1 + threadsMemory / perThread);
+    return static_cast<std::size_t>(std::min<std::uint64_t>(platform::usableCores(), affordable));
+}
+
+bool writePng(PngSink sink, std::uint32_t width, std::uint32_t height, const PngColour* palette,
+              std::size_t entries, const PngRows& rows) {
+    if (width == 0 || height == 0 || rows.painters.empty() || rows.paint == nullptr) return false;
+    ImageData data(sink, width, height, rows);
+    if (!data.start()) return false;
+    sink.put(sink.context, pngFileSignature, sizeof pngFileSignature);
     // Width, height, bit depth 8, colour type 3, compression, filter and interlace method 0.
     std::uint8_t header[13] = {0, 0, 0, 0, 0, 0, 0, 0, 8, 3, 0, 0, 0};
     putBigEndian(header, width);
     putBigEndian(header + 4, height);
-    writeChunk("IHDR", header, sizeof header);
+    writeChunk(sink, "IHDR", header, sizeof header);
     std::uint8_t colours[3 * pngPaletteEntries];
     entries = std::min(entries, pngPaletteEntries);
     for (std::size_t k = 0; k < entries; ++k) {
@@ -160,61 +401,10 @@ bool PngWriter::start(std::uint32_t width, std::uint32_t height, const PngColour
         colours[3 * k + 1] = palette[k].green;
         colours[3 * k + 2] = palette[k].blue;
     }
-    writeChunk("PLTE", colours, 3 * entries);
+    writeChunk(sink, "PLTE", colours, 3 * entries);
+    if (!data.write()) return false;
+    writeChunk(sink, "IEND", nullptr, 0);
     return true;
-}
-
-// A row like the one above goes as Up, all zeros; any other as None, the colour indices as they
-// are: indices are names, not levels, so differences of neighbours seldom shrink them, and None
-// is what the PNG standard recommends for indexed pictures. On W1's preview this makes the
-// file 17 % smaller than the choice paint programs make, and the whole run 20 % faster (W1p, 30
-// pairs), at a memory compare per row.
-void PngWriter::writeRow(const std::uint8_t* row) {
-    if (!firstRow_ && std::memcmp(row, prior_.get(), width_) == 0) {
-        filtered_[0] = 2;
-        std::memset(filtered_.get() + 1, 0, width_);
-    } else {
-        filtered_[0] = 0;
-        std::memcpy(filtered_.get() + 1, row, width_);
-        std::memcpy(prior_.get(), row, width_);
-    }
-    firstRow_ = false;
-    deflater_.add(filtered_.get(), width_ + 1);
-}
-
-void PngWriter::finish() {
-    deflater_.finish();
-    flushImageData();
-    writeChunk("IEND", nullptr, 0);
-}
-
-void PngWriter::takeStream(void* context, const std::uint8_t* bytes, std::size_t count) {
-    auto& writer = *static_cast<PngWriter*>(context);
-    while (count > 0) {
-        const std::size_t piece = std::min(count, chunkData - writer.chunkUsed_);
-        std::memcpy(writer.chunk_.get() + writer.chunkUsed_, bytes, piece);
-        writer.chunkUsed_ += piece;
-        bytes += piece;
-        count -= piece;
-        if (writer.chunkUsed_ == chunkData) writer.flushImageData();
-    }
-}
-
-void PngWriter::flushImageData() {
-    if (chunkUsed_ == 0) return;
-    writeChunk("IDAT", chunk_.get(), chunkUsed_);
-    chunkUsed_ = 0;
-}
-
-void PngWriter::writeChunk(const char* type, const std::uint8_t* data, std::size_t count) {
-    std::uint8_t head[8];
-    putBigEndian(head, static_cast<std::uint32_t>(count));
-    std::memcpy(head + 4, type, 4);
-    sink_.put(sink_.context, head, sizeof head);
-    if (count > 0) sink_.put(sink_.context, data, count);
-    std::uint8_t crc[4];
-    putBigEndian(crc, pngCrc(pngCrc(0, head + 4, 4), data, count));
-    sink_.put(sink_.context, crc, sizeof crc);
 }
 
 }  // namespace mevrolxx

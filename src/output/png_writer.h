@@ -2,17 +2,23 @@
 // sheets/png_builder, the filters and the deflate of the test and benchmark sheets, so that every
 // PNG the project makes comes from the same code.
 //
-// Design: nothing here holds a whole picture. The caller hands over one row after another; each
-// is filtered (Up for a row like the one above, else None), deflated at once, and the compressed
-// bytes go out in IDAT chunks as they come, through a sink the caller gives (an output file, or
-// a string in the tests). Memory is two rows, zlib's state and one chunk's worth of bytes. The
-// sheets that the tests and the benchmark read get the filter paint programs pick instead
-// (chosenPngFilter), as a sheet saved by a paint program has them.
+// Design: nothing here holds a whole picture. The image data is cut into pieces of whole rows,
+// about 256 KiB of them each; every piece is painted by the caller's painter a row at a time,
+// each row filtered (Up for a row like the one above, else None) and deflated at once, into a
+// deflate stream of its own that ends on a byte boundary. Pieces are made on as many threads as
+// the caller has painters (output/piece_runner) and go out in order, joined into one zlib stream
+// with the Adler-32 of the whole, in IDAT chunks, through a sink the caller gives (an output
+// file, or a string in the tests). Every PNG reader reads that as one stream; which thread made
+// a piece never shows in the bytes. Memory is, per thread, three rows, zlib's state and two
+// pieces' worth of compressed bytes, and one chunk's worth of bytes. The sheets that the tests
+// and the benchmark read get the filter paint programs pick instead (chosenPngFilter), as a
+// sheet saved by a paint program has them.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "bitmap/png_chunks.h"
 
@@ -72,37 +78,25 @@ private:
     PngSink sink_;
 };
 
-// A whole 8-bit indexed PNG: the signature, IHDR, PLTE, the image data in IDAT chunks and IEND,
-// nothing else.
-class PngWriter {
-public:
-    explicit PngWriter(PngSink sink);
-    ~PngWriter();
-    PngWriter(const PngWriter&) = delete;
-    PngWriter& operator=(const PngWriter&) = delete;
-
-    // Writes the signature, IHDR and PLTE (1 to 256 entries) and gets the rows' buffers ready.
-    // False, having written nothing, when memory is short.
-    bool start(std::uint32_t width, std::uint32_t height, const PngColour* palette,
-               std::size_t entries);
-    // The next row, top to bottom: `width` colour indices.
-    void writeRow(const std::uint8_t* row);
-    // After the last row: the rest of the image data and IEND.
-    void finish();
-
-private:
-    static void takeStream(void* context, const std::uint8_t* bytes, std::size_t count);
-    void writeChunk(const char* type, const std::uint8_t* data, std::size_t count);
-    void flushImageData();
-
-    PngSink sink_;
-    PngDeflater deflater_;
-    std::size_t width_ = 0;
-    std::unique_ptr<std::uint8_t[]> prior_;     // the row before, as given
-    std::unique_ptr<std::uint8_t[]> filtered_;  // the filter byte and the filtered row
-    std::unique_ptr<std::uint8_t[]> chunk_;     // image data waiting for its IDAT chunk
-    std::size_t chunkUsed_ = 0;
-    bool firstRow_ = true;
+// The rows of a picture for writePng: paint(painter, y, out) puts the colour indices of row y
+// into `out` (the picture's width of them). There is one painter for each thread writePng may
+// use, at least one, and each is called from one thread at a time, with rows in increasing
+// order: a painter may keep what it worked out for the row before. It may be asked for a row it
+// painted last once more, and never for one before that.
+struct PngRows {
+    void (*paint)(void* painter, std::uint32_t y, std::uint8_t* out) = nullptr;
+    std::vector<void*> painters;
 };
+
+// How many threads writePng may use for a picture `width` wide: one per core the process may
+// run on, fewer where their buffers would take more than 8 MiB together; at least 1.
+std::size_t pngThreads(std::uint32_t width);
+
+// Writes a whole 8-bit indexed PNG to the sink: the signature, IHDR, PLTE (1 to 256 entries),
+// the image data in IDAT chunks and IEND, nothing else; the same bytes whatever the number of
+// painters. False when the picture has no pixels, or memory or the compressor fails: what went
+// to the sink is then no whole PNG (before the rows' buffers and zlib are had, nothing).
+bool writePng(PngSink sink, std::uint32_t width, std::uint32_t height, const PngColour* palette,
+              std::size_t entries, const PngRows& rows);
 
 }  // namespace mevrolxx

@@ -5,8 +5,6 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
-#include <memory>
-#include <new>
 
 #include "output/output_file.h"
 
@@ -332,30 +330,26 @@ void PreviewPainter::paintRing(std::int64_t row, std::uint8_t* out) const {
     }
 }
 
-void writePreview(OutputFile& file, const OutputFormat& format, const RunOutcome& outcome) {
+bool writePreview(OutputFile& file, const OutputFormat& format, const RunOutcome& outcome) {
     if (outcome.end == RunOutcome::End::error || outcome.picture == nullptr ||
         outcome.kept == nullptr) {
-        return;
+        return true;
     }
     const PixelBuffer& pixels = outcome.picture->pixels;
     if (pixels.width <= 0 || pixels.height <= 0 || !previewFits(pixels.width, pixels.height)) {
-        return;
+        return true;
     }
-    PreviewPainter painter(format.colours, outcome);
-    const auto width = static_cast<std::size_t>(painter.width());
-    std::unique_ptr<std::uint8_t[]> row(new (std::nothrow) std::uint8_t[width]);
-    if (!row) return;
-    PngWriter writer({putIntoFile, &file});
-    if (!writer.start(static_cast<std::uint32_t>(painter.width()),
-                      static_cast<std::uint32_t>(painter.height()), painter.palette().data(),
-                      painter.palette().size())) {
-        return;
-    }
-    for (std::int64_t y = 0; y < painter.height(); ++y) {
-        painter.paintRow(y, row.get());
-        writer.writeRow(row.get());
-    }
-    writer.finish();
+    const PreviewPainter painter(format.colours, outcome);
+    const auto width = static_cast<std::uint32_t>(painter.width());
+    // One painter for each thread: each keeps the sheet row it painted last.
+    std::vector<PreviewPainter> painters(pngThreads(width), painter);
+    PngRows rows;
+    rows.paint = [](void* one, std::uint32_t y, std::uint8_t* out) {
+        static_cast<PreviewPainter*>(one)->paintRow(y, out);
+    };
+    for (PreviewPainter& one : painters) rows.painters.push_back(&one);
+    return writePng({putIntoFile, &file}, width, static_cast<std::uint32_t>(painter.height()),
+                    painter.palette().data(), painter.palette().size(), rows);
 }
 
 }  // namespace mevrolxx

@@ -14,7 +14,8 @@
 // them: a frame that runs past the right edge carries on in the next row.
 //
 // Design: the painter makes one preview row at a time from the sheet and the kept sprites'
-// records, and the PNG writer deflates it at once; no whole picture is ever held.
+// records, and the PNG writer deflates it at once; no whole picture is ever held. The rows are
+// made in pieces on several threads, each with a copy of the painter.
 #pragma once
 
 #include <cstddef>
@@ -59,7 +60,9 @@ public:
     // The PLTE entries; every index a row holds lies below palette().size().
     const std::vector<PngColour>& palette() const { return palette_; }
 
-    // Preview row `row` into `out` (width() bytes). Rows come in order, from 0 on.
+    // Preview row `row` into `out` (width() bytes). Rows come in increasing order, from any row
+    // on, each possibly twice in a row; a copy of the painter starts afresh from where its
+    // original stood.
     void paintRow(std::int64_t row, std::uint8_t* out);
 
 private:
@@ -97,8 +100,9 @@ private:
     std::size_t end_ = 0;
 };
 
-// The preview writer's finish: the whole PNG after a complete run or an illegal colour; nothing
-// after any other end.
-void writePreview(OutputFile& file, const OutputFormat& format, const RunOutcome& outcome);
+// The preview writer's finish: the whole PNG after a complete run or an illegal colour, painted
+// and compressed on as many threads as the PNG writer takes; nothing after any other end. False
+// when the PNG could not be made (memory, the compressor); the file then holds no whole PNG.
+bool writePreview(OutputFile& file, const OutputFormat& format, const RunOutcome& outcome);
 
 }  // namespace mevrolxx
