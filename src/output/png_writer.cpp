@@ -161,19 +161,25 @@ namespace {
 constexpr std::size_t pieceBytes = 256 * 1024;
 // The most the threads' buffers may take together, beyond one thread's.
 constexpr std::size_t threadsMemory = 8 * 1024 * 1024;
-// What zlib holds for one stream at pngLevel: the window, its hash chains and the pending bits.
-constexpr std::size_t zlibMemory = 272 * 1024;
+// zlib's memory level for the pieces: 5 gives a hash table of 4096 entries instead of the
+// default 8's 32768, which zlib has to slide with the window every 32 KiB; on W1's preview
+// deflate takes 28 % less time for the same bytes.
+constexpr int zlibMemoryLevel = 5;
+// What zlib holds for one such stream: the window and its chains, the hash table and the
+// pending bits.
+constexpr std::size_t zlibMemory = 160 * 1024;
 
 std::uint32_t rowsPerPiece(std::uint32_t width) {
     return static_cast<std::uint32_t>(
         std::max<std::uint64_t>(1, pieceBytes / (std::uint64_t{width} + 1)));
 }
 
-// The room a piece's deflate stream may need: zlib's bound for the bytes, and an empty stored
-// block that ends it on a byte boundary.
+// The room a piece's deflate stream may need: zlib's bound for streams with other than its
+// default memory level (an eighth more and a little: deflateBound), and the empty stored block
+// that ends a piece on a byte boundary.
 std::uint64_t pieceRoom(std::uint32_t width) {
     const std::uint64_t bytes = std::uint64_t{rowsPerPiece(width)} * (std::uint64_t{width} + 1);
-    return bytes + bytes / 1024 + 64;
+    return bytes + (bytes + 7) / 8 + (bytes + 63) / 64 + 5 + 16;
 }
 
 // One thread's buffers for making pieces: the row being painted, the row before and the
@@ -229,8 +235,8 @@ public:
             maker.filtered.reset(new (std::nothrow) std::uint8_t[width + 1]);
             if (!maker.row || !maker.prior || !maker.filtered) return false;
             // A raw stream: the zlib header and the Adler-32 of the whole are written here.
-            maker.started =
-                deflateInit2(&maker.z, pngLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+            maker.started = deflateInit2(&maker.z, pngLevel, Z_DEFLATED, -15, zlibMemoryLevel,
+                                         Z_DEFAULT_STRATEGY) == Z_OK;
             if (!maker.started) return false;
         }
         for (Piece& slot : slots_) {

@@ -171,7 +171,7 @@ TEST(PngWriter, Threads) {
     world.cores = 6;
     memory::enterWorld(world);
     EXPECT_EQ(pngThreads(8192), 6u);
-    EXPECT_EQ(pngThreads(1u << 19), 3u);
+    EXPECT_EQ(pngThreads(600000), 3u);
     EXPECT_EQ(pngThreads(1u << 30), 1u);
     world.cores = 1;
     EXPECT_EQ(pngThreads(8192), 1u);
