@@ -187,6 +187,17 @@ TEST(Preview, ExampleSheet) {
     expectGolden("preview-demo.txt", pictureText(png));
 }
 
+// Numbers of two digits, side by side in boxes as wide as they need: twelve sprites in a row.
+TEST(Preview, NumbersOfTwoDigits) {
+    sheets::Picture picture = sheets::blankPicture(304, 23);  // a BMP row is a multiple of 4
+    for (int k = 0; k < 12; ++k) sheets::drawFramedSprite(picture, 25 * k, 0, hiresArt());
+    const memory::World world = runTool({"-s", "sheet.bmp", "-d", "out.asm", "-preview", "out.png"},
+                                        {{"sheet.bmp", sheets::encodeBmp(picture)}});
+    const DecodedPng png = previewOf(world, picture.width, picture.height);
+    ASSERT_EQ(png.failure, "");
+    expectGolden("preview-two-digits.txt", pictureText(png));
+}
+
 // A run with the preview that ends in another error writes none; the file stays empty.
 TEST(Preview, EveryEndOfTheRun) {
     const sheets::Picture mixed = mixedPicture();
