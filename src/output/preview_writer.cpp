@@ -62,6 +62,22 @@ int decimalDigits(std::size_t n) {
     return digits;
 }
 
+// Row gy (0 to 4) of the digits of n in a number box: bit bx set where box column bx is in the
+// digit colour. Digit k from the left takes columns margin + 4k to margin + 4k + 2; columns from
+// numberBoxMostWidth on are cut off.
+std::uint32_t numberRow(std::size_t n, int digits, int margin, int gy) {
+    if (gy < 0 || gy >= 5) return 0;
+    std::uint32_t columns = 0;
+    for (int k = digits - 1; k >= 0; --k, n /= 10) {
+        const std::uint8_t pattern = digitRows[n % 10][gy];
+        for (int b = 0; b < 3; ++b) {
+            const int bx = margin + 4 * k + b;
+            if ((pattern >> (2 - b) & 1) != 0 && bx < numberBoxMostWidth) columns |= 1u << bx;
+        }
+    }
+    return columns;
+}
+
 // The sprite rows r (frame rows included) whose 26 positions from column -1 on meet sheet row
 // y, given the sprite's inside starts at `base`: positions base + r × width - 1 to
 // base + r × width + 24.
@@ -283,17 +299,24 @@ void PreviewPainter::paintFailingFrame(std::int64_t y) {
 
 // Sprite n's number box where it meets preview row 2y + half.
 void PreviewPainter::paintNumber(std::size_t n, std::int64_t y, int half, std::uint8_t* out) const {
+    // The box lies in the inside's top 4 rows and left 12 columns: from sheet row origin.y on
+    // (origin.x is 1 to the width), at most (width + 11) / width rows below row origin.y + 3. Of
+    // the sprites that reach a row, most have no box in it.
+    const SpriteOrigin origin = (*sprites_)[n].origin;
+    const std::int64_t carry = (sheetWidth_ + numberBoxMostWidth / 2 - 1) / sheetWidth_;
+    if (y < origin.y || y > origin.y + 3 + carry) return;
     const int digits = decimalDigits(n);
     const int margin = 4 * digits + 1 <= numberBoxMostWidth ? 1 : 0;
     const int boxWidth = std::min(numberBoxMostWidth, 2 * margin + 4 * digits - 1);
     const int sheetRows = (numberBoxHeight + 1) / 2;
     const int sheetColumns = (boxWidth + 1) / 2;
-    const std::int64_t base = insideBase((*sprites_)[n].origin, sheetWidth_);
+    const std::int64_t base = insideBase(origin, sheetWidth_);
     const std::int64_t rowStart = y * sheetWidth_;
     const RowRange rows = rowsMeeting(base, y, sheetWidth_, 0, sheetRows - 1);
     for (int r = rows.first; r <= rows.last; ++r) {
         const int by = 2 * r + half;
         if (by >= numberBoxHeight) continue;
+        const std::uint32_t digitColumns = numberRow(n, digits, margin, by - margin);
         const std::int64_t start = base + static_cast<std::int64_t>(r) * sheetWidth_;
         const std::int64_t from = std::max(start, rowStart);
         const std::int64_t to = std::min(start + sheetColumns - 1, rowStart + sheetWidth_ - 1);
@@ -301,17 +324,7 @@ void PreviewPainter::paintNumber(std::size_t n, std::int64_t y, int half, std::u
             for (int t = 0; t < 2; ++t) {
                 const int bx = 2 * static_cast<int>(p - start) + t;
                 if (bx >= boxWidth) continue;
-                std::uint8_t colour = numberBox_;
-                const int gx = bx - margin;
-                const int gy = by - margin;
-                if (gx >= 0 && gx % 4 < 3 && gy >= 0 && gy < 5) {
-                    // Digit k from the left is the k-th of the number's decimal digits.
-                    const int k = gx / 4;
-                    std::size_t value = n;
-                    for (int skip = digits - 1 - k; skip > 0; --skip) value /= 10;
-                    if ((digitRows[value % 10][gy] >> (2 - gx % 4) & 1) != 0) colour = digit_;
-                }
-                out[2 * (p - rowStart) + t] = colour;
+                out[2 * (p - rowStart) + t] = (digitColumns >> bx & 1) != 0 ? digit_ : numberBox_;
             }
         }
     }
