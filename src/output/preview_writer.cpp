@@ -179,6 +179,15 @@ void PreviewPainter::buildPalette(const SheetPalette& sheet, const SpritePadColo
     pens_[2] = colourIndex(c64Colour(colours.multicolourSprite));
     pens_[3] = colourIndex(c64Colour(colours.multicolour2));
     hiresPen_ = colourIndex(c64Colour(colours.hiresSprite));
+    // The eight pixels of each byte value as the C64 shows them: hires a pen per bit, the
+    // leftmost from bit 7; multicolour a pen per bit pair, each pair two pixels wide.
+    for (std::size_t v = 0; v < 256; ++v) {
+        for (int c = 0; c < 8; ++c) {
+            byteColours_[0][v][static_cast<std::size_t>(c)] =
+                (v >> (7 - c) & 1) != 0 ? hiresPen_ : pens_[0];
+            byteColours_[1][v][static_cast<std::size_t>(c)] = pens_[v >> (6 - c / 2 * 2) & 3];
+        }
+    }
     hiresFrame_ = colourIndex(previewColours::hiresFrame);
     multicolourFrame_ = colourIndex(previewColours::multicolourFrame);
     failingFrame_ = colourIndex(previewColours::failingFrame);
@@ -263,11 +272,10 @@ void PreviewPainter::paintSprite(const KeptSprite& sprite, std::int64_t y) {
         std::uint8_t colours[frameWidth];
         std::fill(std::begin(colours), std::end(colours), frame);
         if (r != firstFrameRow && r != lastFrameRow) {
-            for (int c = 0; c < spriteWidth; ++c) {
-                const std::uint8_t byte = sprite.bytes[static_cast<std::size_t>(3 * r + c / 8)];
-                colours[c + 1] = sprite.multicolour ? pens_[byte >> (6 - (c % 8) / 2 * 2) & 3]
-                                 : (byte >> (7 - c % 8) & 1) != 0 ? hiresPen_
-                                                                  : pens_[0];
+            const auto& byteColours = byteColours_[sprite.multicolour ? 1 : 0];
+            for (int b = 0; b < 3; ++b) {
+                const std::uint8_t byte = sprite.bytes[static_cast<std::size_t>(3 * r + b)];
+                std::memcpy(colours + 1 + 8 * b, byteColours[byte], 8);
             }
         }
         if (from <= to) {

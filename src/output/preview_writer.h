@@ -86,6 +86,10 @@ private:
     std::uint8_t notHeld_ = 0;
     std::uint8_t pens_[4] = {};  // background, multicolour 1, sprite colour, multicolour 2
     std::uint8_t hiresPen_ = 0;
+    // By packing (0 hires, 1 multicolour) and byte value: the colours of the byte's 8 pixels.
+    // Copied eight at a time instead of a pen worked out per pixel (W1p 30 pairs on one core:
+    // -12 %); the pixel goldens were drawn by the per-pixel rule.
+    std::uint8_t byteColours_[2][256][8] = {};
     std::uint8_t hiresFrame_ = 0;
     std::uint8_t multicolourFrame_ = 0;
     std::uint8_t failingFrame_ = 0;
