@@ -239,6 +239,14 @@ public:
                                          Z_DEFAULT_STRATEGY) == Z_OK;
             if (!maker.started) return false;
         }
+        // A row like the one above is filter byte 2 and zeros, the same bytes every time: its
+        // Adler-32 is worked out once and combined into a piece's, instead of summing its bytes
+        // (most preview rows are such rows; W1p 30 pairs on one core: -10.8 %).
+        std::uint8_t* repeated = makers_.front().filtered.get();
+        repeated[0] = 2;
+        std::memset(repeated + 1, 0, width);
+        repeatedRowAdler_ = static_cast<std::uint32_t>(
+            adler32(adler32(0, nullptr, 0), repeated, static_cast<uInt>(width + 1)));
         for (Piece& slot : slots_) {
             slot.bytes.reset(new (std::nothrow)
                                  std::uint8_t[static_cast<std::size_t>(pieceRoom(width_))]);
@@ -284,10 +292,13 @@ private:
         }
         for (std::uint64_t y = first; y < end; ++y) {
             rows_.paint(painter, static_cast<std::uint32_t>(y), maker.row.get());
-            filterRow(maker, y > 0);
+            const bool repeated = filterRow(maker, y > 0);
             maker.priorRow = static_cast<std::int64_t>(y);
-            slot.adler = static_cast<std::uint32_t>(
-                adler32(slot.adler, maker.filtered.get(), static_cast<uInt>(width + 1)));
+            slot.adler = repeated
+                             ? static_cast<std::uint32_t>(adler32_combine(
+                                   slot.adler, repeatedRowAdler_, static_cast<z_off_t>(width + 1)))
+                             : static_cast<std::uint32_t>(adler32(slot.adler, maker.filtered.get(),
+                                                                  static_cast<uInt>(width + 1)));
             maker.z.next_in = maker.filtered.get();
             maker.z.avail_in = static_cast<uInt>(width + 1);
             if (deflate(&maker.z, Z_NO_FLUSH) != Z_OK || maker.z.avail_in != 0) {
@@ -307,16 +318,18 @@ private:
     // and None is what the PNG standard recommends for indexed pictures. On W1's preview this
     // makes the file 17 % smaller than the choice paint programs make, and the whole run 20 %
     // faster (W1p, 30 pairs), at a memory compare per row.
-    void filterRow(PieceMaker& maker, bool belowAnother) const {
+    // True for a row like the one above.
+    bool filterRow(PieceMaker& maker, bool belowAnother) const {
         const std::size_t width = width_;
         if (belowAnother && std::memcmp(maker.row.get(), maker.prior.get(), width) == 0) {
             maker.filtered[0] = 2;
             std::memset(maker.filtered.get() + 1, 0, width);
-        } else {
-            maker.filtered[0] = 0;
-            std::memcpy(maker.filtered.get() + 1, maker.row.get(), width);
-            std::swap(maker.row, maker.prior);
+            return true;
         }
+        maker.filtered[0] = 0;
+        std::memcpy(maker.filtered.get() + 1, maker.row.get(), width);
+        std::swap(maker.row, maker.prior);
+        return false;
     }
 
     // The piece's stream after the ones before it: the zlib header first, the Adler-32 of all
@@ -377,6 +390,7 @@ private:
     std::unique_ptr<std::uint8_t[]> chunk_;  // image data waiting for its IDAT chunk
     std::size_t chunkUsed_ = 0;
     std::uint32_t adler_ = 1;
+    std::uint32_t repeatedRowAdler_ = 1;  // of a row like the one above: filter 2 and zeros
     bool failed_ = false;
 };
 
