@@ -28,7 +28,7 @@ const std::string spritePadName = "out.spd";
 const std::string previewName = "out.png";
 // Sheets up to this many pixels get "-preview" when the option bits ask for it; so do those
 // whose preview is too large, which end before any output.
-constexpr std::int64_t largestPreviewedSheet = std::int64_t{1} << 20;
+constexpr std::int64_t largestPreviewedSheet = std::int64_t{1} << 16;
 const std::string pausePrompt(console::pausePrompt);
 
 // The single-line ends of the reading and locating stages: every reading failure but the missing

@@ -169,16 +169,18 @@ constexpr int zlibMemoryLevel = 5;
 // pending bits.
 constexpr std::size_t zlibMemory = 160 * 1024;
 
-std::uint32_t rowsPerPiece(std::uint32_t width) {
-    return static_cast<std::uint32_t>(
-        std::max<std::uint64_t>(1, pieceBytes / (std::uint64_t{width} + 1)));
+// The rows of a piece: as many as make pieceBytes, at least one, at most the picture's.
+std::uint32_t rowsPerPiece(std::uint32_t width, std::uint32_t height) {
+    const std::uint64_t rows = std::max<std::uint64_t>(1, pieceBytes / (std::uint64_t{width} + 1));
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(rows, height));
 }
 
 // The room a piece's deflate stream may need: zlib's bound for streams with other than its
 // default memory level (an eighth more and a little: deflateBound), and the empty stored block
 // that ends a piece on a byte boundary.
-std::uint64_t pieceRoom(std::uint32_t width) {
-    const std::uint64_t bytes = std::uint64_t{rowsPerPiece(width)} * (std::uint64_t{width} + 1);
+std::uint64_t pieceRoom(std::uint32_t width, std::uint32_t height) {
+    const std::uint64_t bytes =
+        std::uint64_t{rowsPerPiece(width, height)} * (std::uint64_t{width} + 1);
     return bytes + (bytes + 7) / 8 + (bytes + 63) / 64 + 5 + 16;
 }
 
@@ -217,7 +219,7 @@ public:
           width_(width),
           height_(height),
           rows_(rows),
-          pieceRows_(rowsPerPiece(width)),
+          pieceRows_(rowsPerPiece(width, height)),
           pieces_((std::uint64_t{height} + pieceRows_ - 1) / pieceRows_),
           workers_(
               static_cast<std::size_t>(std::min<std::uint64_t>(rows.painters.size(), pieces_))),
@@ -248,8 +250,8 @@ public:
         repeatedRowAdler_ = static_cast<std::uint32_t>(
             adler32(adler32(0, nullptr, 0), repeated, static_cast<uInt>(width + 1)));
         for (Piece& slot : slots_) {
-            slot.bytes.reset(new (std::nothrow)
-                                 std::uint8_t[static_cast<std::size_t>(pieceRoom(width_))]);
+            slot.bytes.reset(new (
+                std::nothrow) std::uint8_t[static_cast<std::size_t>(pieceRoom(width_, height_))]);
             if (!slot.bytes) return false;
         }
         return true;
@@ -286,7 +288,7 @@ private:
         slot.failed = deflateReset(&maker.z) != Z_OK;
         if (slot.failed) return;
         maker.z.next_out = slot.bytes.get();
-        maker.z.avail_out = static_cast<uInt>(pieceRoom(width_));
+        maker.z.avail_out = static_cast<uInt>(pieceRoom(width_, height_));
         if (first > 0 && maker.priorRow != static_cast<std::int64_t>(first) - 1) {
             rows_.paint(painter, static_cast<std::uint32_t>(first - 1), maker.prior.get());
         }
@@ -396,11 +398,14 @@ private:
 
 }  // namespace
 
-std::size_t pngThreads(std::uint32_t width) {
+std::size_t pngThreads(std::uint32_t width, std::uint32_t height) {
     const std::uint64_t perThread =
-        3 * (std::uint64_t{width} + 1) + 2 * pieceRoom(width) + zlibMemory;
+        3 * (std::uint64_t{width} + 1) + 2 * pieceRoom(width, height) + zlibMemory;
     const std::uint64_t affordable = std::max<std::uint64_t>(1, 1 + threadsMemory / perThread);
-    return static_cast<std::size_t>(std::min<std::uint64_t>(platform::usableCores(), affordable));
+    const std::uint32_t pieceRows = std::max<std::uint32_t>(rowsPerPiece(width, height), 1);
+    const std::uint64_t pieces = (std::uint64_t{height} + pieceRows - 1) / pieceRows;
+    return static_cast<std::size_t>(std::max<std::uint64_t>(
+        1, std::min<std::uint64_t>({platform::usableCores(), affordable, pieces})));
 }
 
 bool writePng(PngSink sink, std::uint32_t width, std::uint32_t height, const PngColour* palette,

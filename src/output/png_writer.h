@@ -88,9 +88,10 @@ struct PngRows {
     std::vector<void*> painters;
 };
 
-// How many threads writePng may use for a picture `width` wide: one per core the process may
-// run on, fewer where their buffers would take more than 8 MiB together; at least 1.
-std::size_t pngThreads(std::uint32_t width);
+// How many threads writePng may use for a `width` × `height` picture: one per core the process
+// may run on, fewer where their buffers would take more than 8 MiB together or the picture has
+// fewer pieces; at least 1.
+std::size_t pngThreads(std::uint32_t width, std::uint32_t height);
 
 // Writes a whole 8-bit indexed PNG to the sink: the signature, IHDR, PLTE (1 to 256 entries),
 // the image data in IDAT chunks and IEND, nothing else; the same bytes whatever the number of

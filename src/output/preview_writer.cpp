@@ -363,14 +363,15 @@ bool writePreview(OutputFile& file, const OutputFormat& format, const RunOutcome
     const PreviewPainter painter(format.colours, outcome);
     const auto width = static_cast<std::uint32_t>(painter.width());
     // One painter for each thread: each keeps the sheet row it painted last.
-    std::vector<PreviewPainter> painters(pngThreads(width), painter);
+    const auto height = static_cast<std::uint32_t>(painter.height());
+    std::vector<PreviewPainter> painters(pngThreads(width, height), painter);
     PngRows rows;
     rows.paint = [](void* one, std::uint32_t y, std::uint8_t* out) {
         static_cast<PreviewPainter*>(one)->paintRow(y, out);
     };
     for (PreviewPainter& one : painters) rows.painters.push_back(&one);
-    return writePng({putIntoFile, &file}, width, static_cast<std::uint32_t>(painter.height()),
-                    painter.palette().data(), painter.palette().size(), rows);
+    return writePng({putIntoFile, &file}, width, height, painter.palette().data(),
+                    painter.palette().size(), rows);
 }
 
 }  // namespace mevrolxx

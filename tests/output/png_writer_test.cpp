@@ -165,17 +165,27 @@ TEST(PngWriter, WithoutThreads) {
 }
 
 // The threads are the cores the process may run on, fewer for rows so wide that their buffers
-// would take more than 8 MiB together.
+// would take more than 8 MiB together, or for pictures of fewer pieces.
 TEST(PngWriter, Threads) {
-    memory::World world;
-    world.cores = 6;
-    memory::enterWorld(world);
-    EXPECT_EQ(pngThreads(8192), 6u);
-    EXPECT_EQ(pngThreads(600000), 3u);
-    EXPECT_EQ(pngThreads(1u << 30), 1u);
-    world.cores = 1;
-    EXPECT_EQ(pngThreads(8192), 1u);
-    memory::leaveWorld();
+    struct Row {
+        std::size_t cores;
+        std::uint32_t width;
+        std::uint32_t height;
+        std::size_t threads;
+    };
+    const Row rows[] = {
+        {6, 8192, 8192, 6}, {6, 600000, 100, 3}, {6, 1u << 30, 2, 1}, {1, 8192, 8192, 1},
+        {6, 8192, 70, 3},   {6, 8192, 31, 1},    {6, 1, 1, 1},        {64, 8192, 8192, 11},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message()
+                     << row.cores << " cores, " << row.width << " x " << row.height);
+        memory::World world;
+        world.cores = row.cores;
+        memory::enterWorld(world);
+        EXPECT_EQ(pngThreads(row.width, row.height), row.threads);
+        memory::leaveWorld();
+    }
 }
 
 }  // namespace
