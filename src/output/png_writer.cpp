@@ -228,7 +228,10 @@ public:
 
     // Every buffer and stream; false when one cannot be had.
     bool start() {
-        chunk_.reset(new (std::nothrow) std::uint8_t[chunkData]);
+        // A small picture's whole stream is less than a chunk's worth: so is its buffer.
+        const std::uint64_t stream = 6 + pieces_ * pieceRoom(width_, height_);
+        chunkRoom_ = static_cast<std::size_t>(std::min<std::uint64_t>(chunkData, stream));
+        chunk_.reset(new (std::nothrow) std::uint8_t[chunkRoom_]);
         if (!chunk_) return false;
         const std::size_t width = width_;
         for (PieceMaker& maker : makers_) {
@@ -365,12 +368,12 @@ private:
 
     void put(const std::uint8_t* bytes, std::size_t count) {
         while (count > 0) {
-            const std::size_t piece = std::min(count, chunkData - chunkUsed_);
+            const std::size_t piece = std::min(count, chunkRoom_ - chunkUsed_);
             std::memcpy(chunk_.get() + chunkUsed_, bytes, piece);
             chunkUsed_ += piece;
             bytes += piece;
             count -= piece;
-            if (chunkUsed_ == chunkData) flushChunk();
+            if (chunkUsed_ == chunkRoom_) flushChunk();
         }
     }
 
@@ -390,6 +393,7 @@ private:
     std::vector<PieceMaker> makers_;
     std::vector<Piece> slots_;
     std::unique_ptr<std::uint8_t[]> chunk_;  // image data waiting for its IDAT chunk
+    std::size_t chunkRoom_ = chunkData;
     std::size_t chunkUsed_ = 0;
     std::uint32_t adler_ = 1;
     std::uint32_t repeatedRowAdler_ = 1;  // of a row like the one above: filter 2 and zeros
