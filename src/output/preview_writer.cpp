@@ -5,6 +5,8 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "output/output_file.h"
 
@@ -47,6 +49,11 @@ PngColour entryColour(const SheetPalette& palette, std::size_t index) {
 PngColour dimmed(PngColour colour) {
     const auto half = [](std::uint8_t c) { return static_cast<std::uint8_t>((c + 128) / 2); };
     return {half(colour.red), half(colour.green), half(colour.blue)};
+}
+
+std::uint32_t colourKey(PngColour colour) {
+    return static_cast<std::uint32_t>(colour.red) << 16 |
+           static_cast<std::uint32_t>(colour.green) << 8 | colour.blue;
 }
 
 int distance(PngColour a, PngColour b) {
@@ -158,6 +165,11 @@ PreviewPainter::PreviewPainter(const SpritePadColours& colours, const RunOutcome
 std::uint8_t PreviewPainter::colourIndex(PngColour colour) {
     const auto found = std::find(palette_.begin(), palette_.end(), colour);
     if (found != palette_.end()) return static_cast<std::uint8_t>(found - palette_.begin());
+    return newColourIndex(colour);
+}
+
+// The entry of a colour not in the palette yet: added while there is room, else the nearest.
+std::uint8_t PreviewPainter::newColourIndex(PngColour colour) {
     if (palette_.size() < pngPaletteEntries) {
         palette_.push_back(colour);
         return static_cast<std::uint8_t>(palette_.size() - 1);
@@ -196,14 +208,17 @@ void PreviewPainter::buildPalette(const SheetPalette& sheet, const SpritePadColo
     numberBox_ = colourIndex(previewColours::numberBox);
     digit_ = colourIndex(previewColours::digit);
 
+    // The sheet's colours are looked up by value, not by a search of the palette for each of
+    // the 256 (in the fuzzer, whose runs are small, those searches took a tenth of its time).
+    std::unordered_map<std::uint32_t, std::uint8_t> entryOf;
+    for (std::size_t k = 0; k < palette_.size(); ++k) {
+        entryOf.emplace(colourKey(palette_[k]), static_cast<std::uint8_t>(k));
+    }
     PngColour shown[256];
-    std::vector<PngColour> fresh;
+    std::unordered_set<std::uint32_t> fresh;
     for (std::size_t i = 0; i < 256; ++i) {
         shown[i] = dimmed(entryColour(sheet, i));
-        if (std::find(palette_.begin(), palette_.end(), shown[i]) == palette_.end() &&
-            std::find(fresh.begin(), fresh.end(), shown[i]) == fresh.end()) {
-            fresh.push_back(shown[i]);
-        }
+        if (entryOf.count(colourKey(shown[i])) == 0) fresh.insert(colourKey(shown[i]));
     }
     bool used[256];
     std::fill(std::begin(used), std::end(used), true);
@@ -215,7 +230,16 @@ void PreviewPainter::buildPalette(const SheetPalette& sheet, const SpritePadColo
                       });
     }
     for (std::size_t i = 0; i < 256; ++i) {
-        if (used[i]) sheetIndex_[i] = colourIndex(shown[i]);
+        if (!used[i]) continue;
+        const auto found = entryOf.find(colourKey(shown[i]));
+        if (found != entryOf.end()) {
+            sheetIndex_[i] = found->second;
+            continue;
+        }
+        sheetIndex_[i] = newColourIndex(shown[i]);
+        // A colour added to the palette is found from then on; a nearest one is not its own.
+        if (palette_[sheetIndex_[i]] == shown[i])
+            entryOf.emplace(colourKey(shown[i]), sheetIndex_[i]);
     }
 }
 

@@ -67,6 +67,7 @@ public:
 
 private:
     std::uint8_t colourIndex(PngColour colour);
+    std::uint8_t newColourIndex(PngColour colour);
     void buildPalette(const SheetPalette& sheet, const SpritePadColours& colours);
     void paintSheetRow(std::int64_t y);
     void paintSprite(const KeptSprite& sprite, std::int64_t y);
