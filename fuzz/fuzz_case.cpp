@@ -27,8 +27,10 @@ const std::string rawName = "out.bin";
 const std::string spritePadName = "out.spd";
 const std::string previewName = "out.png";
 // Sheets up to this many pixels get "-preview" when the option bits ask for it; so do those
-// whose preview is too large, which end before any output.
-constexpr std::int64_t largestPreviewedSheet = std::int64_t{1} << 16;
+// whose preview is too large, which end before any output. Up to 2^20, drawing the previews and
+// reading them back took three quarters of the fuzzer's time: 2^13 gave 4,636 inputs a second
+// where 2^16 gave 3,365 (two-minute runs of fuzz/run-fuzzer.sh).
+constexpr std::int64_t largestPreviewedSheet = std::int64_t{1} << 13;
 const std::string pausePrompt(console::pausePrompt);
 
 // The single-line ends of the reading and locating stages: every reading failure but the missing

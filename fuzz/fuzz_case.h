@@ -19,9 +19,10 @@
 //                 entry is the picture's bytes 6 and 7 as text, a BMP's reserved field, which
 //                 mutations may change freely
 //           bit 7 "-spd2": the SpritePad file in the SPD version 1 layout
-//   byte 2: bit 0 "-preview out.png"; left out for a sheet of more than 2^20 pixels whose
-//                 preview still fits (at most 2^29 - 1 pixels), as drawing it would take too long
-//                 for a run of the fuzzer
+//   byte 2: bit 0 "-preview out.png"; left out for a sheet of more than 2^13 pixels whose
+//                 preview still fits (at most 2^29 - 1 pixels): drawing and reading back a
+//                 larger one took most of the fuzzer's time, and the preview's code paths are
+//                 the same for a 90 x 90 sheet
 #pragma once
 
 #include <cstddef>

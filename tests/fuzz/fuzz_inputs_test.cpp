@@ -151,7 +151,9 @@ TEST(FuzzInputs, OptionByteSelectsTheRun) {
     const std::vector<std::string> previewed = {"-s",      "sheet.bmp", "-d",
                                                 "out.asm", "-preview",  "out.png"};
     EXPECT_EQ(worldOf(inputOf(previewBit, sheets::encodeBmp(small))).arguments, previewed);
-    for (const auto& [rows, kept] : {std::pair{40000, false}, std::pair{20000000, true}}) {
+    // 28 x 292 pixels are the most below 2^13 + 1; 28 x 293 the least above.
+    for (const auto& [rows, kept] : {std::pair{292, true}, std::pair{293, false},
+                                     std::pair{40000, false}, std::pair{20000000, true}}) {
         sheets::BmpOptions tall = {.topDown = true, .biHeight = -rows};
         EXPECT_EQ(worldOf(inputOf(previewBit, sheets::encodeBmp(small, tall))).arguments.size(),
                   kept ? 6u : 4u)
