@@ -158,7 +158,13 @@ namespace {
 // The filtered bytes of one piece of image data: whole rows, at least one. Pieces of W1's
 // preview (31 rows each) make its file 0.6 % larger than one stream does, and keep four threads
 // busy to the end.
+#ifndef MEVROLXX_FUZZ_BUILD
 constexpr std::size_t pieceBytes = 256 * 1024;
+#else
+// The fuzzer's previews are small: with pieces of 4 KiB most of them have several, so that it
+// reaches the joining of pieces too.
+constexpr std::size_t pieceBytes = 4 * 1024;
+#endif
 // The most the threads' buffers may take together, beyond one thread's.
 constexpr std::size_t threadsMemory = 8 * 1024 * 1024;
 // zlib's memory level for the pieces: 5 gives a hash table of 4096 entries instead of the
