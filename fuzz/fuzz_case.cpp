@@ -500,6 +500,27 @@ bool previewed(std::uint32_t options, std::string_view picture, bool unknownSize
            area > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max() / 4);
 }
 
+// The preview's image data, joined from its IDAT chunks, is one zlib stream whose Adler-32 holds
+// (the tool's reader stops at the last row and looks at neither) and that inflates to exactly a
+// filter byte and a row per row.
+std::string checkPreviewStream(const std::string& file, const PngHeader& header) {
+    std::string stream;
+    for (std::size_t at = 8; at + 12 <= file.size();) {
+        const std::uint32_t length = bigEndian(file, at);
+        if (file.compare(at + 4, 4, "IDAT") == 0) stream.append(file, at + 8, length);
+        at += 12 + std::size_t{length};
+    }
+    const std::uint64_t expected = std::uint64_t{header.height} * (std::uint64_t{header.width} + 1);
+    std::string rows(static_cast<std::size_t>(expected) + 1, '\0');
+    auto size = static_cast<uLongf>(rows.size());
+    const int status = uncompress(reinterpret_cast<Bytef*>(rows.data()), &size,
+                                  reinterpret_cast<const Bytef*>(stream.data()),
+                                  static_cast<uLong>(stream.size()));
+    if (status != Z_OK) return "the preview's image data is no whole zlib stream";
+    if (size != expected) return "the preview's image data is not a filter byte and a row per row";
+    return "";
+}
+
 // The preview of a run that reached the output stage: a PNG the tool's reader reads whole, twice
 // the sheet's width and height, of IHDR, a PLTE of at most 256 entries, IDAT chunks and IEND.
 std::string checkPreviewFile(const memory::World& world, std::uint32_t options,
@@ -536,7 +557,7 @@ std::string checkPreviewFile(const memory::World& world, std::uint32_t options,
     for (std::size_t k = 2; k + 1 < types.size(); ++k) {
         if (types[k] != "IDAT") return "a " + types[k] + " chunk in the preview";
     }
-    return "";
+    return checkPreviewStream(file, image.header);
 }
 
 }  // namespace
@@ -574,6 +595,7 @@ memory::World worldOf(std::string_view bytes) {
         world.input.assign(1, '\n');
     }
     world.unknownSizes = (options & unknownSizeBit) != 0 && !(options & pngNameBit);
+    if (options & threeCoresBit) world.cores = 3;
     if (options & sourceUncreatableBit) world.uncreatable.insert(sourceName);
     if (options & rawUncreatableBit) world.uncreatable.insert(rawName);
     if (options & spritePadUncreatableBit) world.uncreatable.insert(spritePadName);

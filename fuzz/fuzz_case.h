@@ -23,6 +23,8 @@
 //                 preview still fits (at most 2^29 - 1 pixels): drawing and reading back a
 //                 larger one took most of the fuzzer's time, and the preview's code paths are
 //                 the same for a 90 x 90 sheet
+//           bit 1 the run may use three cores (the preview is then made on three threads; it
+//                 must come out the same)
 #pragma once
 
 #include <cstddef>
@@ -50,6 +52,7 @@ enum OptionBits : std::uint32_t {
     labelBit = 0x4000,
     spritePad2Bit = 32768,
     previewBit = 1u << 16,
+    threeCoresBit = 1u << 17,
 };
 
 constexpr int dialectShift = 11;

@@ -37,6 +37,10 @@ TEST(FuzzInputs, SeedsKeepEveryProperty) {
             seed.input.size() < optionBytes ? std::string(optionBytes, '\0') : seed.input;
         input[2] = static_cast<char>(input[2] ^ 1);
         EXPECT_EQ(checkInput(input), "") << "the preview bit";
+        // And made on three cores.
+        input[2] = static_cast<char>(static_cast<std::uint8_t>(input[2]) |
+                                     (previewBit | threeCoresBit) >> 16);
+        EXPECT_EQ(checkInput(input), "") << "the preview on three cores";
     }
 }
 
