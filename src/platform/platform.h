@@ -24,7 +24,8 @@ void start(int argc, char** argv);
 // The command-line arguments in order, without the program's own name.
 std::vector<std::string> arguments();
 
-// Writes `text` and CR LF to standard output and makes the line visible. Failures are ignored.
+// Writes `text` and CR LF to standard output and makes the line visible. `text` may hold several
+// lines joined by CR LF, which go out together. Failures are ignored.
 void writeConsoleLine(std::string_view text);
 
 // Reads one line from standard input and discards it. Returns at the first CR or LF, at the end

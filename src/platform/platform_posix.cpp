@@ -118,8 +118,9 @@ void writeConsoleLine(std::string_view text) {
         appendConsole("\r\n", 2);
         return;
     }
-    // One write for the whole line; the tool's own lines are short and need no allocation.
-    char shortLine[256];
+    // One write for the whole line, or for the lines given together; the tool's own need no
+    // allocation (a sprite's 21 row lines take about 1.3 KiB).
+    char shortLine[4096];
     if (size <= sizeof shortLine) {
         std::memcpy(shortLine, text.data(), text.size());
         std::memcpy(shortLine + text.size(), "\r\n", 2);
