@@ -198,6 +198,38 @@ TEST(Preview, NumbersOfTwoDigits) {
     expectGolden("preview-two-digits.txt", pictureText(png));
 }
 
+// A sheet whose preview has several pieces of image data: the same file on one core and on
+// several, with the picture as the tool sees it.
+TEST(Preview, TheSameOnAnyNumberOfCores) {
+    sheets::Picture picture = sheets::blankPicture(1024, 200, 7);
+    for (int k = 0; k < 40; ++k) {
+        sheets::drawFramedSprite(picture, 25 * k, 22 * (k % 8),
+                                 k < 20 ? hiresArt() : multicolourArt());
+    }
+    const std::string sheet = sheets::encodeBmp(picture);
+    std::string one;
+    for (const std::size_t cores : {std::size_t{1}, std::size_t{2}, std::size_t{5}}) {
+        SCOPED_TRACE(cores);
+        memory::World world;
+        world.arguments = {"-s", "sheet.bmp", "-d", "out.asm", "-preview", "out.png"};
+        world.files = {{"sheet.bmp", sheet}};
+        world.cores = cores;
+        runWorld(world);
+        ASSERT_EQ(world.exitStatus, 0);
+        const std::string& file = world.files.at("out.png");
+        if (cores == 1) {
+            one = file;
+            const DecodedPng png = previewOf(world, picture.width, picture.height);
+            ASSERT_EQ(png.failure, "");
+            EXPECT_TRUE(sheetPixelIs(png, 0, 0, green));
+            EXPECT_TRUE(sheetPixelIs(png, 25 * 30, 22 * 6, cyan));
+            EXPECT_TRUE(sheetPixelIs(png, 1023, 199, dimmedRgb(sheets::paletteColour(picture, 7))));
+        } else {
+            EXPECT_EQ(file, one);
+        }
+    }
+}
+
 // A run with the preview that ends in another error writes none; the file stays empty.
 TEST(Preview, EveryEndOfTheRun) {
     const sheets::Picture mixed = mixedPicture();
