@@ -1,4 +1,5 @@
-// Writes 8-bit indexed PNG files with zlib, a row at a time.
+// Writes 8-bit indexed PNG files with zlib, in pieces of rows made on several threads; and the
+// row filters and the stream the test and benchmark sheets are made with.
 #include "output/png_writer.h"
 
 #define ZLIB_CONST
@@ -156,8 +157,8 @@ void PngDeflater::finish() {
 namespace {
 
 // The filtered bytes of one piece of image data: whole rows, at least one. Pieces of W1's
-// preview (31 rows each) make its file 0.6 % larger than one stream does, and keep four threads
-// busy to the end.
+// preview (31 rows each) make its file 1.2 % larger than one stream does (599,345 bytes against
+// 592,362), and keep four threads busy to the end.
 #ifndef MEVROLXX_FUZZ_BUILD
 constexpr std::size_t pieceBytes = 256 * 1024;
 #else
@@ -328,8 +329,7 @@ private:
     // they are: indices are names, not levels, so differences of neighbours seldom shrink them,
     // and None is what the PNG standard recommends for indexed pictures. On W1's preview this
     // makes the file 17 % smaller than the choice paint programs make, and the whole run 20 %
-    // faster (W1p, 30 pairs), at a memory compare per row.
-    // True for a row like the one above.
+    // faster (W1p, 30 pairs), at a memory compare per row. True for a row like the one above.
     bool filterRow(PieceMaker& maker, bool belowAnother) const {
         const std::size_t width = width_;
         if (belowAnother && std::memcmp(maker.row.get(), maker.prior.get(), width) == 0) {

@@ -209,7 +209,7 @@ void PreviewPainter::buildPalette(const SheetPalette& sheet, const SpritePadColo
     digit_ = colourIndex(previewColours::digit);
 
     // The sheet's colours are looked up by value, not by a search of the palette for each of
-    // the 256 (in the fuzzer, whose runs are small, those searches took a tenth of its time).
+    // the 256: the fuzzer's runs are small, and its replay of its corpus took 5 % less time.
     std::unordered_map<std::uint32_t, std::uint8_t> entryOf;
     for (std::size_t k = 0; k < palette_.size(); ++k) {
         entryOf.emplace(colourKey(palette_[k]), static_cast<std::uint8_t>(k));
@@ -386,8 +386,8 @@ bool writePreview(OutputFile& file, const OutputFormat& format, const RunOutcome
     }
     const PreviewPainter painter(format.colours, outcome);
     const auto width = static_cast<std::uint32_t>(painter.width());
-    // One painter for each thread: each keeps the sheet row it painted last.
     const auto height = static_cast<std::uint32_t>(painter.height());
+    // One painter for each thread: each keeps the sheet row it painted last.
     std::vector<PreviewPainter> painters(pngThreads(width, height), painter);
     PngRows rows;
     rows.paint = [](void* one, std::uint32_t y, std::uint8_t* out) {
