@@ -103,6 +103,7 @@ private:
     std::vector<std::uint8_t> row_;
     std::size_t first_ = 0;
     std::size_t end_ = 0;
+    std::vector<std::size_t> numbered_;  // of those, the ones whose number box can meet the row
 };
 
 // The preview writer's finish: the whole PNG after a complete run or an illegal colour, painted
