@@ -13,7 +13,8 @@
 #
 # Each binary is run as in bench/run.sh: -s <sheet> -d out.asm -b out.bin and the workload's extra
 # options, standard output to a file. Build each variant as bench/run.sh does (Release,
-# MEVROLXX_STATIC=ON), each in its own build directory.
+# MEVROLXX_STATIC=ON), each in its own build directory. For W1p the two previews may differ in
+# their bytes but not in what they show: the script compares their pixels and prints both sizes.
 set -euo pipefail
 
 if [ $# -lt 2 ] || [ $# -gt 4 ]; then
@@ -45,6 +46,8 @@ case $name in
         extra=(-f "$data/pairs.spd") ;;
     W1png) picture=$data/w1.png && "$gen" dense 4096 4096 "$picture" >/dev/null ;;
     W1rgb) picture=$data/w1rgb.png && "$gen" colours 4096 4096 "$picture" >/dev/null ;;
+    W1p) picture=$data/w1.bmp && "$gen" dense 4096 4096 "$picture" >/dev/null &&
+        extra=(-preview "$data/pairs-preview.png") ;;
     *) echo "unknown workload $name" >&2 && exit 2 ;;
 esac
 
@@ -55,19 +58,22 @@ outputs() {
     for f in "$out.asm" "$out.bin" "$out.console" "$out.spd"; do
         [ -f "$f" ] && sha256sum <"$f"
     done
+    [ -f "$out-preview.png" ] && "$measure" ppm "$out-preview.png" | sha256sum
     return 0
 }
 
 # One run of each to warm the page cache and compare what they write.
-rm -f "$out.spd"
+rm -f "$out.spd" "$out-preview.png"
 "$measure" tool "$out.console" "$before" "${arguments[@]}" >/dev/null
 sums_before=$(outputs)
-rm -f "$out.spd"
+size_before=$([ -f "$out-preview.png" ] && stat -c %s "$out-preview.png" || echo 0)
+rm -f "$out.spd" "$out-preview.png"
 "$measure" tool "$out.console" "$after" "${arguments[@]}" >/dev/null
 if [ "$sums_before" != "$(outputs)" ]; then
     echo "the two binaries write different outputs for $name" >&2
     exit 1
 fi
+size_after=$([ -f "$out-preview.png" ] && stat -c %s "$out-preview.png" || echo 0)
 
 times_before=() times_after=() ratios=() slower=0
 for ((i = 0; i < pairs; i++)); do
@@ -92,6 +98,10 @@ awk -v b="$mb" -v a="$ma" -v r="$mr" -v s="$slower" -v n="$pairs" 'BEGIN {
     printf "median before  %9.2f ms\nmedian after   %9.2f ms\n", b * 1000, a * 1000
     printf "median ratio after / before  %.4f (%+.2f %%)\n", r, (r - 1) * 100
     printf "pairs where after was slower  %d of %d\n", s, n }'
+if [ "$size_before" != 0 ]; then
+    awk -v b="$size_before" -v a="$size_after" 'BEGIN {
+        printf "preview bytes before %d, after %d (%.2f x), the same pixels\n", b, a, a / b }'
+fi
 
 [ "${COUNT:-1}" = 0 ] && exit 0
 # Instructions of one run each: perf where the machine lets it count them, else callgrind.

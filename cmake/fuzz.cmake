@@ -7,5 +7,8 @@ if(MEVROLXX_FUZZ)
     endif()
     add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
                         -fno-omit-frame-pointer)
+    # Settings of the tool that only the fuzz build changes: smaller output buffers for speed
+    # (src/output/output_file.h), smaller pieces of preview image data for reach (png_writer.cpp).
+    add_compile_definitions(MEVROLXX_FUZZ_BUILD)
     add_link_options(-fsanitize=address,undefined)
 endif()

@@ -32,8 +32,10 @@ const std::string cName = "out.c";
 const std::string prgName = "out.prg";
 const std::string basicName = "out.bas";
 // Sheets up to this many pixels get "-preview" when the option bits ask for it; so do those
-// whose preview is too large, which end before any output.
-constexpr std::int64_t largestPreviewedSheet = std::int64_t{1} << 20;
+// whose preview is too large, which end before any output. Up to 2^20, drawing the previews and
+// reading them back took three quarters of the fuzzer's time: 2^13 gave 4,636 inputs a second
+// where 2^16 gave 3,365 (two-minute runs of fuzz/run-fuzzer.sh).
+constexpr std::int64_t largestPreviewedSheet = std::int64_t{1} << 13;
 const std::string pausePrompt(console::pausePrompt);
 
 // The single-line ends of the reading and locating stages: every reading failure but the missing
@@ -698,6 +700,27 @@ bool previewed(std::uint32_t options, std::string_view picture, bool unknownSize
            area > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max() / 4);
 }
 
+// The preview's image data, joined from its IDAT chunks, is one zlib stream whose Adler-32 holds
+// (the tool's reader stops at the last row and looks at neither) and that inflates to exactly a
+// filter byte and a row per row.
+std::string checkPreviewStream(const std::string& file, const PngHeader& header) {
+    std::string stream;
+    for (std::size_t at = 8; at + 12 <= file.size();) {
+        const std::uint32_t length = bigEndian(file, at);
+        if (file.compare(at + 4, 4, "IDAT") == 0) stream.append(file, at + 8, length);
+        at += 12 + std::size_t{length};
+    }
+    const std::uint64_t expected = std::uint64_t{header.height} * (std::uint64_t{header.width} + 1);
+    std::string rows(static_cast<std::size_t>(expected) + 1, '\0');
+    auto size = static_cast<uLongf>(rows.size());
+    const int status = uncompress(reinterpret_cast<Bytef*>(rows.data()), &size,
+                                  reinterpret_cast<const Bytef*>(stream.data()),
+                                  static_cast<uLong>(stream.size()));
+    if (status != Z_OK) return "the preview's image data is no whole zlib stream";
+    if (size != expected) return "the preview's image data is not a filter byte and a row per row";
+    return "";
+}
+
 // The preview of a run that reached the output stage: a PNG the tool's reader reads whole, twice
 // the sheet's width and height, of IHDR, a PLTE of at most 256 entries, IDAT chunks and IEND.
 std::string checkPreviewFile(const memory::World& world, std::uint32_t options,
@@ -734,7 +757,7 @@ std::string checkPreviewFile(const memory::World& world, std::uint32_t options,
     for (std::size_t k = 2; k + 1 < types.size(); ++k) {
         if (types[k] != "IDAT") return "a " + types[k] + " chunk in the preview";
     }
-    return "";
+    return checkPreviewStream(file, image.header);
 }
 
 // Whether `text` is `pattern` with each '#' standing for a decimal number without leading zeros,
@@ -985,6 +1008,7 @@ memory::World worldOf(std::string_view bytes) {
         world.input.assign(1, '\n');
     }
     world.unknownSizes = (options & unknownSizeBit) != 0 && !(options & pngNameBit);
+    if (options & threeCoresBit) world.cores = 3;
     if (options & sourceUncreatableBit) world.uncreatable.insert(sourceName);
     if (options & rawUncreatableBit) world.uncreatable.insert(rawName);
     if (options & spritePadUncreatableBit) world.uncreatable.insert(spritePadName);

@@ -19,15 +19,18 @@
 //                 entry is the picture's bytes 6 and 7 as text, a BMP's reserved field, which
 //                 mutations may change freely
 //           bit 7 "-spd2": the SpritePad file in the SPD version 1 layout
-//   byte 2: bit 0 "-preview out.png"; left out for a sheet of more than 2^20 pixels whose
-//                 preview still fits (at most 2^29 - 1 pixels), as drawing it would take too long
-//                 for a run of the fuzzer
+//   byte 2: bit 0 "-preview out.png"; left out for a sheet of more than 2^13 pixels whose
+//                 preview still fits (at most 2^29 - 1 pixels): drawing and reading back a
+//                 larger one took most of the fuzzer's time, and the preview's code paths are
+//                 the same for a 90 x 90 sheet
 //           bit 1 "-c out.c"   bit 2 "-prg out.prg"   bit 3 "-basic out.bas"
 //           bits 4 to 6 "-at ADDRESS": 0 none, 1 to 7 an address of a small table, among them
 //                 ones that leave room for one or two sprites and ones that are refused
 //           bit 7 out.c, out.prg and out.bas cannot be created
 //   byte 3: bit 0 "-colours": the sheet's pixels are colours (an RGB PNG's are anyway)
 //           bit 1 "-bg 6 -mc1 14 -mc2 1"      bit 2 "-mc2 16", which is no colour number
+//           bit 3 the run may use three cores (the preview is then made on three threads; it
+//                 must come out the same)
 #pragma once
 
 #include <cstddef>
@@ -63,6 +66,7 @@ enum OptionBits : std::uint32_t {
     coloursBit = 1u << 24,
     colourNumbersBit = 1u << 25,
     badColourNumberBit = 1u << 26,
+    threeCoresBit = 1u << 27,
 };
 
 constexpr int dialectShift = 11;

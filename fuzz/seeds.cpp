@@ -226,7 +226,7 @@ std::vector<Seed> seedInputs() {
                  sheets::encodeBmp(three, {.paletteEntries = 0, .truncateAt = 54 + 80 * 12}))},
         // 2^29 pixels and more: the preview is refused before any output.
         {"preview-sheet-too-large", inputOf(previewBit | rawBit, tallSheet(1600000))},
-        // Between 2^20 and 2^29 pixels the harness leaves "-preview" out.
+        // Between 2^13 and 2^29 pixels the harness leaves "-preview" out.
         {"preview-left-out-for-a-large-sheet", inputOf(previewBit, tallSheet(10000))},
         // The C file, the PRG file and the BASIC listing: complete at $C000, cut by the room
         // below $10000 from $FFC0 and from 65408, and an illegal colour in the second sprite.

@@ -2,8 +2,9 @@
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR ${MEVROLXX_MINGW_TRIPLET})
 
-# The POSIX thread model: GoogleTest needs std::mutex, which the win32 model of GCC 12 lacks.
-# The tool itself starts no thread; -static links the thread library into the .exe.
+# The POSIX thread model: GoogleTest and the preview's pieces need std::mutex and
+# std::condition_variable, which the win32 model of GCC 12 lacks. The tool starts its threads
+# with _beginthreadex; -static links the thread library into the .exe.
 set(CMAKE_C_COMPILER ${MEVROLXX_MINGW_TRIPLET}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${MEVROLXX_MINGW_TRIPLET}-g++-posix)
 set(CMAKE_RC_COMPILER ${MEVROLXX_MINGW_TRIPLET}-windres)

@@ -185,12 +185,9 @@ ConsoleLine progressLine(std::ptrdiff_t n, SpriteOrigin origin, std::int64_t off
     return line;
 }
 
-ConsoleLine rowLine(const SpriteRecord& record, int r, bool hex, bool multicolour) {
-    // At most the picture, " - ", three bytes of four characters, two commas and the packing.
-    static_assert(spriteWidth + 3 + 3 * 4 + 2 + 21 <= sizeof ConsoleLine{}.text);
-    ConsoleLine line;
-    std::memcpy(line.text, rowPicture(record, r).data(), spriteWidth);
-    char* end = line.text + spriteWidth;
+char* putRowLine(char* out, const SpriteRecord& record, int r, bool hex, bool multicolour) {
+    std::memcpy(out, rowPicture(record, r).data(), spriteWidth);
+    char* end = out + spriteWidth;
     std::memcpy(end, " - ", 3);
     end += 3;
     // Each byte with the comma behind it, from the table; the last comma is left behind `end`.
@@ -202,8 +199,7 @@ ConsoleLine rowLine(const SpriteRecord& record, int r, bool hex, bool multicolou
     }
     // "Multicolor" with the C64's spelling, "HIRES" in capitals, as the row lines always read.
     if (r == 0) end = putText(end, multicolour ? "    Multicolor Sprite" : "    HIRES Sprite");
-    line.length = static_cast<std::size_t>(end - line.text);
-    return line;
+    return end;
 }
 
 }  // namespace mevrolxx::console

@@ -150,8 +150,11 @@ struct ConsoleLine {
 // of the sprite's origin.
 ConsoleLine progressLine(std::ptrdiff_t n, SpriteOrigin origin, std::int64_t offset);
 
-// Row r of a sprite with "-v": its picture, " - " and its three bytes as the source file shows
-// them (decimal "000,060,255", hex " $00, $3C, $FF"); row 0 also names the packing.
-ConsoleLine rowLine(const SpriteRecord& record, int r, bool hex, bool multicolour);
+// Row r of a sprite with "-v", put at `out`: its picture, " - " and its three bytes as the source
+// file shows them (decimal "000,060,255", hex " $00, $3C, $FF"); row 0 also names the packing.
+// Returns the line's end; it takes at most longestRowLine characters, without a line end. The
+// run puts a sprite's row lines one after another and prints them together.
+constexpr std::size_t longestRowLine = spriteWidth + 3 + 3 * 4 + 2 + 21;
+char* putRowLine(char* out, const SpriteRecord& record, int r, bool hex, bool multicolour);
 
 }  // namespace mevrolxx::console

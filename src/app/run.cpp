@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "app/console_text.h"
@@ -133,15 +134,24 @@ void printSpriteLines(const RunSettings& settings, std::ptrdiff_t n, SpriteOrigi
     if (settings.verbose) printLine("");
 }
 
-// The row lines with "-v": every row, or the rows up to the one with an illegal colour.
+// The row lines with "-v": every row, or the rows up to the one with an illegal colour, put
+// together in place and handed to the console at once instead of a call for each (W3 30 pairs:
+// -4.6 %, 3 of 30 slower; W1 +0.3 %, 16 of 30).
 void printRowLines(const RunSettings& settings, const SpriteRecord& record,
                    const SpriteEncoding& encoding) {
     if (!settings.verbose) return;
     const int lastShown =
         encoding.illegalRow < spriteHeight ? encoding.illegalRow : spriteHeight - 1;
+    char rows[spriteHeight * (console::longestRowLine + 2)];
+    char* end = rows;
     for (int r = 0; r <= lastShown; ++r) {
-        printLine(console::rowLine(record, r, settings.hexNumbers, encoding.multicolour).view());
+        if (r > 0) {
+            std::memcpy(end, "\r\n", 2);
+            end += 2;
+        }
+        end = console::putRowLine(end, record, r, settings.hexNumbers, encoding.multicolour);
     }
+    printLines(std::string_view(rows, static_cast<std::size_t>(end - rows)));
 }
 
 // Every output's last step, told how the run ended; the first output whose finish failed, or
@@ -437,6 +447,10 @@ int runProgram() {
         return 1;
     }
     return runProgram(arguments);
+}
+
+void printLines(std::string_view lines) {
+    platform::writeConsoleLine(lines);
 }
 
 int runProgram(const std::vector<std::string>& arguments) {

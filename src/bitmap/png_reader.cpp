@@ -6,7 +6,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -15,26 +14,17 @@
 
 #include "bitmap/byte_reader.h"
 #include "bitmap/kept_rows.h"
+#include "bitmap/png_chunks.h"
 #include "bitmap/zlib_memory.h"
 
 namespace mevrolxx {
 
 namespace {
 
-constexpr std::uint8_t pngSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
 // Inflated image data comes out in blocks of this size; the first row's buffer starts at it.
 constexpr std::size_t blockSize = 64 * 1024;
 constexpr std::uint32_t largestChunk = 0x7FFFFFFF;    // longer chunks do not exist in PNG
 constexpr std::uint64_t largestPicture = 0x7FFFFFFF;  // pixels: positions stay signed 32-bit
-
-std::uint32_t bigEndian(const std::uint8_t* bytes) {
-    return static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16 |
-           static_cast<std::uint32_t>(bytes[2]) << 8 | static_cast<std::uint32_t>(bytes[3]);
-}
-
-std::uint32_t crcOf(std::uint32_t crc, const std::uint8_t* bytes, std::size_t count) {
-    return static_cast<std::uint32_t>(crc32(crc, bytes, static_cast<uInt>(count)));
-}
 
 // A block of `size` bytes, within the largest picture; throws std::bad_alloc when it cannot be had.
 PixelBlock takeBlock(std::uint64_t size) {
@@ -47,15 +37,6 @@ PixelBlock takeBlock(std::uint64_t size) {
 // Fills all `count` bytes of `target`; false when the file ends first.
 bool readExact(ByteReader& reader, std::uint8_t* target, std::size_t count) {
     return reader.read(target, count) == count;
-}
-
-std::uint8_t paeth(int left, int up, int upLeft) {
-    const int estimate = left + up - upLeft;
-    const int toLeft = std::abs(estimate - left);
-    const int toUp = std::abs(estimate - up);
-    const int toUpLeft = std::abs(estimate - upLeft);
-    if (toLeft <= toUp && toLeft <= toUpLeft) return static_cast<std::uint8_t>(left);
-    return static_cast<std::uint8_t>(toUp <= toUpLeft ? up : upLeft);
 }
 
 // Undoes filter 1 to 4 of a row in place; `stride` is the distance in bytes to the byte the
@@ -85,7 +66,7 @@ void unfilterRow(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* pri
         case 4:  // Paeth
             for (std::size_t i = 0; i < first; ++i) add(i, up(i));
             for (std::size_t i = stride; i < width; ++i) {
-                add(i, paeth(row[i - stride], up(i), up(i - stride)));
+                add(i, pngPaeth(row[i - stride], up(i), up(i - stride)));
             }
             break;
         default:  // None
@@ -368,17 +349,17 @@ RowLayout layoutOf(const PngHeader& header) {
 // The signature and IHDR with its checks, in the order their messages rank.
 ReadFailure readHeader(ByteReader& reader, PngHeader& header) {
     std::uint8_t signature[8];
-    if (!readExact(reader, signature, 8) || std::memcmp(signature, pngSignature, 8) != 0) {
+    if (!readExact(reader, signature, 8) || std::memcmp(signature, pngFileSignature, 8) != 0) {
         return ReadFailure::pngSignature;
     }
     // Length, type, 13 data bytes, CRC.
     std::uint8_t chunk[25];
     if (!readExact(reader, chunk, sizeof chunk)) return ReadFailure::pngDamaged;
-    if (bigEndian(chunk) != 13 || std::memcmp(chunk + 4, "IHDR", 4) != 0)
+    if (readBigEndian(chunk) != 13 || std::memcmp(chunk + 4, "IHDR", 4) != 0)
         return ReadFailure::pngDamaged;
-    if (crcOf(0, chunk + 4, 17) != bigEndian(chunk + 21)) return ReadFailure::pngDamaged;
-    header.width = bigEndian(chunk + 8);
-    header.height = bigEndian(chunk + 12);
+    if (pngCrc(0, chunk + 4, 17) != readBigEndian(chunk + 21)) return ReadFailure::pngDamaged;
+    header.width = readBigEndian(chunk + 8);
+    header.height = readBigEndian(chunk + 12);
     header.bitDepth = chunk[16];
     header.colourType = chunk[17];
     header.compressionMethod = chunk[18];
@@ -410,19 +391,19 @@ bool isCritical(const ChunkHead& head) {
 // compares it. Damaged when the file ends first or the CRC is wrong; else what `use` returned.
 template <class Use>
 ReadFailure passChunk(ByteReader& reader, const ChunkHead& head, bool checked, Use&& use) {
-    std::uint32_t crc = crcOf(0, head.type, 4);
+    std::uint32_t crc = pngCrc(0, head.type, 4);
     for (std::uint32_t left = head.length; left > 0;) {
         const std::uint8_t* bytes = nullptr;
         const std::size_t got = reader.next(left, bytes);
         if (got == 0) return ReadFailure::pngDamaged;
-        if (checked) crc = crcOf(crc, bytes, got);
+        if (checked) crc = pngCrc(crc, bytes, got);
         const ReadFailure used = use(bytes, got);
         if (used != ReadFailure::none) return used;
         left -= static_cast<std::uint32_t>(got);
     }
     std::uint8_t stored[4];
     if (!readExact(reader, stored, 4)) return ReadFailure::pngDamaged;
-    if (checked && bigEndian(stored) != crc) return ReadFailure::pngDamaged;
+    if (checked && readBigEndian(stored) != crc) return ReadFailure::pngDamaged;
     return ReadFailure::none;
 }
 
@@ -459,7 +440,7 @@ ReadFailure readChunks(ByteReader& reader, RowDecoder& rows, SheetPalette& palet
         std::uint8_t bytes[8];
         if (!readExact(reader, bytes, 8)) return ReadFailure::pngDamaged;  // no IEND
         ChunkHead head;
-        head.length = bigEndian(bytes);
+        head.length = readBigEndian(bytes);
         std::memcpy(head.type, bytes + 4, 4);
         if (head.length > largestChunk) return ReadFailure::pngDamaged;
         ReadFailure result = ReadFailure::none;

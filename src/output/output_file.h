@@ -13,7 +13,13 @@ namespace mevrolxx {
 
 // Large writes: the kernel's page-cache path costs less per byte in big steps, and the block of
 // a huge sheet's source file reaches it in a few dozen writes instead of hundreds.
+#ifndef MEVROLXX_FUZZ_BUILD
 constexpr std::size_t outputBufferSize = 1024 * 1024;
+#else
+// The fuzz build's AddressSanitizer maps and poisons every allocation above 128 KiB afresh: four
+// 1 MiB buffers per run took a quarter of a fuzz run's time, and its outputs are small.
+constexpr std::size_t outputBufferSize = 64 * 1024;
+#endif
 
 // Bytes past the end of a piece from reserve that its writer may fill with anything: the
 // buffer has them spare, and the next piece overwrites them.

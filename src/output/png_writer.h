@@ -1,16 +1,26 @@
-// Writes 8-bit indexed PNG files with zlib, a row at a time: the preview, and through
-// sheets/png_builder the test and benchmark sheets, so that every PNG the project makes comes from
-// the same filters and the same deflate.
+// Writes 8-bit indexed PNG files with zlib, a row at a time: the preview; and, through
+// sheets/png_builder, the filters and the deflate of the test and benchmark sheets, so that every
+// PNG the project makes comes from the same code.
 //
-// Design: nothing here holds a whole picture. The caller hands over one row after another; each
-// is filtered with the filter paint programs pick for it, deflated at once, and the compressed
-// bytes go out in IDAT chunks as they come, through a sink the caller gives (an output file, or
-// a string in the tests). Memory is two rows, zlib's state and one chunk's worth of bytes.
+// Design: nothing here holds a whole picture. The image data is cut into pieces of whole rows,
+// about 256 KiB of them each; every piece is painted by the caller's painter a row at a time,
+// each row filtered (Up for a row like the one above, else None) and deflated at once, into a
+// deflate stream of its own that ends on a byte boundary. Pieces are made on as many threads as
+// the caller has painters (output/piece_runner) and go out in order, joined into one zlib stream
+// with the Adler-32 of the whole, in IDAT chunks, through a sink the caller gives (an output
+// file, or a string in the tests). Every PNG reader reads that as one stream; which thread made
+// a piece never shows in the bytes. Memory is, per thread, three rows, zlib's state and two
+// pieces' worth of compressed bytes, and one chunk's worth of bytes. The sheets that the tests
+// and the benchmark read get the filter paint programs pick instead (chosenPngFilter), as a
+// sheet saved by a paint program has them.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+#include "bitmap/png_chunks.h"
 
 namespace mevrolxx {
 
@@ -22,8 +32,10 @@ struct PngColour {
     friend bool operator==(const PngColour&, const PngColour&) = default;
 };
 
-// The zlib level of every PNG the project writes.
-constexpr int pngLevel = 6;
+// The zlib level of the PNG files the writer makes: the lowest that keeps W1's preview within
+// twice the 319,318 bytes it had at level 6 with the paint programs' filters (level 3: 592,362
+// bytes and the run 35 % faster than at 6, 30 pairs; level 2: about 637,000 bytes, too near).
+constexpr int pngLevel = 3;
 
 // The most entries a PLTE chunk may hold for 8-bit pixels.
 constexpr std::size_t pngPaletteEntries = 256;
@@ -42,9 +54,6 @@ void filterPngRow(std::uint8_t filter, const std::uint8_t* row, const std::uint8
 // The filter paint programs pick for a row: the one whose filtered bytes, read as signed, sum to
 // the least in size; the lower filter on a tie.
 std::uint8_t chosenPngFilter(const std::uint8_t* row, const std::uint8_t* prior, std::size_t width);
-
-// The CRC of a chunk's type and data, continued from `crc` (0 to start).
-std::uint32_t pngCrc(std::uint32_t crc, const std::uint8_t* bytes, std::size_t count);
 
 // A zlib stream at `level`: the bytes added are deflated as they come, and the stream goes to the
 // sink in pieces of at most 64 KiB.
@@ -71,39 +80,27 @@ private:
     PngSink sink_;
 };
 
-// A whole 8-bit indexed PNG: the signature, IHDR, PLTE, the image data in IDAT chunks and IEND,
-// nothing else.
-class PngWriter {
-public:
-    explicit PngWriter(PngSink sink);
-    ~PngWriter();
-    PngWriter(const PngWriter&) = delete;
-    PngWriter& operator=(const PngWriter&) = delete;
-
-    // Writes the signature, IHDR and PLTE (1 to 256 entries) and gets the rows' buffers ready.
-    // False, having written nothing, when zlib refuses; throws std::bad_alloc, having written
-    // nothing, when memory is short.
-    bool start(std::uint32_t width, std::uint32_t height, const PngColour* palette,
-               std::size_t entries);
-    // The next row, top to bottom: `width` colour indices.
-    void writeRow(const std::uint8_t* row);
-    // After the last row: the rest of the image data and IEND. False, without IEND, when the
-    // compressor did not end its stream.
-    bool finish();
-
-private:
-    static void takeStream(void* context, const std::uint8_t* bytes, std::size_t count);
-    void writeChunk(const char* type, const std::uint8_t* data, std::size_t count);
-    void flushImageData();
-
-    PngSink sink_;
-    PngDeflater deflater_;
-    std::size_t width_ = 0;
-    std::unique_ptr<std::uint8_t[]> prior_;     // the row before, as given
-    std::unique_ptr<std::uint8_t[]> filtered_;  // the filter byte and the filtered row
-    std::unique_ptr<std::uint8_t[]> chunk_;     // image data waiting for its IDAT chunk
-    std::size_t chunkUsed_ = 0;
-    bool firstRow_ = true;
+// The rows of a picture for writePng: paint(painter, y, out) puts the colour indices of row y
+// into `out` (the picture's width of them). There is one painter for each thread writePng may
+// use, at least one, and each is called from one thread at a time, with rows in increasing
+// order: a painter may keep what it worked out for the row before. It may be asked for a row it
+// painted last once more, and never for one before that.
+struct PngRows {
+    void (*paint)(void* painter, std::uint32_t y, std::uint8_t* out) = nullptr;
+    std::vector<void*> painters;
 };
+
+// How many threads writePng may use for a `width` × `height` picture: one per core the process
+// may run on, fewer where their buffers would take more than 8 MiB together or the picture has
+// fewer pieces; at least 1.
+std::size_t pngThreads(std::uint32_t width, std::uint32_t height);
+
+// Writes a whole 8-bit indexed PNG to the sink: the signature, IHDR, PLTE (1 to 256 entries),
+// the image data in IDAT chunks and IEND, nothing else; the same bytes whatever the number of
+// painters. False when the picture has no pixels, or memory or the compressor fails: nothing went
+// to the sink then, unless the compressor failed on a later piece (no whole PNG). Every buffer is
+// had before the first byte goes out.
+bool writePng(PngSink sink, std::uint32_t width, std::uint32_t height, const PngColour* palette,
+              std::size_t entries, const PngRows& rows);
 
 }  // namespace mevrolxx

@@ -16,7 +16,8 @@
 // them: a frame that runs past the right edge carries on in the next row.
 //
 // Design: the painter makes one preview row at a time from the sheet and the kept sprites'
-// records, and the PNG writer deflates it at once; no whole picture is ever held.
+// records, and the PNG writer deflates it at once; no whole picture is ever held. The rows are
+// made in pieces on several threads, each with a copy of the painter.
 #pragma once
 
 #include <cstddef>
@@ -61,12 +62,16 @@ public:
     // The PLTE entries; every index a row holds lies below palette().size().
     const std::vector<PngColour>& palette() const { return palette_; }
 
-    // Preview row `row` into `out` (width() bytes). Rows come in order, from 0 on.
+    // Preview row `row` into `out` (width() bytes). Rows come in increasing order, from any row
+    // on, each possibly twice in a row; a copy of the painter starts afresh from where its
+    // original stood.
     void paintRow(std::int64_t row, std::uint8_t* out);
 
 private:
     std::uint8_t colourIndex(PngColour colour);
+    std::uint8_t newColourIndex(PngColour colour);
     void buildPalette(const SheetPalette& sheet, const SpritePadColours& colours, bool c64Sheet);
+    void buildByteColours();
     PngColour c64Colour(std::uint8_t number) const;
     void paintSheetRow(std::int64_t y);
     void paintSprite(const KeptSprite& sprite, std::int64_t y);
@@ -87,6 +92,10 @@ private:
     const C64Palette& c64_;
     std::uint8_t pens_[4] = {};  // background, multicolour 1, (pens) sprite colour, multicolour 2
     std::uint8_t ownPens_[16] = {};  // each sprite's own colour, by its number
+    // By the sprite's own colour, its packing (0 hires, 1 multicolour) and a byte value: the
+    // colours of the byte's 8 pixels. Copied eight at a time instead of a pen worked out per
+    // pixel (W1p 30 pairs on one core: -12 %); the pixel goldens were drawn by the per-pixel rule.
+    std::uint8_t byteColours_[16][2][256][8] = {};
     std::uint8_t hiresFrame_ = 0;
     std::uint8_t multicolourFrame_ = 0;
     std::uint8_t failingFrame_ = 0;
@@ -99,11 +108,14 @@ private:
     std::vector<std::uint8_t> row_;
     std::size_t first_ = 0;
     std::size_t end_ = 0;
+    // The rows below its top 4 that a number box reaches past the right edge: (width + 11) / width.
+    std::int64_t numberCarry_;
 };
 
 // The preview writer's finish: the whole PNG, on every end, of the sprites handed to the outputs
-// (and the failing one after an illegal colour). Fails when its row or the compressor's memory
-// cannot be had, when the compressor gives up, or when bytes are lost.
+// (and the failing one after an illegal colour), painted and compressed on as many threads as the
+// PNG writer takes. Fails when the PNG could not be made (memory, the compressor) or bytes are
+// lost; the file then holds no whole PNG.
 OutputFailure writePreview(OutputFile& file, const OutputFormat& format, const RunOutcome& outcome);
 
 }  // namespace mevrolxx

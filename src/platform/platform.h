@@ -1,4 +1,5 @@
-// The tool's only contact with the operating system: arguments, console, files and memory.
+// The tool's only contact with the operating system: arguments, console, files, memory and
+// threads.
 // Exactly one implementation is linked into each program (POSIX, Windows, or in-memory for tests).
 #pragma once
 
@@ -23,7 +24,8 @@ void start(int argc, char** argv);
 // The command-line arguments in order, without the program's own name.
 std::vector<std::string> arguments();
 
-// Writes `text` and CR LF to standard output and makes the line visible. Failures are ignored.
+// Writes `text` and CR LF to standard output and makes the line visible. `text` may hold several
+// lines joined by CR LF, which go out together. Failures are ignored.
 void writeConsoleLine(std::string_view text);
 
 // Writes `text` and the system's own line end (LF, CR LF on Windows) to standard error at once,
@@ -93,5 +95,20 @@ std::uint8_t* allocateBlock(std::size_t size);
 
 // Gives back a block from allocateBlock with the same size; nullptr is ignored.
 void releaseBlock(std::uint8_t* block, std::size_t size);
+
+// How many cores this process may run on: those its affinity allows, not the machine's count;
+// at least 1.
+std::size_t usableCores();
+
+// A thread started by startThread; `noThread` when none could be started.
+using ThreadId = std::intptr_t;
+constexpr ThreadId noThread = 0;
+
+// Runs `work(context)` on a new thread. Returns noThread when the system gives none; the caller
+// then does without it. Every thread started must be joined.
+ThreadId startThread(void (*work)(void* context), void* context);
+
+// Waits until `thread` has returned from its work and gives back what it held.
+void joinThread(ThreadId thread);
 
 }  // namespace mevrolxx::platform

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <thread>
 
 #include "platform/platform.h"
 
@@ -181,11 +182,6 @@ bool closeFile(FileId id) {
 
 // Blocks are counted while a world is entered, so that tests can see what a reader held.
 std::uint8_t* allocateBlock(std::size_t size) {
-    if (current != nullptr &&
-        size > current->blockBytesAllowed -
-                   std::min(current->blockBytesHeld, current->blockBytesAllowed)) {
-        return nullptr;
-    }
     if (!memory::takeAllocation()) return nullptr;
     std::uint8_t* block = nullptr;
     {
@@ -205,6 +201,24 @@ void releaseBlock(std::uint8_t* block, std::size_t size) {
         current->blockBytesHeld -= std::min(size, current->blockBytesHeld);
     }
     delete[] block;
+}
+
+// Outside a world: one core, and threads as the system gives them.
+std::size_t usableCores() {
+    return current != nullptr ? std::max<std::size_t>(current->cores, 1) : 1;
+}
+
+// Real threads, so that the sanitizers see what runs at the same time.
+ThreadId startThread(void (*work)(void* context), void* context) {
+    if (current != nullptr && current->noThreads) return noThread;
+    return reinterpret_cast<ThreadId>(new std::thread(work, context));
+}
+
+void joinThread(ThreadId id) {
+    if (id == noThread) return;
+    auto* thread = reinterpret_cast<std::thread*>(id);
+    thread->join();
+    delete thread;
 }
 
 }  // namespace platform

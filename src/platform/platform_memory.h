@@ -28,13 +28,12 @@ struct World {
     int exitStatus = -1;                 // what the run returned; -1 before it ends
     std::size_t blockBytesHeld = 0;      // bytes of pixel blocks allocated and not yet released
     std::size_t mostBlockBytesHeld = 0;  // the largest blockBytesHeld has been
-    // allocateBlock refuses a block that would take blockBytesHeld past this, as a system out of
-    // memory would.
-    std::size_t blockBytesAllowed = static_cast<std::size_t>(-1);
     // Allocations while the world is entered, counted by allocateBlock and by takeAllocation;
     // the one numbered `failingAllocation` (from 1; 0 for none) fails.
     std::size_t allocations = 0;
     std::size_t failingAllocation = 0;
+    std::size_t cores = 1;   // what usableCores reports
+    bool noThreads = false;  // startThread gives no thread
 };
 
 // Counts one allocation of the run on the entered world; false when it is the one to fail. The

@@ -5,8 +5,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -122,8 +125,9 @@ void writeConsoleLine(std::string_view text) {
         appendConsole("\r\n", 2);
         return;
     }
-    // One write for the whole line; the tool's own lines are short and need no allocation.
-    char shortLine[256];
+    // One write for the whole line, or for the lines given together; the tool's own need no
+    // allocation (a sprite's 21 row lines take about 1.3 KiB).
+    char shortLine[4096];
     if (size <= sizeof shortLine) {
         std::memcpy(shortLine, text.data(), text.size());
         std::memcpy(shortLine + text.size(), "\r\n", 2);
@@ -298,6 +302,62 @@ std::uint8_t* allocateBlock(std::size_t size) {
 
 void releaseBlock(std::uint8_t* block, std::size_t size) {
     if (block != nullptr) ::munmap(block, size == 0 ? 1 : size);
+}
+
+std::size_t usableCores() {
+#ifdef __linux__
+    // The cores the affinity mask allows (taskset, a container's cpuset), not every online one.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0) {
+        return static_cast<std::size_t>(CPU_COUNT(&allowed));
+    }
+#endif
+    const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? static_cast<std::size_t>(online) : 1;
+}
+
+namespace {
+
+struct Thread {
+    pthread_t handle{};
+    void (*work)(void*) = nullptr;
+    void* context = nullptr;
+};
+
+void* runThread(void* argument) {
+    const Thread& thread = *static_cast<Thread*>(argument);
+    thread.work(thread.context);
+    return nullptr;
+}
+
+}  // namespace
+
+ThreadId startThread(void (*work)(void* context), void* context) {
+    auto* thread = new (std::nothrow) Thread{{}, work, context};
+    if (thread == nullptr) return noThread;
+    // The work our threads do (painting and compressing rows) needs little stack: 1 MiB instead
+    // of the system's usual 8 leaves room under an address-space limit (ulimit -v).
+    pthread_attr_t attributes;
+    if (::pthread_attr_init(&attributes) != 0) {
+        delete thread;
+        return noThread;
+    }
+    ::pthread_attr_setstacksize(&attributes, std::size_t{1} << 20);
+    const int started = ::pthread_create(&thread->handle, &attributes, runThread, thread);
+    ::pthread_attr_destroy(&attributes);
+    if (started != 0) {
+        delete thread;
+        return noThread;
+    }
+    return reinterpret_cast<ThreadId>(thread);
+}
+
+void joinThread(ThreadId id) {
+    if (id == noThread) return;
+    auto* thread = reinterpret_cast<Thread*>(id);
+    ::pthread_join(thread->handle, nullptr);
+    delete thread;
 }
 
 }  // namespace mevrolxx::platform

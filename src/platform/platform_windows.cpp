@@ -1,9 +1,12 @@
 // Windows implementation of the platform seam: Win32 handles only, no C runtime streams, so that
 // no text-mode translation ever touches a byte.
+#include <process.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "platform/platform.h"
@@ -247,6 +250,53 @@ std::uint8_t* allocateBlock(std::size_t size) {
 
 void releaseBlock(std::uint8_t* block, std::size_t) {
     if (block != nullptr) VirtualFree(block, 0, MEM_RELEASE);
+}
+
+std::size_t usableCores() {
+    // The processors the process's affinity mask allows (start /affinity, a job object).
+    DWORD_PTR process = 0;
+    DWORD_PTR system = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0) {
+        return static_cast<std::size_t>(std::popcount(static_cast<unsigned long long>(process)));
+    }
+    return 1;
+}
+
+namespace {
+
+struct Thread {
+    HANDLE handle = nullptr;
+    void (*work)(void*) = nullptr;
+    void* context = nullptr;
+};
+
+// Started through the C runtime's _beginthreadex, which sets up what the runtime keeps per thread.
+unsigned __stdcall runThread(void* argument) {
+    const Thread& thread = *static_cast<Thread*>(argument);
+    thread.work(thread.context);
+    return 0;
+}
+
+}  // namespace
+
+ThreadId startThread(void (*work)(void* context), void* context) {
+    auto* thread = new (std::nothrow) Thread{nullptr, work, context};
+    if (thread == nullptr) return noThread;
+    const std::uintptr_t handle = _beginthreadex(nullptr, 0, runThread, thread, 0, nullptr);
+    if (handle == 0) {
+        delete thread;
+        return noThread;
+    }
+    thread->handle = reinterpret_cast<HANDLE>(handle);
+    return reinterpret_cast<ThreadId>(thread);
+}
+
+void joinThread(ThreadId id) {
+    if (id == noThread) return;
+    auto* thread = reinterpret_cast<Thread*>(id);
+    WaitForSingleObject(thread->handle, INFINITE);
+    CloseHandle(thread->handle);
+    delete thread;
 }
 
 }  // namespace mevrolxx::platform

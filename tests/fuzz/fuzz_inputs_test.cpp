@@ -39,11 +39,15 @@ TEST(FuzzInputs, SeedsKeepEveryProperty) {
         input[2] = static_cast<char>(input[2] ^ 1);
         EXPECT_EQ(checkInput(input), "") << "the preview bit";
         // And each of the colour bits.
-        for (int bit = 1; bit <= 3; ++bit) {
-            input[2] = static_cast<char>(input[2] ^ (1 << bit));
+        for (int bit = 0; bit <= 2; ++bit) {
+            input[3] = static_cast<char>(input[3] ^ (1 << bit));
             EXPECT_EQ(checkInput(input), "") << "colour bit " << bit;
-            input[2] = static_cast<char>(input[2] ^ (1 << bit));
+            input[3] = static_cast<char>(input[3] ^ (1 << bit));
         }
+        // And the preview made on three cores.
+        input[2] = static_cast<char>(static_cast<std::uint8_t>(input[2]) | previewBit >> 16);
+        input[3] = static_cast<char>(static_cast<std::uint8_t>(input[3]) | threeCoresBit >> 24);
+        EXPECT_EQ(checkInput(input), "") << "the preview on three cores";
     }
 }
 
@@ -214,7 +218,9 @@ TEST(FuzzInputs, OptionByteSelectsTheRun) {
     const std::vector<std::string> previewed = {"-s",      "sheet.bmp", "-d",
                                                 "out.asm", "-preview",  "out.png"};
     EXPECT_EQ(worldOf(inputOf(previewBit, sheets::encodeBmp(small))).arguments, previewed);
-    for (const auto& [rows, kept] : {std::pair{40000, false}, std::pair{20000000, true}}) {
+    // 28 x 292 pixels are the most below 2^13 + 1; 28 x 293 the least above.
+    for (const auto& [rows, kept] : {std::pair{292, true}, std::pair{293, false},
+                                     std::pair{40000, false}, std::pair{20000000, true}}) {
         sheets::BmpOptions tall = {.topDown = true, .biHeight = -rows};
         EXPECT_EQ(worldOf(inputOf(previewBit, sheets::encodeBmp(small, tall))).arguments.size(),
                   kept ? 6u : 4u)

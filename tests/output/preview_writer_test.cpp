@@ -187,6 +187,49 @@ TEST(Preview, ExampleSheet) {
     expectGolden("preview-demo.txt", pictureText(png));
 }
 
+// Numbers of two digits, side by side in boxes as wide as they need: twelve sprites in a row.
+TEST(Preview, NumbersOfTwoDigits) {
+    sheets::Picture picture = sheets::blankPicture(304, 23);  // a BMP row is a multiple of 4
+    for (int k = 0; k < 12; ++k) sheets::drawFramedSprite(picture, 25 * k, 0, hiresArt());
+    const memory::World world = runTool({"-s", "sheet.bmp", "-d", "out.asm", "-preview", "out.png"},
+                                        {{"sheet.bmp", sheets::encodeBmp(picture)}});
+    const DecodedPng png = previewOf(world, picture.width, picture.height);
+    ASSERT_EQ(png.failure, "");
+    expectGolden("preview-two-digits.txt", pictureText(png));
+}
+
+// A sheet whose preview has several pieces of image data: the same file on one core and on
+// several, with the picture as the tool sees it.
+TEST(Preview, TheSameOnAnyNumberOfCores) {
+    sheets::Picture picture = sheets::blankPicture(1024, 200, 7);
+    for (int k = 0; k < 40; ++k) {
+        sheets::drawFramedSprite(picture, 25 * k, 22 * (k % 8),
+                                 k < 20 ? hiresArt() : multicolourArt());
+    }
+    const std::string sheet = sheets::encodeBmp(picture);
+    std::string one;
+    for (const std::size_t cores : {std::size_t{1}, std::size_t{2}, std::size_t{5}}) {
+        SCOPED_TRACE(cores);
+        memory::World world;
+        world.arguments = {"-s", "sheet.bmp", "-d", "out.asm", "-preview", "out.png"};
+        world.files = {{"sheet.bmp", sheet}};
+        world.cores = cores;
+        runWorld(world);
+        ASSERT_EQ(world.exitStatus, 0);
+        const std::string& file = world.files.at("out.png");
+        if (cores == 1) {
+            one = file;
+            const DecodedPng png = previewOf(world, picture.width, picture.height);
+            ASSERT_EQ(png.failure, "");
+            EXPECT_TRUE(sheetPixelIs(png, 0, 0, green));
+            EXPECT_TRUE(sheetPixelIs(png, 25 * 30, 22 * 6, cyan));
+            EXPECT_TRUE(sheetPixelIs(png, 1023, 199, dimmedRgb(sheets::paletteColour(picture, 7))));
+        } else {
+            EXPECT_EQ(file, one);
+        }
+    }
+}
+
 // A run with the preview that ends in another error writes none; the file stays empty.
 TEST(Preview, EveryEndOfTheRun) {
     const sheets::Picture mixed = mixedPicture();
@@ -289,36 +332,36 @@ TEST(Preview, WrittenAfterTheSpritePad2Limit) {
 // message and status 1; every other output is whole, and the preview stays empty.
 TEST(Preview, WithoutItsMemoryTheRunFails) {
     const std::string sheet = mixedSheet();
-    const std::vector<std::string> arguments = {"-s", "sheet.bmp", "-d",       "out.asm",
-                                                "-b", "out.bin",   "-preview", "out.png"};
-    // What the picture takes of the platform's memory, learnt from the run without the preview.
-    const memory::World plain =
-        runTool({"-s", "sheet.bmp", "-d", "out.asm", "-b", "out.bin"}, {{"sheet.bmp", sheet}});
-    ASSERT_GT(plain.mostBlockBytesHeld, 0u);
     for (const bool pause : {false, true}) {
         SCOPED_TRACE(pause ? "with -p" : "without -p");
-        memory::World world;
-        world.arguments = arguments;
-        if (pause) world.arguments.push_back("-p");
-        world.files = {{"sheet.bmp", sheet}};
-        world.blockBytesAllowed = plain.mostBlockBytesHeld;
-        runWorld(world);
-        EXPECT_EQ(world.console, readGolden("mixed-kick-dec.console") +
-                                     "Error: Cannot write output file: out.png\r\n" +
+        const auto run = [&](std::size_t failing) {
+            memory::World world;
+            world.arguments = {"-s", "sheet.bmp", "-d",       "out.asm",
+                               "-b", "out.bin",   "-preview", "out.png"};
+            if (pause) world.arguments.push_back("-p");
+            world.files = {{"sheet.bmp", sheet}};
+            world.failingAllocation = failing;
+            runWorld(world);
+            return world;
+        };
+        const memory::World complete = run(0);
+        ASSERT_EQ(complete.exitStatus, 0);
+        previewOf(complete, 80, 26);
+        // The preview is made last: the first allocation whose failure it reports is one of its
+        // own, after every sprite went to the other outputs.
+        const std::string message = "Error: Cannot write output file: out.png\r\n";
+        std::size_t failing = 1;
+        memory::World world = run(failing);
+        while (world.console.find(message) == std::string::npos && failing < complete.allocations) {
+            world = run(++failing);
+        }
+        EXPECT_EQ(world.console, readGolden("mixed-kick-dec.console") + message +
                                      (pause ? "Press RETURN to continue....\r\n" : ""));
         EXPECT_EQ(world.exitStatus, 1);
         EXPECT_EQ(world.files.at("out.asm"), readGolden("mixed-kick-dec.asm"));
         EXPECT_EQ(world.files.at("out.bin"), readGolden("mixed.bin"));
         EXPECT_EQ(world.files.at("out.png"), "");
     }
-    // With the memory it needs, the same run is complete.
-    memory::World enough;
-    enough.arguments = arguments;
-    enough.files = {{"sheet.bmp", sheet}};
-    enough.blockBytesAllowed = plain.mostBlockBytesHeld + 2 * 80;
-    runWorld(enough);
-    EXPECT_EQ(enough.exitStatus, 0);
-    previewOf(enough, 80, 26);
 }
 
 TEST(Preview, SheetTooLarge) {

@@ -4,6 +4,11 @@
 #include <set>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include "bmp_builder.h"
 #include "platform/platform.h"
@@ -387,6 +392,59 @@ TEST(Program, PngSheetFromFileAndPipe) {
     EXPECT_EQ(run.out, golden("mixed-kick-dec.console"));
     EXPECT_EQ(readFile(folder / "pipe.asm"), golden("mixed-kick-dec.asm"));
     EXPECT_EQ(readFile(folder / "pipe.bin"), golden("mixed.bin"));
+#endif
+}
+
+// The image data of a PNG file joined from its IDAT chunks, inflated whole (zlib checks the
+// Adler-32 at its end); empty when it does not inflate to exactly `size` bytes.
+std::string inflatedImageData(const std::string& file, std::size_t size) {
+    std::string stream;
+    for (std::size_t at = 8; at + 12 <= file.size();) {
+        std::uint32_t length = 0;
+        for (std::size_t k = 0; k < 4; ++k) {
+            length = length << 8 | static_cast<std::uint8_t>(file[at + k]);
+        }
+        if (file.compare(at + 4, 4, "IDAT") == 0) stream.append(file, at + 8, length);
+        at += 12 + std::size_t{length};
+    }
+    std::string data(size + 1, '\0');
+    auto got = static_cast<uLongf>(data.size());
+    if (uncompress(reinterpret_cast<Bytef*>(data.data()), &got,
+                   reinterpret_cast<const Bytef*>(stream.data()),
+                   static_cast<uLong>(stream.size())) != Z_OK ||
+        got != size) {
+        return {};
+    }
+    data.resize(size);
+    return data;
+}
+
+// A preview of several pieces of image data, made on as many threads as the machine lets the
+// program use: one zlib stream of a filter byte and a row per row; on Linux, the same bytes
+// when the program may use one core only.
+TEST(Program, PreviewOnEveryCoreIsOneStream) {
+    sheets::Picture picture = sheets::blankPicture(1024, 200, 7);
+    for (int k = 0; k < 40; ++k)
+        sheets::drawFramedSprite(picture, 25 * k, 22 * (k % 8), hiresArt());
+    TempFolder folder;
+    writeFile(folder / "sheet.bmp", sheets::encodeBmp(picture));
+    const ProgramRun run =
+        runProgram(folder, {"-s", "sheet.bmp", "-d", "out.asm", "-preview", "all.png"});
+    ASSERT_EQ(run.status, 0);
+    const std::string all = readFile(folder / "all.png");
+    EXPECT_EQ(inflatedImageData(all, 400u * (2048u + 1u)).size(), 400u * 2049u);
+#ifdef __linux__
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    std::size_t first = 0;
+    while (!CPU_ISSET(first, &before)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    runProgram(folder, {"-s", "sheet.bmp", "-d", "out.asm", "-preview", "one.png"});
+    ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+    EXPECT_EQ(readFile(folder / "one.png"), all);
 #endif
 }
 
