@@ -8,6 +8,7 @@
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "output/output_file.h"
 #include "platform/platform.h"
@@ -15,6 +16,85 @@
 namespace mevrolxx {
 
 namespace {
+
+// The colours the preview draws with besides the sheet's and the sprites'.
+namespace previewColours {
+inline constexpr PngColour notHeld = {128, 128, 128};
+inline constexpr PngColour hiresFrame = {0, 255, 0};
+inline constexpr PngColour multicolourFrame = {0, 255, 255};
+inline constexpr PngColour failingFrame = {255, 0, 0};
+inline constexpr PngColour offendingPixel = {255, 0, 0};
+inline constexpr PngColour ring = {255, 255, 255};
+inline constexpr PngColour numberBox = {255, 255, 255};
+inline constexpr PngColour digit = {0, 0, 0};
+}  // namespace previewColours
+
+// The number box: 3 × 5 preview pixels a digit, a pixel apart, with a margin of one pixel; at
+// most 8 preview rows and 24 preview columns (the top 4 rows and the left 12 columns of the
+// inside in sheet pixels).
+constexpr int numberBoxHeight = 7;
+constexpr int numberBoxMostWidth = 24;
+
+// Makes the preview's rows, top to bottom, for a run that ended in any way after the outputs were
+// created.
+class PreviewPainter {
+public:
+    PreviewPainter(const OutputFormat& format, const RunOutcome& outcome);
+
+    std::int64_t width() const { return 2 * sheetWidth_; }
+    std::int64_t height() const { return 2 * sheetHeight_; }
+    // The PLTE entries; every index a row holds lies below palette().size().
+    const std::vector<PngColour>& palette() const { return palette_; }
+
+    // Preview row `row` into `out` (width() bytes). Rows come in increasing order, from any row
+    // on, each possibly twice in a row; a copy of the painter starts afresh from where its
+    // original stood.
+    void paintRow(std::int64_t row, std::uint8_t* out);
+
+private:
+    std::uint8_t colourIndex(PngColour colour);
+    std::uint8_t newColourIndex(PngColour colour);
+    void buildPalette(const SheetPalette& sheet, const SpritePadColours& colours, bool c64Sheet);
+    void buildByteColours();
+    PngColour c64Colour(std::uint8_t number) const;
+    void paintSheetRow(std::int64_t y);
+    void paintSprite(const KeptSprite& sprite, std::int64_t y);
+    void paintFailingFrame(std::int64_t y);
+    void paintNumber(std::size_t n, std::int64_t y, int half, std::uint8_t* out) const;
+    void paintRing(std::int64_t row, std::uint8_t* out) const;
+
+    const PixelBuffer& pixels_;
+    std::int64_t sheetWidth_;
+    std::int64_t sheetHeight_;
+    const std::vector<KeptSprite>* sprites_;
+    bool failed_;
+    std::int64_t failingBase_ = 0;  // position of the failing sprite's first inside pixel
+    std::int64_t offending_ = -1;   // position of the offending pixel, -1 when none
+    std::vector<PngColour> palette_;
+    std::uint8_t sheetIndex_[256] = {};
+    std::uint8_t notHeld_ = 0;
+    const C64Palette& c64_;
+    std::uint8_t pens_[4] = {};  // background, multicolour 1, (pens) sprite colour, multicolour 2
+    std::uint8_t ownPens_[16] = {};  // each sprite's own colour, by its number
+    // By the sprite's own colour, its packing (0 hires, 1 multicolour) and a byte value: the
+    // colours of the byte's 8 pixels. Copied eight at a time instead of a pen worked out per
+    // pixel (W1p 30 pairs on one core: -12 %); the pixel goldens were drawn by the per-pixel rule.
+    std::uint8_t byteColours_[16][2][256][8] = {};
+    std::uint8_t hiresFrame_ = 0;
+    std::uint8_t multicolourFrame_ = 0;
+    std::uint8_t failingFrame_ = 0;
+    std::uint8_t offendingPixel_ = 0;
+    std::uint8_t ring_ = 0;
+    std::uint8_t numberBox_ = 0;
+    std::uint8_t digit_ = 0;
+    // The sheet row last painted, at sheet resolution, and the kept sprites that reach it.
+    std::int64_t sheetRow_ = -1;
+    std::vector<std::uint8_t> row_;
+    std::size_t first_ = 0;
+    std::size_t end_ = 0;
+    // The rows below its top 4 that a number box reaches past the right edge: (width + 11) / width.
+    std::int64_t numberCarry_;
+};
 
 // The digits, 3 × 5 pixels each: row k of a digit is bits 2 (left) to 0 (right) of entry k.
 constexpr std::uint8_t digitRows[10][5] = {
