@@ -243,8 +243,8 @@ std::string checkBmpPixels(std::string_view picture, bool unknownSize, bool colo
     world.files[bmpName] = std::string(picture);
     world.unknownSizes = unknownSize;
     BmpHeader header;
-    SheetPalette palette;
-    SheetColours sheetColours;
+    PicturePalette palette;
+    PictureColours sheetColours;
     const ReadFailure load = memory::readInWorld(world, bmpName, [&](platform::FileId file) {
         return loadBitmap(file, header, pixels, palette, colours ? &sheetColours : nullptr);
     });
@@ -630,8 +630,8 @@ std::string checkPngPixels(std::string_view picture, bool unknownSize, bool colo
     world.files[pngName] = std::string(picture);
     world.unknownSizes = unknownSize;
     PngImage image;
-    SheetPalette palette;
-    SheetColours sheetColours;
+    PicturePalette palette;
+    PictureColours sheetColours;
     const ReadFailure load = memory::readInWorld(world, pngName, [&](platform::FileId file) {
         return loadPng(file, image, pixels, palette,
                        colours ? PixelMeaning::colours : PixelMeaning::pens, &sheetColours);
@@ -670,7 +670,7 @@ std::pair<std::int64_t, std::int64_t> sheetSizeOf(std::uint32_t options, std::st
     memory::World world;
     world.unknownSizes = unknownSize;
     PixelBuffer pixels;
-    SheetPalette palette;
+    PicturePalette palette;
     if ((options & pngNameBit) != 0) {
         world.files[pngName] = std::string(picture);
         PngImage image;
@@ -731,7 +731,7 @@ std::string checkPreviewFile(const memory::World& world, std::uint32_t options,
     reading.files[previewName] = file;
     PngImage image;
     PixelBuffer pixels;
-    SheetPalette palette;
+    PicturePalette palette;
     const ReadFailure read = memory::readInWorld(reading, previewName, [&](platform::FileId id) {
         return loadPng(id, image, pixels, palette);
     });
@@ -1150,10 +1150,10 @@ std::string checkInput(std::string_view bytes) {
     const bool stageError =
         lines.size() == 1 && (std::find(singleLineEnds.begin(), singleLineEnds.end(),
                                         lines.front()) != singleLineEnds.end() ||
-                              (preview && lines.front() == console::sheetTooLargeForPreview));
+                              (preview && lines.front() == console::pictureTooLargeForPreview));
     const bool noSprite = lines.size() == 1 && lines.front() == console::noSpriteData;
     const bool readWhole =
-        !stageError || noSprite || lines.front() == console::sheetTooLargeForPreview;
+        !stageError || noSprite || lines.front() == console::pictureTooLargeForPreview;
     if (const std::string broken = checkCutWarning(warnings, options, picture, readWhole);
         !broken.empty()) {
         return broken;

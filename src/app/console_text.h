@@ -62,13 +62,14 @@ inline constexpr std::string_view pausePrompt = "Press RETURN to continue....";
 inline constexpr std::string_view outOfMemory = "Error: Out of memory.";
 
 // The error ends of the run before the sprites, in the order the run meets them.
-inline constexpr std::string_view noSourceName = "Error: No source filename found.";
+inline constexpr std::string_view noPictureName = "Error: No source filename found.";
 // Without a space after the full stop, as it has always read.
-inline constexpr std::string_view wrongSourceFormat =
+inline constexpr std::string_view wrongPictureFormat =
     "Error: Wrong file format.Only *.bmp ,256colors, uncompressed files are allowed.";
 inline constexpr std::string_view noSpriteData = "Error: No spritedata found in source file.";
 // "-preview" for a sheet whose preview, twice its width and height, would exceed 2^31 - 1 pixels.
-inline constexpr std::string_view sheetTooLargeForPreview = "Error: Sheet too large for a preview.";
+inline constexpr std::string_view pictureTooLargeForPreview =
+    "Error: Sheet too large for a preview.";
 inline constexpr std::string_view noSourceDestination =
     "Error: No destination file for sourcecode output.";
 inline constexpr std::string_view noRawDestination = "Error: No destination file for raw output.";

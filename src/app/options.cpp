@@ -105,7 +105,7 @@ RunSettings parseOptions(const std::vector<std::string>& arguments) {
         } else if (word == "-hex") {
             settings.hexNumbers = true;
         } else if (word == "-s") {
-            settings.sourceFileName = nextArgument();
+            settings.pictureFileName = nextArgument();
         } else if (word == "-v") {
             settings.verbose = true;
         } else if (word == "-p") {
@@ -137,10 +137,10 @@ const RequestedOutput* requestedOutput(const RunSettings& settings, std::string_
     return nullptr;
 }
 
-SourceNameCheck checkSourceName(const std::string& name) {
-    if (name.empty()) return {nullptr, console::noSourceName};
+PictureNameCheck checkPictureName(const std::string& name) {
+    if (name.empty()) return {nullptr, console::noPictureName};
     const PictureFormat* format = pictureFormatFor(fileExtension(name));
-    if (format == nullptr) return {nullptr, console::wrongSourceFormat};
+    if (format == nullptr) return {nullptr, console::wrongPictureFormat};
     return {format, {}};
 }
 

@@ -29,7 +29,7 @@ struct ColourOption {
 
 // The option flags and file names of one run, filled once by parseOptions.
 struct RunSettings {
-    std::string sourceFileName;
+    std::string pictureFileName;
     // The outputs asked for, in the order of the table's rows; the required ones always.
     std::vector<RequestedOutput> outputs;
     bool spritePad2Layout = false;  // "-spd2": the SpritePad file in the SPD version 1 layout
@@ -62,13 +62,13 @@ RunSettings parseOptions(const std::vector<std::string>& arguments);
 const RequestedOutput* requestedOutput(const RunSettings& settings, std::string_view word);
 
 // The format that reads the source picture, or the message that rejects its name.
-struct SourceNameCheck {
+struct PictureNameCheck {
     const PictureFormat* format = nullptr;
     std::string_view error;  // set exactly when format is nullptr
 };
 
 // The source name must be set and its extension name a format the tool reads (any case).
-SourceNameCheck checkSourceName(const std::string& name);
+PictureNameCheck checkPictureName(const std::string& name);
 
 // The longest label name ("-l") that every assembler the source is written for takes.
 constexpr std::size_t longestLabelName = 32;

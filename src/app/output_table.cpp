@@ -54,7 +54,7 @@ const OutputRow rows[] = {
     {"-b", true, false, console::noRawDestination, rawFor},
     {"-f", false, false, console::noSpritePadDestination, spritePadFor, tooManySpritePad2Sprites},
     {"-preview", false, false, console::noPreviewDestination, previewFor, nullptr,
-     console::sheetTooLargeForPreview},
+     console::pictureTooLargeForPreview},
     {"-c", true, false, console::noCDestination, cFor},
     {"-prg", true, false, console::noPrgDestination, prgFor, tooManyForTheAddress},
     {"-basic", true, false, console::noBasicDestination, basicFor, tooManyForTheAddress},

@@ -88,9 +88,9 @@ bool isTheConsoleFile(const std::string& name) {
 // neither a file an earlier output writes nor the console's own, opened. Devices such as
 // /dev/null may take several outputs. Only when every output is open is any of them emptied, so
 // that a failing check leaves every existing file as it was (one the run created stays, empty).
-RunEnd createOutputs(const std::string& sourceName, std::vector<RunOutput>& outputs) {
+RunEnd createOutputs(const std::string& pictureName, std::vector<RunOutput>& outputs) {
     if (outputs.front().name.empty()) return fail(outputs.front().row->noNameMessage);
-    const platform::FileKey picture = platform::fileKeyOf(sourceName);
+    const platform::FileKey picture = platform::fileKeyOf(pictureName);
     for (const RunOutput& output : outputs) {
         if (!output.name.empty() &&
             platform::sameRegularFile(platform::fileKeyOf(output.name), picture)) {
@@ -220,7 +220,7 @@ const RunOutput* writeBlocks(std::vector<RunOutput>& outputs, const OutputFormat
 
 // The sprites of the run in scan order: found one at a time, or for a sheet in colours all
 // found already, with what was decided for each.
-struct SheetSprites {
+struct PictureSprites {
     FrameScan scan;
     SpriteOrigin first;
     std::vector<SpriteOrigin> origins;         // a sheet in colours: every one
@@ -238,9 +238,10 @@ struct SheetSprites {
 
 // Packs sprite n: with pens the run's sticky multicolour goes on from `multicolour`; in colours
 // the sprite takes its own packing and colour. Sets `ownColour`.
-SpriteEncoding packSprite(const PixelBuffer& pixels, const SheetSprites& sprites, std::ptrdiff_t n,
-                          SpriteOrigin origin, bool multicolour, const OutputFormat& format,
-                          SpriteRecord& record, std::uint8_t& ownColour) {
+SpriteEncoding packSprite(const PixelBuffer& pixels, const PictureSprites& sprites,
+                          std::ptrdiff_t n, SpriteOrigin origin, bool multicolour,
+                          const OutputFormat& format, SpriteRecord& record,
+                          std::uint8_t& ownColour) {
     if (sprites.decision == nullptr) {
         const SpriteEncoding encoding = encodeSprite(pixels, origin, multicolour, record);
         ownColour = penSpriteColour(encoding.multicolour, format.colours);
@@ -259,7 +260,7 @@ SpriteEncoding packSprite(const PixelBuffer& pixels, const SheetSprites& sprites
 // Every output's finish learns how the run ended. The sprites that lost pixels to a multicolour
 // packing they did not need are told of at the end, on every end; after a complete run, so are
 // the frame-colour pixels that are on no frame.
-RunEnd writeSprites(const RunSettings& settings, const Picture& picture, SheetSprites& sprites,
+RunEnd writeSprites(const RunSettings& settings, const Picture& picture, PictureSprites& sprites,
                     std::vector<RunOutput>& outputs, const OutputFormat& format) {
     SpriteOrigin origin = sprites.first;
     const PixelBuffer& pixels = picture.pixels;
@@ -346,9 +347,9 @@ RunEnd checkPictureSize(const std::vector<RunOutput>& outputs, const PixelBuffer
 // A sheet read as colours: every frame first, as the decisions and the checks look at all the
 // sprites; then the line that tells what was decided (not with "-q"), or the first fault. The
 // outputs take the decisions through `format` (`decision` and `shown` must outlive it).
-RunEnd decideSheetColours(const RunSettings& settings, const Picture& picture,
-                          const GivenColours& given, SheetSprites& sprites,
-                          ColourDecision& decision, SheetPalette& shown, OutputFormat& format) {
+RunEnd decidePictureColours(const RunSettings& settings, const Picture& picture,
+                            const GivenColours& given, PictureSprites& sprites,
+                            ColourDecision& decision, PicturePalette& shown, OutputFormat& format) {
     sprites.origins.push_back(sprites.first);
     for (SpriteOrigin origin; nextSpriteOrigin(picture.pixels, sprites.scan, origin);) {
         sprites.origins.push_back(origin);
@@ -365,13 +366,13 @@ RunEnd decideSheetColours(const RunSettings& settings, const Picture& picture,
                       decision.background, decision.background};
     format.palette = decision.palette;
     shown = shownColours(picture.colours, decision);
-    format.sheetShownAs = &shown;
+    format.pictureShownAs = &shown;
     return RunEnd::complete;
 }
 
 // From the source name to the last sprite: each stage in turn, the first error ending the run.
-RunEnd convertSheet(const RunSettings& settings, std::vector<RunOutput>& outputs) {
-    const SourceNameCheck source = checkSourceName(settings.sourceFileName);
+RunEnd convertPicture(const RunSettings& settings, std::vector<RunOutput>& outputs) {
+    const PictureNameCheck source = checkPictureName(settings.pictureFileName);
     if (source.format == nullptr) return fail(source.error);
     if (settings.labelOutput && !isLabelName(settings.labelName)) {
         return fail(console::badLabelName(settings.labelName));
@@ -384,11 +385,11 @@ RunEnd convertSheet(const RunSettings& settings, std::vector<RunOutput>& outputs
     if (numbers.badValue) return fail(console::badColourNumber(*numbers.badValue));
     Picture picture;
     const ReadFailure failure =
-        readBitmap(settings.sourceFileName, *source.format,
+        readBitmap(settings.pictureFileName, *source.format,
                    settings.colours ? PixelMeaning::colours : PixelMeaning::pens, picture);
     if (failure != ReadFailure::none) return fail(console::readFailureMessage(failure));
     if (picture.pixels.missing > 0) warn(console::cutPictureWarning(picture.pixels.missing));
-    SheetSprites sprites;
+    PictureSprites sprites;
     if (!nextSpriteOrigin(picture.pixels, sprites.scan, sprites.first)) {
         fail(console::noSpriteData);
         // The one place a user learns why: every pixel of the frame colour is on no frame.
@@ -403,15 +404,15 @@ RunEnd convertSheet(const RunSettings& settings, std::vector<RunOutput>& outputs
     OutputFormat format = {sourceFormatOf(settings), spritePadColours(picture.palette),
                            spriteAddress};
     ColourDecision decision;
-    SheetPalette shown;
+    PicturePalette shown;
     if (picture.colours.read) {
-        if (const RunEnd end = decideSheetColours(settings, picture, numbers.given, sprites,
-                                                  decision, shown, format);
+        if (const RunEnd end = decidePictureColours(settings, picture, numbers.given, sprites,
+                                                    decision, shown, format);
             end != RunEnd::complete) {
             return end;
         }
     }
-    if (const RunEnd end = createOutputs(settings.sourceFileName, outputs);
+    if (const RunEnd end = createOutputs(settings.pictureFileName, outputs);
         end != RunEnd::complete) {
         return end;
     }
@@ -464,7 +465,7 @@ int runProgram(const std::vector<std::string>& arguments) {
             warn(console::unknownOptionWarning(word));
         }
         if (settings.showVersion) return 0;
-        end = settings.showHelp ? printHelp() : convertSheet(settings, outputs);
+        end = settings.showHelp ? printHelp() : convertPicture(settings, outputs);
         // A complete run's files are whole on disk while the prompt waits; after an error they
         // are closed, with what they hold, only after it, and what goes wrong then is not
         // reported.

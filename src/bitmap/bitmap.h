@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
+#include "bitmap/picture_colours.h"
+#include "bitmap/picture_palette.h"
 #include "bitmap/pixel_buffer.h"
-#include "bitmap/sheet_colours.h"
-#include "bitmap/sheet_palette.h"
 #include "platform/platform.h"
 
 namespace mevrolxx {
@@ -39,8 +39,8 @@ enum class ReadFailure {
 // the slots of `colours`.
 struct Picture {
     PixelBuffer pixels;
-    SheetPalette palette;
-    SheetColours colours;
+    PicturePalette palette;
+    PictureColours colours;
 };
 
 // How the pixels are to be read: as pens (colour indices), or as colours. A format whose pixels

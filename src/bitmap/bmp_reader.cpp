@@ -53,7 +53,7 @@ void readHeaderFields(ByteReader& reader, BmpHeader& header) {
 // only the entries biClrUsed admits count, and only those whose four bytes the file holds. Leaves
 // the reader at most at `pixelStart`.
 void readPaletteStart(ByteReader& reader, const BmpHeader& header, std::int64_t pixelStart,
-                      SheetPalette& palette) {
+                      PicturePalette& palette) {
     const std::int64_t paletteStart = header.biSize >= 40 && header.biSize <= 124
                                           ? 14 + std::int64_t{header.biSize}
                                           : headerBytes;
@@ -63,7 +63,7 @@ void readPaletteStart(ByteReader& reader, const BmpHeader& header, std::int64_t 
     const std::int64_t available = std::min(wanted, pixelStart - paletteStart);
     if (available <= 0) return;
     reader.skip(static_cast<std::uint64_t>(paletteStart - headerBytes));
-    std::uint8_t bytes[4 * std::tuple_size_v<SheetPalette>] = {};
+    std::uint8_t bytes[4 * std::tuple_size_v<PicturePalette>] = {};
     const std::size_t got = reader.read(bytes, static_cast<std::size_t>(available));
     for (std::size_t i = 0; 4 * i + 4 <= got; ++i) {
         // Stored as blue, green, red and a reserved byte.
@@ -242,7 +242,7 @@ std::unique_ptr<std::uint8_t[]> readUpTo(ByteReader& reader, std::uint64_t limit
 }  // namespace
 
 ReadFailure loadBitmap(platform::FileId file, BmpHeader& header, PixelBuffer& pixels,
-                       SheetPalette& palette, SheetColours* colours) {
+                       PicturePalette& palette, PictureColours* colours) {
     ByteReader reader(file);
     header.bfType = readS16(reader);
     if (header.bfType != bmpMagic) return ReadFailure::bmpHeader;
@@ -295,7 +295,7 @@ ReadFailure bitmapFormatError(const BmpHeader& header) {
 
 ReadFailure readBmp(platform::FileId file, PixelMeaning meaning, Picture& picture) {
     BmpHeader header;
-    SheetColours* colours = meaning == PixelMeaning::colours ? &picture.colours : nullptr;
+    PictureColours* colours = meaning == PixelMeaning::colours ? &picture.colours : nullptr;
     const ReadFailure load = loadBitmap(file, header, picture.pixels, picture.palette, colours);
     return load != ReadFailure::none ? load : bitmapFormatError(header);
 }

@@ -31,14 +31,14 @@ constexpr std::int16_t bmpMagic = 19778;  // "BM"
 // Reads `file` front to back: bfType, the other header fields, the bytes up to the pixel rows
 // (keeping the palette entries on the way), then the rows. Bytes past the end of the file read
 // as 0 and entries it lacks stay missing; a short file is not an error. With `colours`, the
-// pixels are read as colours: each index becomes the slot of its entry's colour (sheet_colours.h),
-// before the rows are looked at for frames. Returns none when the headers and every pixel the
-// file holds are in place (pixels.missing counting the pixels the file ends before), bmpHeader
-// when bfType is not "BM" (nothing after it was read) and tooLarge when the pixels the file holds
-// are more than a size_t can count twice over. Throws std::bad_alloc when memory for them cannot
-// be had.
+// pixels are read as colours: each index becomes the slot of its entry's colour
+// (picture_colours.h), before the rows are looked at for frames. Returns none when the headers and
+// every pixel the file holds are in place (pixels.missing counting the pixels the file ends
+// before), bmpHeader when bfType is not "BM" (nothing after it was read) and tooLarge when the
+// pixels the file holds are more than a size_t can count twice over. Throws std::bad_alloc when
+// memory for them cannot be had.
 ReadFailure loadBitmap(platform::FileId file, BmpHeader& header, PixelBuffer& pixels,
-                       SheetPalette& palette, SheetColours* colours = nullptr);
+                       PicturePalette& palette, PictureColours* colours = nullptr);
 
 // The first format check that `header` fails (compression, width, bit count), or none.
 ReadFailure bitmapFormatError(const BmpHeader& header);

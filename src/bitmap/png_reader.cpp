@@ -408,8 +408,8 @@ ReadFailure passChunk(ByteReader& reader, const ChunkHead& head, bool checked, U
 }
 
 // PLTE: its first 256 entries as far as the chunk holds them.
-ReadFailure readPalette(ByteReader& reader, const ChunkHead& head, SheetPalette& palette) {
-    std::uint8_t first[3 * std::tuple_size_v<SheetPalette>] = {};
+ReadFailure readPalette(ByteReader& reader, const ChunkHead& head, PicturePalette& palette) {
+    std::uint8_t first[3 * std::tuple_size_v<PicturePalette>] = {};
     std::size_t collected = 0;
     const ReadFailure result =
         passChunk(reader, head, true, [&](const std::uint8_t* bytes, std::size_t count) {
@@ -431,7 +431,7 @@ ReadFailure readPalette(ByteReader& reader, const ChunkHead& head, SheetPalette&
 // The chunks after IHDR, front to back up to IEND; what follows IEND is never read. `beforeImage`
 // runs once, at the first IDAT chunk, when the palette has been read.
 template <class BeforeImage>
-ReadFailure readChunks(ByteReader& reader, RowDecoder& rows, SheetPalette& palette,
+ReadFailure readChunks(ByteReader& reader, RowDecoder& rows, PicturePalette& palette,
                        BeforeImage&& beforeImage) {
     bool paletteRead = false;
     bool imageStarted = false;
@@ -466,7 +466,7 @@ ReadFailure readChunks(ByteReader& reader, RowDecoder& rows, SheetPalette& palet
 }  // namespace
 
 ReadFailure loadPng(platform::FileId file, PngImage& image, PixelBuffer& pixels,
-                    SheetPalette& palette, PixelMeaning meaning, SheetColours* colours) {
+                    PicturePalette& palette, PixelMeaning meaning, PictureColours* colours) {
     ByteReader reader(file);
     const ReadFailure header = readHeader(reader, image.header);
     if (header != ReadFailure::none) return header;
@@ -474,7 +474,7 @@ ReadFailure loadPng(platform::FileId file, PngImage& image, PixelBuffer& pixels,
     pixels.height = static_cast<std::int32_t>(image.header.height);
     const RowLayout layout = layoutOf(image.header);
     // RGB(A) pixels are colours whatever was asked; without a place for them they go nowhere.
-    SheetColours unasked;
+    PictureColours unasked;
     std::optional<ColourSlots> colourSlots;
     if (layout.channels > 1) colourSlots.emplace(colours != nullptr ? *colours : unasked);
     std::optional<IndexSlots> indexSlots;

@@ -30,15 +30,15 @@ struct PngImage {
 // Reads `file` front to back: the signature, IHDR and its checks, then chunk after chunk to IEND.
 // Fills the 256 entries of `palette` from PLTE (present only where PLTE has them) and keeps in
 // `pixels` the rows a frame can reach, one byte per pixel whatever the bit depth. The pixels of
-// an RGB or RGBA file are read as colours into `colours` (sheet_colours.h; nowhere when it is
+// an RGB or RGBA file are read as colours into `colours` (picture_colours.h; nowhere when it is
 // nullptr), those of an indexed one too with PixelMeaning::colours and `colours`. Memory grows
 // with the rows decoded, never with what IHDR claims. Returns the first failure met (signature,
 // damage, format, interlace, size, in that order of the checks; then damage, size or too many
 // colours as the rows come); after one, `pixels` is unusable. Throws std::bad_alloc when memory
 // for the rows or for zlib cannot be had.
 ReadFailure loadPng(platform::FileId file, PngImage& image, PixelBuffer& pixels,
-                    SheetPalette& palette, PixelMeaning meaning = PixelMeaning::pens,
-                    SheetColours* colours = nullptr);
+                    PicturePalette& palette, PixelMeaning meaning = PixelMeaning::pens,
+                    PictureColours* colours = nullptr);
 
 // The PNG reader of the picture stage.
 ReadFailure readPng(platform::FileId file, PixelMeaning meaning, Picture& picture);

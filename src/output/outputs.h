@@ -40,7 +40,7 @@ struct OutputFormat {
     const C64Palette* palette = &peptoPalette();
     // A sheet read as colours: the colour each pixel value is shown in (its C64 colour); nullptr
     // for the sheet's own palette.
-    const SheetPalette* sheetShownAs = nullptr;
+    const PicturePalette* pictureShownAs = nullptr;
 };
 
 // One packed sprite as every output receives it.

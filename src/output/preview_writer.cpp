@@ -41,8 +41,8 @@ class PreviewPainter {
 public:
     PreviewPainter(const OutputFormat& format, const RunOutcome& outcome);
 
-    std::int64_t width() const { return 2 * sheetWidth_; }
-    std::int64_t height() const { return 2 * sheetHeight_; }
+    std::int64_t width() const { return 2 * pictureWidth_; }
+    std::int64_t height() const { return 2 * pictureHeight_; }
     // The PLTE entries; every index a row holds lies below palette().size().
     const std::vector<PngColour>& palette() const { return palette_; }
 
@@ -54,24 +54,25 @@ public:
 private:
     std::uint8_t colourIndex(PngColour colour);
     std::uint8_t newColourIndex(PngColour colour);
-    void buildPalette(const SheetPalette& sheet, const SpritePadColours& colours, bool c64Sheet);
+    void buildPalette(const PicturePalette& entries, const SpritePadColours& colours,
+                      bool inC64Colours);
     void buildByteColours();
     PngColour c64Colour(std::uint8_t number) const;
-    void paintSheetRow(std::int64_t y);
+    void paintPictureRow(std::int64_t y);
     void paintSprite(const KeptSprite& sprite, std::int64_t y);
     void paintFailingFrame(std::int64_t y);
     void paintNumber(std::size_t n, std::int64_t y, int half, std::uint8_t* out) const;
     void paintRing(std::int64_t row, std::uint8_t* out) const;
 
     const PixelBuffer& pixels_;
-    std::int64_t sheetWidth_;
-    std::int64_t sheetHeight_;
+    std::int64_t pictureWidth_;
+    std::int64_t pictureHeight_;
     const std::vector<KeptSprite>* sprites_;
     bool failed_;
     std::int64_t failingBase_ = 0;  // position of the failing sprite's first inside pixel
     std::int64_t offending_ = -1;   // position of the offending pixel, -1 when none
     std::vector<PngColour> palette_;
-    std::uint8_t sheetIndex_[256] = {};
+    std::uint8_t pictureIndex_[256] = {};
     std::uint8_t notHeld_ = 0;
     const C64Palette& c64_;
     std::uint8_t pens_[4] = {};  // background, multicolour 1, (pens) sprite colour, multicolour 2
@@ -88,7 +89,7 @@ private:
     std::uint8_t numberBox_ = 0;
     std::uint8_t digit_ = 0;
     // The sheet row last painted, at sheet resolution, and the kept sprites that reach it.
-    std::int64_t sheetRow_ = -1;
+    std::int64_t pictureRow_ = -1;
     std::vector<std::uint8_t> row_;
     std::size_t first_ = 0;
     std::size_t end_ = 0;
@@ -120,7 +121,7 @@ PngColour rgbOf(const C64Rgb& rgb) {
 
 // A sheet pixel's colour: its palette entry; an entry the file lacks as the SpritePad colours
 // take it (C64 colour 0 to 3) for entries 0 to 3, black above.
-PngColour entryColour(const SheetPalette& palette, std::size_t index) {
+PngColour entryColour(const PicturePalette& palette, std::size_t index) {
     const PaletteEntry& entry = palette[index];
     if (entry.present) return {entry.red, entry.green, entry.blue};
     return index < 4 ? rgbOf(c64Rgb(static_cast<std::uint8_t>(index))) : PngColour{};
@@ -222,19 +223,21 @@ bool previewFits(std::int32_t width, std::int32_t height) {
 
 PreviewPainter::PreviewPainter(const OutputFormat& format, const RunOutcome& outcome)
     : pixels_(outcome.picture->pixels),
-      sheetWidth_(std::max(outcome.picture->pixels.width, 0)),
-      sheetHeight_(std::max(outcome.picture->pixels.height, 0)),
+      pictureWidth_(std::max(outcome.picture->pixels.width, 0)),
+      pictureHeight_(std::max(outcome.picture->pixels.height, 0)),
       sprites_(outcome.kept),
       failed_(outcome.end == RunOutcome::End::illegalColour),
       c64_(*format.palette),
-      row_(static_cast<std::size_t>(sheetWidth_)),
-      numberCarry_(sheetWidth_ > 0 ? (sheetWidth_ + numberBoxMostWidth / 2 - 1) / sheetWidth_ : 0) {
-    buildPalette(format.sheetShownAs != nullptr ? *format.sheetShownAs : outcome.picture->palette,
-                 format.colours, format.sheetShownAs != nullptr);
-    if (failed_ && sheetWidth_ > 0) {
-        failingBase_ = insideBase(outcome.failingOrigin, sheetWidth_);
+      row_(static_cast<std::size_t>(pictureWidth_)),
+      numberCarry_(pictureWidth_ > 0 ? (pictureWidth_ + numberBoxMostWidth / 2 - 1) / pictureWidth_
+                                     : 0) {
+    buildPalette(
+        format.pictureShownAs != nullptr ? *format.pictureShownAs : outcome.picture->palette,
+        format.colours, format.pictureShownAs != nullptr);
+    if (failed_ && pictureWidth_ > 0) {
+        failingBase_ = insideBase(outcome.failingOrigin, pictureWidth_);
         const std::int64_t start =
-            failingBase_ + static_cast<std::int64_t>(outcome.illegalRow) * sheetWidth_;
+            failingBase_ + static_cast<std::int64_t>(outcome.illegalRow) * pictureWidth_;
         for (int c = 0; c < spriteWidth && outcome.illegalRow < spriteHeight; ++c) {
             if (pixelAt(pixels_, start + c) > 3) {
                 offending_ = start + c;
@@ -272,8 +275,8 @@ std::uint8_t PreviewPainter::newColourIndex(PngColour colour) {
 // The preview's own colours first, then the sheet's dimmed ones. Those are all 256 entries when
 // they fit beside the preview's own; else only the entries the held pixels use, so that a sheet
 // of 256 different colours still shows each used one exactly unless it uses nearly all of them.
-void PreviewPainter::buildPalette(const SheetPalette& sheet, const SpritePadColours& colours,
-                                  bool c64Sheet) {
+void PreviewPainter::buildPalette(const PicturePalette& entries, const SpritePadColours& colours,
+                                  bool inC64Colours) {
     notHeld_ = colourIndex(previewColours::notHeld);
     pens_[0] = colourIndex(c64Colour(colours.background));
     pens_[1] = colourIndex(c64Colour(colours.multicolour1));
@@ -291,7 +294,7 @@ void PreviewPainter::buildPalette(const SheetPalette& sheet, const SpritePadColo
     // The sprites' own colours: with pens those of entries 1 and 2, which are in already. A
     // sheet in colours gets all 16 in order, and its own pixels' 16 dimmed ones and the frame
     // colour's, so that the picture's bytes are the same however the file numbered its colours.
-    if (c64Sheet) {
+    if (inC64Colours) {
         for (std::uint8_t number = 0; number < 16; ++number) {
             ownPens_[number] = colourIndex(c64Colour(number));
         }
@@ -318,14 +321,14 @@ void PreviewPainter::buildPalette(const SheetPalette& sheet, const SpritePadColo
     PngColour shown[256];
     std::unordered_set<std::uint32_t> fresh;
     for (std::size_t i = 0; i < 256; ++i) {
-        shown[i] = dimmed(entryColour(sheet, i));
+        shown[i] = dimmed(entryColour(entries, i));
         if (entryOf.count(colourKey(shown[i])) == 0) fresh.insert(colourKey(shown[i]));
     }
     bool used[256];
     std::fill(std::begin(used), std::end(used), true);
     if (palette_.size() + fresh.size() > pngPaletteEntries) {
         std::fill(std::begin(used), std::end(used), false);
-        forHeldPixels(pixels_, 0, sheetWidth_ * sheetHeight_,
+        forHeldPixels(pixels_, 0, pictureWidth_ * pictureHeight_,
                       [&](std::int64_t, const std::uint8_t* bytes, std::size_t count) {
                           for (std::size_t k = 0; k < count; ++k) used[bytes[k]] = true;
                       });
@@ -334,13 +337,13 @@ void PreviewPainter::buildPalette(const SheetPalette& sheet, const SpritePadColo
         if (!used[i]) continue;
         const auto found = entryOf.find(colourKey(shown[i]));
         if (found != entryOf.end()) {
-            sheetIndex_[i] = found->second;
+            pictureIndex_[i] = found->second;
             continue;
         }
-        sheetIndex_[i] = newColourIndex(shown[i]);
+        pictureIndex_[i] = newColourIndex(shown[i]);
         // A colour added to the palette is found from then on; a nearest one is not its own.
-        if (palette_[sheetIndex_[i]] == shown[i])
-            entryOf.emplace(colourKey(shown[i]), sheetIndex_[i]);
+        if (palette_[pictureIndex_[i]] == shown[i])
+            entryOf.emplace(colourKey(shown[i]), pictureIndex_[i]);
     }
 }
 
@@ -363,8 +366,8 @@ void PreviewPainter::buildByteColours() {
 
 void PreviewPainter::paintRow(std::int64_t row, std::uint8_t* out) {
     const std::int64_t y = row / 2;
-    if (y != sheetRow_) paintSheetRow(y);
-    for (std::int64_t x = 0; x < sheetWidth_; ++x) {
+    if (y != pictureRow_) paintPictureRow(y);
+    for (std::int64_t x = 0; x < pictureWidth_; ++x) {
         out[2 * x] = out[2 * x + 1] = row_[static_cast<std::size_t>(x)];
     }
     // Only the sprites whose number box can meet this sheet row: a box lies in the inside's top
@@ -385,43 +388,43 @@ void PreviewPainter::paintRow(std::int64_t row, std::uint8_t* out) {
 
 // Sheet row y at sheet resolution: the sheet, the sprites that reach it, the failing frame and
 // the offending pixel.
-void PreviewPainter::paintSheetRow(std::int64_t y) {
-    sheetRow_ = y;
-    const std::int64_t rowStart = y * sheetWidth_;
+void PreviewPainter::paintPictureRow(std::int64_t y) {
+    pictureRow_ = y;
+    const std::int64_t rowStart = y * pictureWidth_;
     std::fill(row_.begin(), row_.end(), notHeld_);
-    forHeldPixels(pixels_, rowStart, rowStart + sheetWidth_,
+    forHeldPixels(pixels_, rowStart, rowStart + pictureWidth_,
                   [&](std::int64_t p, const std::uint8_t* bytes, std::size_t count) {
                       std::uint8_t* out = row_.data() + (p - rowStart);
-                      for (std::size_t k = 0; k < count; ++k) out[k] = sheetIndex_[bytes[k]];
+                      for (std::size_t k = 0; k < count; ++k) out[k] = pictureIndex_[bytes[k]];
                   });
     // The kept sprites are in position order, and so are the first and the last row each reaches.
     const std::vector<KeptSprite>& sprites = *sprites_;
     while (first_ < sprites.size() &&
-           lastRowOf(insideBase(sprites[first_].origin, sheetWidth_), sheetWidth_) < y) {
+           lastRowOf(insideBase(sprites[first_].origin, pictureWidth_), pictureWidth_) < y) {
         ++first_;
     }
     end_ = std::max(end_, first_);
     while (end_ < sprites.size() &&
-           firstRowOf(insideBase(sprites[end_].origin, sheetWidth_), sheetWidth_) <= y) {
+           firstRowOf(insideBase(sprites[end_].origin, pictureWidth_), pictureWidth_) <= y) {
         ++end_;
     }
     for (std::size_t n = first_; n < end_; ++n) paintSprite(sprites[n], y);
     if (failed_) paintFailingFrame(y);
-    if (offending_ >= 0 && offending_ / sheetWidth_ == y) {
-        row_[static_cast<std::size_t>(offending_ % sheetWidth_)] = offendingPixel_;
+    if (offending_ >= 0 && offending_ / pictureWidth_ == y) {
+        row_[static_cast<std::size_t>(offending_ % pictureWidth_)] = offendingPixel_;
     }
 }
 
 // The sprite's inside from its bytes and its frame, where they meet sheet row y.
 void PreviewPainter::paintSprite(const KeptSprite& sprite, std::int64_t y) {
-    const std::int64_t base = insideBase(sprite.origin, sheetWidth_);
-    const std::int64_t rowStart = y * sheetWidth_;
+    const std::int64_t base = insideBase(sprite.origin, pictureWidth_);
+    const std::int64_t rowStart = y * pictureWidth_;
     const std::uint8_t frame = sprite.multicolour ? multicolourFrame_ : hiresFrame_;
-    const RowRange rows = rowsMeeting(base, y, sheetWidth_, firstFrameRow, lastFrameRow);
+    const RowRange rows = rowsMeeting(base, y, pictureWidth_, firstFrameRow, lastFrameRow);
     for (int r = rows.first; r <= rows.last; ++r) {
-        const std::int64_t start = base + static_cast<std::int64_t>(r) * sheetWidth_;
+        const std::int64_t start = base + static_cast<std::int64_t>(r) * pictureWidth_;
         const std::int64_t from = std::max(start + firstFrameColumn, rowStart);
-        const std::int64_t to = std::min(start + lastFrameColumn, rowStart + sheetWidth_ - 1);
+        const std::int64_t to = std::min(start + lastFrameColumn, rowStart + pictureWidth_ - 1);
         // The row's 26 colours from column -1 on: the frame on both ends, the pens between.
         std::uint8_t colours[frameWidth];
         std::fill(std::begin(colours), std::end(colours), frame);
@@ -442,10 +445,10 @@ void PreviewPainter::paintSprite(const KeptSprite& sprite, std::int64_t y) {
 }
 
 void PreviewPainter::paintFailingFrame(std::int64_t y) {
-    const std::int64_t rowStart = y * sheetWidth_;
-    const RowRange rows = rowsMeeting(failingBase_, y, sheetWidth_, firstFrameRow, lastFrameRow);
+    const std::int64_t rowStart = y * pictureWidth_;
+    const RowRange rows = rowsMeeting(failingBase_, y, pictureWidth_, firstFrameRow, lastFrameRow);
     for (int r = rows.first; r <= rows.last; ++r) {
-        const std::int64_t start = failingBase_ + static_cast<std::int64_t>(r) * sheetWidth_;
+        const std::int64_t start = failingBase_ + static_cast<std::int64_t>(r) * pictureWidth_;
         const bool frameRow = r == firstFrameRow || r == lastFrameRow;
         for (int c = firstFrameColumn; c <= lastFrameColumn; ++c) {
             if (!frameRow && c != firstFrameColumn && c != lastFrameColumn) {
@@ -453,7 +456,7 @@ void PreviewPainter::paintFailingFrame(std::int64_t y) {
                 continue;
             }
             const std::int64_t p = start + c;
-            if (p >= rowStart && p < rowStart + sheetWidth_) {
+            if (p >= rowStart && p < rowStart + pictureWidth_) {
                 row_[static_cast<std::size_t>(p - rowStart)] = failingFrame_;
             }
         }
@@ -466,18 +469,18 @@ void PreviewPainter::paintNumber(std::size_t n, std::int64_t y, int half, std::u
     const int digits = decimalDigits(n);
     const int margin = 4 * digits + 1 <= numberBoxMostWidth ? 1 : 0;
     const int boxWidth = std::min(numberBoxMostWidth, 2 * margin + 4 * digits - 1);
-    const int sheetRows = (numberBoxHeight + 1) / 2;
-    const int sheetColumns = (boxWidth + 1) / 2;
-    const std::int64_t base = insideBase(origin, sheetWidth_);
-    const std::int64_t rowStart = y * sheetWidth_;
-    const RowRange rows = rowsMeeting(base, y, sheetWidth_, 0, sheetRows - 1);
+    const int pictureRows = (numberBoxHeight + 1) / 2;
+    const int pictureColumns = (boxWidth + 1) / 2;
+    const std::int64_t base = insideBase(origin, pictureWidth_);
+    const std::int64_t rowStart = y * pictureWidth_;
+    const RowRange rows = rowsMeeting(base, y, pictureWidth_, 0, pictureRows - 1);
     for (int r = rows.first; r <= rows.last; ++r) {
         const int by = 2 * r + half;
         if (by >= numberBoxHeight) continue;
         const std::uint32_t digitColumns = numberRow(n, digits, margin, by - margin);
-        const std::int64_t start = base + static_cast<std::int64_t>(r) * sheetWidth_;
+        const std::int64_t start = base + static_cast<std::int64_t>(r) * pictureWidth_;
         const std::int64_t from = std::max(start, rowStart);
-        const std::int64_t to = std::min(start + sheetColumns - 1, rowStart + sheetWidth_ - 1);
+        const std::int64_t to = std::min(start + pictureColumns - 1, rowStart + pictureWidth_ - 1);
         for (std::int64_t p = from; p <= to; ++p) {
             for (int t = 0; t < 2; ++t) {
                 const int bx = 2 * static_cast<int>(p - start) + t;
@@ -491,10 +494,10 @@ void PreviewPainter::paintNumber(std::size_t n, std::int64_t y, int half, std::u
 // The white ring around the offending pixel's 2 × 2 square, where it meets preview row `row`.
 void PreviewPainter::paintRing(std::int64_t row, std::uint8_t* out) const {
     if (offending_ < 0) return;
-    const std::int64_t top = 2 * (offending_ / sheetWidth_) - 1;
-    const std::int64_t left = 2 * (offending_ % sheetWidth_) - 1;
+    const std::int64_t top = 2 * (offending_ / pictureWidth_) - 1;
+    const std::int64_t left = 2 * (offending_ % pictureWidth_) - 1;
     if (row < top || row > top + 3) return;
-    const std::int64_t width = 2 * sheetWidth_;
+    const std::int64_t width = 2 * pictureWidth_;
     for (std::int64_t x = left; x <= left + 3; ++x) {
         const bool edge = row == top || row == top + 3 || x == left || x == left + 3;
         if (edge && x >= 0 && x < width) out[x] = ring_;

@@ -24,7 +24,7 @@ std::uint8_t nearestC64Colour(const PaletteEntry& entry, std::uint8_t missing) {
     return nearestEntry(peptoPalette(), {entry.red, entry.green, entry.blue}).number;
 }
 
-SpritePadColours spritePadColours(const SheetPalette& palette) {
+SpritePadColours spritePadColours(const PicturePalette& palette) {
     SpritePadColours colours;
     colours.background = nearestC64Colour(palette[0], 0);
     colours.multicolour1 = nearestC64Colour(palette[1], 1);

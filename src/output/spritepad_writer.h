@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "bitmap/sheet_palette.h"
+#include "bitmap/picture_palette.h"
 #include "sprites/c64_palettes.h"
 
 namespace mevrolxx {
@@ -32,7 +32,7 @@ C64Rgb c64Rgb(std::uint8_t number);
 std::uint8_t nearestC64Colour(const PaletteEntry& entry, std::uint8_t missing);
 
 // The file's colours for the sheet's palette; a missing entry i stands for C64 colour i.
-SpritePadColours spritePadColours(const SheetPalette& palette);
+SpritePadColours spritePadColours(const PicturePalette& palette);
 
 // A sprite's own colour with pens: entry 1's for hires, entry 2's for multicolour.
 inline std::uint8_t penSpriteColour(bool multicolour, const SpritePadColours& colours) {

@@ -100,9 +100,9 @@ void placeFault(ColourFault& fault, const PixelBuffer& pixels, SpriteOrigin orig
 }
 
 // The checks of one sprite, and its colouring when they pass.
-ColourFault checkSprite(const PixelBuffer& pixels, const SheetColours& colours, SpriteOrigin origin,
-                        std::ptrdiff_t n, ColourSet used, const ColourDecision& decision,
-                        SpriteColouring& colouring) {
+ColourFault checkSprite(const PixelBuffer& pixels, const PictureColours& colours,
+                        SpriteOrigin origin, std::ptrdiff_t n, ColourSet used,
+                        const ColourDecision& decision, SpriteColouring& colouring) {
     SpriteNumbers numbers;
     readNumbers(pixels, origin, decision, numbers);
     ColourFault fault;
@@ -164,7 +164,7 @@ void chooseMulticolours(const std::array<std::int64_t, 18>& votes, const GivenCo
 
 // Each slot's C64 colour in the chosen palette: its nearest entry within the limit, else none;
 // transparency as it is.
-void numberSlots(const SheetColours& colours, ColourDecision& decision) {
+void numberSlots(const PictureColours& colours, ColourDecision& decision) {
     for (std::size_t slot = 0; slot < 256; ++slot) {
         const SlotColour& colour = colours.slots[slot];
         const NearestEntry nearest =
@@ -179,7 +179,7 @@ void numberSlots(const SheetColours& colours, ColourDecision& decision) {
 
 }  // namespace
 
-const C64Palette& choosePalette(const SheetColours& colours) {
+const C64Palette& choosePalette(const PictureColours& colours) {
     std::array<std::uint64_t, c64Palettes.size()> totals{};
     for (std::size_t word = 0; word < colours.seen.size(); ++word) {
         for (std::uint64_t bits = colours.seen[word]; bits != 0; bits &= bits - 1) {
@@ -201,7 +201,7 @@ const C64Palette& choosePalette(const SheetColours& colours) {
     return c64Palettes[best];
 }
 
-ColourFault decideColours(const PixelBuffer& pixels, const SheetColours& colours,
+ColourFault decideColours(const PixelBuffer& pixels, const PictureColours& colours,
                           const std::vector<SpriteOrigin>& origins, const GivenColours& given,
                           ColourDecision& decision) {
     decision.palette = &choosePalette(colours);
@@ -239,8 +239,8 @@ ColourFault decideColours(const PixelBuffer& pixels, const SheetColours& colours
     return {};
 }
 
-SheetPalette shownColours(const SheetColours& colours, const ColourDecision& decision) {
-    SheetPalette shown;
+PicturePalette shownColours(const PictureColours& colours, const ColourDecision& decision) {
+    PicturePalette shown;
     for (std::size_t slot = 0; slot < shown.size(); ++slot) {
         const SlotColour& colour = colours.slots[slot];
         const C64Rgb rgb =

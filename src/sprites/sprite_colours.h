@@ -14,9 +14,9 @@
 #include <optional>
 #include <vector>
 
+#include "bitmap/picture_colours.h"
+#include "bitmap/picture_palette.h"
 #include "bitmap/pixel_buffer.h"
-#include "bitmap/sheet_colours.h"
-#include "bitmap/sheet_palette.h"
 #include "sprites/c64_palettes.h"
 #include "sprites/frame.h"
 #include "sprites/frame_locator.h"
@@ -67,19 +67,19 @@ struct ColourFault {
 
 // The palette the sheet's colours fit best: the least total distance of its seen colours, each
 // to its nearest entry; on a tie the earlier one in c64Palettes.
-const C64Palette& choosePalette(const SheetColours& colours);
+const C64Palette& choosePalette(const PictureColours& colours);
 
 // Decides everything for the sprites at `origins` (at least one) of a sheet read as colours,
 // then checks them in order. The palette, the slots' numbers, the background and the
 // multicolours are always set in `decision`; the sprites' colourings are complete when no
 // fault is returned.
-ColourFault decideColours(const PixelBuffer& pixels, const SheetColours& colours,
+ColourFault decideColours(const PixelBuffer& pixels, const PictureColours& colours,
                           const std::vector<SpriteOrigin>& origins, const GivenColours& given,
                           ColourDecision& decision);
 
 // Each slot in the colour of its nearest entry of the chosen palette, whatever the distance
 // (transparency as the background, the frame slot as #FF00FF): the sheet as the preview shows it.
-SheetPalette shownColours(const SheetColours& colours, const ColourDecision& decision);
+PicturePalette shownColours(const PictureColours& colours, const ColourDecision& decision);
 
 // The pens of a checked sprite, 24 a row for 21 rows, as the encoder packs them: 0 the
 // background; hires 1 its own colour; multicolour 1 multicolour 1, 2 its own colour, 3

@@ -44,7 +44,7 @@ std::string outputNames(const RunSettings& s) {
 std::string describe(const RunSettings& s) {
     std::string unknown;
     for (const std::string& word : s.unknownWords) unknown += " ?[" + word + "]";
-    return "s=[" + s.sourceFileName + "] " + outputNames(s) + dialectName(s.dialect) +
+    return "s=[" + s.pictureFileName + "] " + outputNames(s) + dialectName(s.dialect) +
            (s.labelOutput ? " l=[" + s.labelName + "]" : "") +
            (s.spriteAddressGiven ? " at=[" + s.spriteAddress + "]" : "") +
            (s.hexNumbers ? " hex" : "") + (s.verbose ? " v" : "") + (s.pauseAtEnd ? " p" : "") +

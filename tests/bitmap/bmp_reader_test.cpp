@@ -21,7 +21,7 @@ struct Loaded {
     ReadFailure result;
     BmpHeader header;
     PixelBuffer pixels;
-    SheetPalette palette;
+    PicturePalette palette;
 };
 
 Loaded load(const std::string& file) {

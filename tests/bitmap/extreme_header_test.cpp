@@ -92,7 +92,7 @@ std::size_t storedPixels(const std::string& file, bool unknownSize) {
     world.unknownSizes = unknownSize;
     BmpHeader header;
     PixelBuffer pixels;
-    SheetPalette palette;
+    PicturePalette palette;
     EXPECT_EQ(memory::readInWorld(
                   world, "sheet.bmp",
                   [&](platform::FileId id) { return loadBitmap(id, header, pixels, palette); }),

@@ -28,7 +28,7 @@ struct Loaded {
     ReadFailure result = ReadFailure::none;
     PngImage image;
     PixelBuffer pixels;
-    SheetPalette palette;
+    PicturePalette palette;
     std::size_t mostBlockBytes = 0;  // pixel memory held at once
 };
 

@@ -55,7 +55,7 @@ TEST(SpritePadColours, NearestC64Colour) {
 }
 
 TEST(SpritePadColours, EntriesZeroToThree) {
-    SheetPalette palette;
+    PicturePalette palette;
     palette[0] = entry(0x35, 0x28, 0x79);  // blue
     palette[1] = entry(0xFF, 0xFF, 0xFF);  // white
     palette[2] = entry(0x68, 0x37, 0x2B);  // red
@@ -67,7 +67,7 @@ TEST(SpritePadColours, EntriesZeroToThree) {
     EXPECT_EQ(colours.hiresSprite, 1);
     EXPECT_EQ(colours.multicolourSprite, 2);
     // Missing entries stand for C64 colours 0 to 3.
-    colours = spritePadColours(SheetPalette{});
+    colours = spritePadColours(PicturePalette{});
     EXPECT_EQ(colours.background, 0);
     EXPECT_EQ(colours.multicolour1, 1);
     EXPECT_EQ(colours.multicolour2, 3);

@@ -30,7 +30,7 @@ inline PixelBuffer loadPixels(const std::string& file) {
     world.files["pic.bmp"] = file;
     BmpHeader header;
     PixelBuffer pixels;
-    SheetPalette palette;
+    PicturePalette palette;
     memory::readInWorld(world, "pic.bmp", [&](platform::FileId id) {
         return loadBitmap(id, header, pixels, palette);
     });

@@ -58,7 +58,7 @@ inline DecodedPng decodePng(const std::string& file) {
         world.files["p.png"] = file;
         PngImage image;
         PixelBuffer pixels;
-        SheetPalette palette;
+        PicturePalette palette;
         png.toolRead = memory::readInWorld(world, "p.png", [&](platform::FileId id) {
             return loadPng(id, image, pixels, palette);
         });

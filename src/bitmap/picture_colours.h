@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "bitmap/sheet_palette.h"
+#include "bitmap/picture_palette.h"
 
 namespace mevrolxx {
 
@@ -33,7 +33,7 @@ constexpr std::uint32_t frameRgb = 0xFF00FF;
 constexpr std::uint8_t frameSlot = 255;
 
 // The colours of a sheet as its reader found them.
-struct SheetColours {
+struct PictureColours {
     bool read = false;  // the pixels are slots; false for a sheet of pens
     std::array<SlotColour, 256> slots{};
     // Every opaque colour anywhere on the sheet, held or not, the frame colour aside: bit
@@ -42,7 +42,7 @@ struct SheetColours {
 };
 
 // The colour with RGB value `rgb` (r << 16 | g << 8 | b) is in the seen set.
-inline bool wasSeen(const SheetColours& colours, std::uint32_t rgb) {
+inline bool wasSeen(const PictureColours& colours, std::uint32_t rgb) {
     return (colours.seen[rgb >> 6] >> (rgb & 63) & 1) != 0;
 }
 
@@ -51,7 +51,7 @@ class ColourSlots {
 public:
     // Starts `colours` as a sheet read as colours, with no colour seen yet. Never fails but for
     // memory (2 MiB for the seen set), which throws like any vector.
-    explicit ColourSlots(SheetColours& colours);
+    explicit ColourSlots(PictureColours& colours);
 
     // Whether the row of `width` pixels of `channels` bytes (3: RGB, 4: RGBA) holds a frame pixel.
     static bool holdsFramePixel(const std::uint8_t* row, std::size_t width, int channels);
@@ -66,7 +66,7 @@ public:
 private:
     bool slotFor(std::uint32_t key, std::uint8_t& slot);
 
-    SheetColours& colours_;
+    PictureColours& colours_;
     static constexpr std::size_t tableSize = 1024;  // at least twice the 255 slots: short probes
     std::uint32_t keys_[tableSize];
     std::uint8_t values_[tableSize];
@@ -80,7 +80,7 @@ private:
 class IndexSlots {
 public:
     // Fills the slots of `colours` from `palette`; never fails.
-    IndexSlots(const SheetPalette& palette, SheetColours& colours);
+    IndexSlots(const PicturePalette& palette, PictureColours& colours);
 
     // Turns `count` indices into slots in place, noting which occur.
     void remap(std::uint8_t* pixels, std::size_t count);
@@ -91,7 +91,7 @@ public:
     void finish();
 
 private:
-    SheetColours& colours_;
+    PictureColours& colours_;
     std::array<std::uint8_t, 256> slotOf_{};
     std::array<bool, 256> used_{};
 };

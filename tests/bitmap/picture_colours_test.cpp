@@ -1,7 +1,7 @@
 // Sheets read as colours: each pixel held as its slot, the slots' colours, the set of every
 // colour on the sheet, indexed PNGs of 1, 2 and 4 bits, RGB and RGBA rows under every filter,
 // and the limit of 255 colours near the frames.
-#include "bitmap/sheet_colours.h"
+#include "bitmap/picture_colours.h"
 
 #include <functional>
 
@@ -72,7 +72,7 @@ sheets::Picture patternSheet(int colours, std::int32_t width = 29) {
     return picture;
 }
 
-TEST(SheetColours, RgbAndRgbaUnderEveryFilter) {
+TEST(PictureColours, RgbAndRgbaUnderEveryFilter) {
     sheets::Picture picture = patternSheet(16);
     sheets::setPixel(picture, 5, 5, transparentIndex);
     sheets::setPixel(picture, 6, 5, halfIndex);
@@ -94,7 +94,7 @@ TEST(SheetColours, RgbAndRgbaUnderEveryFilter) {
 
 // Indexed PNGs of 1, 2 and 4 bits are read like 8 bits: each index its entry's colour, the
 // entry of #FF00FF the frame (here the last one the depth has).
-TEST(SheetColours, PackedIndices) {
+TEST(PictureColours, PackedIndices) {
     for (const std::uint8_t depth :
          {std::uint8_t{1}, std::uint8_t{2}, std::uint8_t{4}, std::uint8_t{8}}) {
         const int colours = 1 << depth;
@@ -118,7 +118,7 @@ TEST(SheetColours, PackedIndices) {
             world.files["sheet.png"] = file;
             PngImage image;
             PixelBuffer pixels;
-            SheetPalette palette;
+            PicturePalette palette;
             EXPECT_EQ(memory::readInWorld(
                           world, "sheet.png",
                           [&](platform::FileId id) { return loadPng(id, image, pixels, palette); }),
@@ -131,7 +131,7 @@ TEST(SheetColours, PackedIndices) {
 // In a BMP (and any indexed sheet) the frames are the entries of #FF00FF, whatever their index;
 // entry 255 of another colour takes the first such entry's slot; an index the palette lacks is
 // black.
-TEST(SheetColours, IndexedFramesByColour) {
+TEST(PictureColours, IndexedFramesByColour) {
     sheets::Picture picture = patternSheet(16, 32);
     std::replace(picture.pixels.begin(), picture.pixels.end(), frameIndex, std::uint8_t{7});
     picture.palette[7] = {0xFF, 0x00, 0xFF};
@@ -161,7 +161,7 @@ TEST(SheetColours, IndexedFramesByColour) {
 
 // Every opaque colour of the sheet is seen, held or not and frame colour aside; only held rows
 // count for the 255 slots.
-TEST(SheetColours, SeenSetAndTheLimit) {
+TEST(PictureColours, SeenSetAndTheLimit) {
     sheets::Picture picture = c64Picture(300, 120, 6);
     sheets::drawFramedSprite(picture, 0, 0, std::vector<std::string>(21, std::string(24, 'D')));
     sheets::PngRows rows = sheets::rgbRows(picture);
@@ -175,7 +175,7 @@ TEST(SheetColours, SeenSetAndTheLimit) {
     Read read = readAs(
         "sheet.png", sheets::encodePngRows(picture, rows, {.paletteEntries = 0, .colourType = 2}));
     ASSERT_EQ(read.result, ReadFailure::none);
-    const SheetColours& colours = read.picture.colours;
+    const PictureColours& colours = read.picture.colours;
     EXPECT_FALSE(isHeld(read.picture.pixels, 100 * 300));
     for (std::uint32_t x = 0; x < 296; ++x) {
         EXPECT_TRUE(wasSeen(colours, (x % 256) << 16 | (x / 256) << 8 | 77));

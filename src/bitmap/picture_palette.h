@@ -16,6 +16,6 @@ struct PaletteEntry {
 };
 
 // The 256 entries of the sheet's palette, as far as the file holds them.
-using SheetPalette = std::array<PaletteEntry, 256>;
+using PicturePalette = std::array<PaletteEntry, 256>;
 
 }  // namespace mevrolxx

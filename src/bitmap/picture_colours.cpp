@@ -1,5 +1,5 @@
 // A sheet read as colours: the slots its pixels are held as, and the set of every colour on it.
-#include "bitmap/sheet_colours.h"
+#include "bitmap/picture_colours.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,7 +15,7 @@ constexpr std::uint32_t noKey = 0xFFFFFFFF;
 constexpr std::uint32_t transparentKey = std::uint32_t{1} << 24;
 constexpr std::uint32_t partialBit = std::uint32_t{2} << 24;
 
-void see(SheetColours& colours, std::uint32_t rgb) {
+void see(PictureColours& colours, std::uint32_t rgb) {
     colours.seen[rgb >> 6] |= std::uint64_t{1} << (rgb & 63);
 }
 
@@ -32,7 +32,7 @@ std::uint32_t hashOf(std::uint32_t key) {
 
 }  // namespace
 
-ColourSlots::ColourSlots(SheetColours& colours) : colours_(colours) {
+ColourSlots::ColourSlots(PictureColours& colours) : colours_(colours) {
     colours_.read = true;
     colours_.seen.assign(seenWords, 0);
     std::fill(std::begin(keys_), std::end(keys_), noKey);
@@ -105,7 +105,7 @@ void ColourSlots::seeRow(const std::uint8_t* row, std::size_t width, int channel
     }
 }
 
-IndexSlots::IndexSlots(const SheetPalette& palette, SheetColours& colours) : colours_(colours) {
+IndexSlots::IndexSlots(const PicturePalette& palette, PictureColours& colours) : colours_(colours) {
     colours_.read = true;
     colours_.seen.assign(seenWords, 0);
     const auto rgbOf = [&](std::size_t index) {
