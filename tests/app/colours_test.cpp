@@ -138,11 +138,17 @@ TEST(Colours, ExampleSheet) {
         expectGolden("preview-colours.txt", pictureText(decodePng(verbose.files.at("out.png"))));
 
         extra = form.flag;
-        for (const char* word : {"-acme", "-hex", "-l", "art", "-spd2"}) extra.push_back(word);
+        for (const char* word : {"-acme", "-hex", "-l", "art", "-spd2", "-c", "out.c", "-basic",
+                                 "out.bas"}) {
+            extra.push_back(word);
+        }
         const memory::World labelled = convert(form.file, exampleFile(form.file), extra);
         expectGolden("colours.console", labelled.console);
         expectGolden("colours-acme-hex-labels.asm", labelled.files.at("out.asm"));
         expectGolden("colours.spd2", labelled.files.at("out.spd"));
+        // The C file's colour table and the listing's POKEs carry each sprite's own colour.
+        expectGolden("colours-hex-labels.c", labelled.files.at("out.c"));
+        expectGolden("colours.bas", labelled.files.at("out.bas"));
     }
 }
 
