@@ -161,7 +161,10 @@ const RunOutput* finishOutputs(std::vector<RunOutput>& outputs, const OutputForm
     const RunOutput* failed = nullptr;
     for (RunOutput& output : outputs) {
         if (output.writer->finish == nullptr) continue;
-        if (output.writer->finish(output.file, format, outcome) != OutputFailure::none &&
+        // Only a writer that draws the picture is handed it.
+        RunOutcome told = outcome;
+        if (!output.writer->drawsPicture) told.picture = nullptr;
+        if (output.writer->finish(output.file, format, told) != OutputFailure::none &&
             failed == nullptr) {
             failed = &output;
         }

@@ -76,6 +76,7 @@ struct RunOutcome {
     // else empty. `pictures` holds their row pictures when a writer asked for those too.
     const std::vector<KeptSprite>* kept = nullptr;
     const std::vector<KeptPictures>* pictures = nullptr;
+    // The picture, for the writers that draw it (drawsPicture); nullptr for the others.
     const Picture* picture = nullptr;
     // With End::illegalColour: the failing sprite and the row where its packing stopped.
     SpriteOrigin failingOrigin;
@@ -118,6 +119,7 @@ struct OutputWriter {
     // Whether the file can be made for a picture of this size; nullptr for every size. The run
     // ends before any output is created when it cannot.
     bool (*fitsPicture)(std::int32_t width, std::int32_t height) = nullptr;
+    bool drawsPicture = false;  // its finish is handed the picture
 };
 
 // The assembler source file ("-d"), the raw file ("-b") and the SpritePad file ("-f").

@@ -529,7 +529,7 @@ OutputFailure writePreview(OutputFile& file, const OutputFormat& format,
 }
 
 // Written whole by its finish, from the kept sprites; only for sheets whose preview fits.
-const OutputWriter previewWriter = {nullptr,       nullptr, writePreview,
-                                    Kept::sprites, nullptr, previewFits};
+const OutputWriter previewWriter = {nullptr, nullptr,     writePreview, Kept::sprites,
+                                    nullptr, previewFits, true};
 
 }  // namespace mevrolxx
