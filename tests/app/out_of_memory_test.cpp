@@ -8,6 +8,7 @@
 
 #include "bmp_builder.h"
 #include "png_builder.h"
+#include "support/counted_new.h"
 #include "support/runs.h"
 #include "support/sheets.h"
 
@@ -29,24 +30,8 @@ bool errorEndLeaves(const std::string& name, const std::string& file, const std:
     return false;
 }
 
-// Whether this program's own operator new is in use, the one that asks the in-memory platform;
-// valgrind puts its own in place.
-bool ownOperatorNew() {
-    memory::World world;
-    world.failingAllocation = 1;
-    memory::enterWorld(world);
-    bool failed = false;
-    try {
-        ::operator delete(::operator new(16));
-    } catch (const std::bad_alloc&) {
-        failed = true;
-    }
-    memory::leaveWorld();
-    return failed;
-}
-
 TEST(OutOfMemory, EveryAllocationOfARunFailedInTurn) {
-    if (!ownOperatorNew()) {
+    if (!allocationsCanFail()) {
         GTEST_SKIP() << "operator new is not the test program's own here (valgrind replaces it)";
     }
     sheets::Picture picture = mixedPicture();

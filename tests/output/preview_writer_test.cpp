@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/counted_new.h"
 #include "support/golden.h"
 #include "support/png_pixels.h"
 #include "support/runs.h"
@@ -331,6 +332,9 @@ TEST(Preview, WrittenAfterTheSpritePad2Limit) {
 // A preview that cannot have its memory ends a run that was complete so far with the write
 // message and status 1; every other output is whole, and the preview stays empty.
 TEST(Preview, WithoutItsMemoryTheRunFails) {
+    if (!allocationsCanFail()) {
+        GTEST_SKIP() << "operator new is not the test program's own here (valgrind replaces it)";
+    }
     const std::string sheet = mixedSheet();
     for (const bool pause : {false, true}) {
         SCOPED_TRACE(pause ? "with -p" : "without -p");

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "support/counted_new.h"
+
 #include "platform/platform_memory.h"
 
 namespace {
@@ -50,4 +52,18 @@ void operator delete(void* block, const std::nothrow_t&) noexcept {
 }
 void operator delete[](void* block, const std::nothrow_t&) noexcept {
     std::free(block);
+}
+
+bool mevrolxx::testing::allocationsCanFail() {
+    memory::World world;
+    world.failingAllocation = 1;
+    memory::enterWorld(world);
+    bool failed = false;
+    try {
+        ::operator delete(::operator new(16));
+    } catch (const std::bad_alloc&) {
+        failed = true;
+    }
+    memory::leaveWorld();
+    return failed;
 }

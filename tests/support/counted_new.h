@@ -1,0 +1,11 @@
+// The test program's own allocation functions (counted_new.cpp) let a test fail any one
+// allocation of a run through World::failingAllocation.
+#pragma once
+
+namespace mevrolxx::testing {
+
+// Whether this program's own operator new is in use, the one that asks the in-memory platform;
+// valgrind puts its own in place, and a test that fails allocations then has nothing to fail.
+bool allocationsCanFail();
+
+}  // namespace mevrolxx::testing
