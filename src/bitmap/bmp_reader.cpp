@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "bitmap/byte_reader.h"
+#include "bitmap/frame_colour_notes.h"
 #include "bitmap/kept_rows.h"
 
 namespace mevrolxx {
@@ -109,6 +110,7 @@ bool placeTopDown(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixel
     std::uint8_t* storage = block.get();
     pixels.rowStorage = std::move(block);
     KeptRows kept;
+    FrameColourNotes notes;
     const auto rows = static_cast<std::int64_t>((supplied + width - 1) / width);
     for (std::int64_t i = 0; i < rows; ++i) {
         const std::uint64_t offset = static_cast<std::uint64_t>(i) * width;
@@ -117,7 +119,7 @@ bool placeTopDown(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixel
         const bool needed = kept.kept(i);
         std::uint8_t* target = needed ? place : scratch.get();
         readOrZero(reader, target, count, slots);
-        if (holdsFrameColour(target, count)) {
+        if (notes.note(i, target, count)) {
             if (!needed) std::memcpy(place, target, count);
             kept.keep(i, i + reach);
         }
@@ -128,6 +130,7 @@ bool placeTopDown(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixel
         pixels.runs.push_back({static_cast<std::int64_t>(begin),
                                static_cast<std::size_t>(end - begin), storage + begin});
     }
+    notes.finish(false, pixels);
     return true;
 }
 
@@ -161,6 +164,7 @@ bool placeBottomUp(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixe
         return ring.get() + static_cast<std::uint64_t>(i) % ringRows * width;
     };
     KeptRows kept;
+    FrameColourNotes notes;
     // A row holding the frame colour keeps itself and the `reach` rows read before it.
     auto keepBelow = [&](std::int64_t i, std::int64_t lastInRing) {
         const std::int64_t first = std::max<std::int64_t>(0, i - reach);
@@ -177,13 +181,14 @@ bool placeBottomUp(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixe
         const auto i = static_cast<std::int64_t>(first);
         readOrZero(reader, ringRow(i), static_cast<std::size_t>(count * width), slots);
         for (std::int64_t k = i; k < i + static_cast<std::int64_t>(count); ++k) {
-            if (holdsFrameColour(ringRow(k), static_cast<std::size_t>(width))) keepBelow(k, k);
+            if (notes.note(k, ringRow(k), static_cast<std::size_t>(width))) keepBelow(k, k);
         }
         first += count;
     }
     if (partial > 0) {
         readOrZero(reader, partialRow.get(), static_cast<std::size_t>(partial), slots);
-        if (holdsFrameColour(partialRow.get(), static_cast<std::size_t>(partial))) {
+        if (notes.note(static_cast<std::int64_t>(fullRows), partialRow.get(),
+                       static_cast<std::size_t>(partial))) {
             keepBelow(static_cast<std::int64_t>(fullRows), static_cast<std::int64_t>(fullRows) - 1);
         }
         const std::uint64_t row = pictureRows - fullRows - 1;
@@ -200,6 +205,7 @@ bool placeBottomUp(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixe
                                       width),
              storageRow(range->second)});
     }
+    notes.finish(true, pixels);
     return true;
 }
 

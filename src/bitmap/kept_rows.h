@@ -5,16 +5,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <utility>
 #include <vector>
 
 namespace mevrolxx {
-
-// Whether the `count` bytes from `row` on hold the frame colour 255; never fails.
-inline bool holdsFrameColour(const std::uint8_t* row, std::size_t count) {
-    return std::memchr(row, 255, count) != nullptr;
-}
 
 // Rows the file order visits, collected into ranges of consecutive kept rows. Row i here is the
 // i-th row in the file; the reader knows where it lies in the picture.

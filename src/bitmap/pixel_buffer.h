@@ -24,6 +24,23 @@ struct PixelRun {
     const std::uint8_t* bytes = nullptr;
 };
 
+// Columns `first` to `last` of a row, where the row's pixels of the frame colour 255 lie.
+struct ColumnSpan {
+    std::int32_t first = 0;
+    std::int32_t last = 0;
+    bool operator==(const ColumnSpan&) const = default;
+};
+
+// Rows next to each other that hold the frame colour 255, each of them only within the same
+// spans of columns. The readers note these as they look at each row for the frame colour, so
+// that the frame check after the run reads only the few held pixels they cover.
+struct FrameColourRows {
+    std::int32_t top = 0;  // the first of the rows
+    std::int32_t rows = 0;
+    std::size_t firstSpan = 0;  // the spans in PixelBuffer::frameColourSpans, in column order
+    std::size_t spanCount = 0;
+};
+
 // Memory from platform::allocateBlock, given back when its owner goes.
 class PixelBlock {
 public:
@@ -50,7 +67,8 @@ private:
 // position r × width + c. Only pixels that a frame can reach are held: the rows the file really
 // supplied that lie within frameReachRows(width) rows below a row holding the frame colour.
 // Every other position, inside or outside the picture, reads as 0; no frame can test it and no
-// sprite covers it, so the results are those of the whole picture.
+// sprite covers it, so the results are those of the whole picture. Every held pixel of the frame
+// colour lies in a span of one of `frameColourRows`.
 struct PixelBuffer {
     std::int32_t width = 0;
     std::int32_t height = 0;                     // rows of the picture; 0 when the file gives none
@@ -58,6 +76,8 @@ struct PixelBuffer {
     PixelBlock rowStorage;                        // the runs of whole rows point in here
     std::unique_ptr<std::uint8_t[]> partialRow;  // the row the file ends inside, if any
     std::uint64_t missing = 0;  // pixels of the picture that the file ends before, read as 0
+    std::vector<FrameColourRows> frameColourRows;  // in row order, not overlapping
+    std::vector<ColumnSpan> frameColourSpans;
 };
 
 // How many rows below a pixel a frame whose corner is that pixel reaches with its tested pixels

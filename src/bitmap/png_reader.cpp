@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "bitmap/byte_reader.h"
+#include "bitmap/frame_colour_notes.h"
 #include "bitmap/kept_rows.h"
 #include "bitmap/png_chunks.h"
 #include "bitmap/zlib_memory.h"
@@ -175,6 +176,7 @@ public:
             offset += bytes;
         }
         pixels.rowStorage = std::move(storage_);
+        notes_.finish(false, pixels);
     }
 
 private:
@@ -282,7 +284,7 @@ private:
         const std::uint8_t* pixels = nullptr;
         const ReadFailure made = pixelRow(row, keep, pixels);
         if (made != ReadFailure::none) return made;
-        if (holdsFrameColour(pixels, width_)) {
+        if (notes_.note(i, pixels, width_)) {
             kept_.keep(i, i + reach_);
             keep = true;
         }
@@ -328,6 +330,7 @@ private:
     PixelBlock previous_;
     PixelBlock pixelRow_;  // the row as one byte per pixel, unless the row itself is that
     KeptRows kept_;
+    FrameColourNotes notes_;
     PixelBlock storage_;
     std::size_t stored_ = 0;
 };

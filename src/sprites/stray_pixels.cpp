@@ -1,17 +1,19 @@
 // Finds the pixels of the frame colour that no found frame accounts for.
 //
-// Only the columns outside every box are looked at, a row at a time: on a sheet of frames that
-// share their borders that is a narrow margin, so the check costs next to nothing where sprites
-// are dense. Each row of boxes is kept as the stretches of columns it covers, merged as the boxes
-// come in, and the rows covered by the same rows of boxes form a band whose uncovered stretches
-// are worked out once. (W1, 30,000 frames: a sweep over a list of every box part cost 6.8 M
-// instructions, 5.7 % of the run; rows of boxes merged as they come, 1.0 M, 0.9 %, of which the
-// count after the last sprite takes 0.1 ms.)
+// Only the columns outside every box are looked at, a row at a time, and of those only the ones
+// the reader noted as holding the frame colour (bitmap/frame_colour_notes.h): on a sheet of
+// frames that share their borders that is a narrow margin, on a sparse sheet next to nothing, so
+// the check costs little either way. Each row of boxes is kept as the stretches of columns it
+// covers, merged as the boxes come in, and the rows covered by the same rows of boxes form a band
+// whose uncovered stretches are worked out once. (W1, 30,000 frames: a sweep over a list of every
+// box part cost 6.8 M instructions, 5.7 % of the run; rows of boxes merged as they come, 1.0 M,
+// 0.9 %, of which the count after the last sprite takes 0.1 ms.)
 #include "sprites/stray_pixels.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <span>
 
 #include "sprites/frame.h"
 
@@ -87,6 +89,33 @@ void countFramePixels(const std::uint8_t* bytes, std::size_t count, std::int64_t
     }
 }
 
+// The held pixels, looked at in stretches of positions that never go back.
+class HeldRuns {
+public:
+    explicit HeldRuns(const std::vector<PixelRun>& runs) : run_(runs.begin()), end_(runs.end()) {}
+
+    // Counts the frame colour among the held pixels of positions [from, to).
+    void count(std::int64_t from, std::int64_t to, StrayPixels& stray) {
+        for (; run_ != end_ && from < to; ++run_) {
+            const std::int64_t runEnd = run_->start + static_cast<std::int64_t>(run_->length);
+            if (runEnd <= from) continue;
+            const std::int64_t a = std::max(from, run_->start);
+            const std::int64_t b = std::min(to, runEnd);
+            if (a < b) {
+                countFramePixels(run_->bytes + (a - run_->start), static_cast<std::size_t>(b - a),
+                                 a, stray);
+            }
+            // The run may hold later stretches too.
+            if (runEnd > to) return;
+            from = runEnd;
+        }
+    }
+
+private:
+    std::vector<PixelRun>::const_iterator run_;
+    std::vector<PixelRun>::const_iterator end_;
+};
+
 }  // namespace
 
 // Past the right edge the box goes on one row lower from column 0, and in a picture narrower
@@ -140,21 +169,24 @@ StrayPixels FrameBoxes::strayPixels(const PixelBuffer& pixels) {
     if (!wrapped_.empty()) takeInWrappedParts();
     StrayPixels stray;
     Coverage coverage(strips_, stretches_, width_);
-    for (const PixelRun& run : pixels.runs) {
-        const std::int64_t end = run.start + static_cast<std::int64_t>(run.length);
-        for (std::int64_t position = run.start; position < end;) {
-            const std::int64_t row = position / width_;
+    HeldRuns held(pixels.runs);
+    for (const FrameColourRows& rows : pixels.frameColourRows) {
+        const ColumnSpan* spans = pixels.frameColourSpans.data() + rows.firstSpan;
+        const std::int64_t end = std::int64_t{rows.top} + rows.rows;
+        for (std::int64_t row = rows.top; row < end; ++row) {
             const std::int64_t rowStart = row * width_;
-            const std::int64_t pieceEnd = std::min(end, rowStart + width_);
-            for (const auto& [from, to] : coverage.gapsIn(row)) {
-                const std::int64_t a = std::max(position, rowStart + from);
-                const std::int64_t b = std::min(pieceEnd, rowStart + to);
-                if (a < b) {
-                    countFramePixels(run.bytes + (a - run.start), static_cast<std::size_t>(b - a),
-                                     a, stray);
+            const Stretches& gaps = coverage.gapsIn(row);
+            // Spans and gaps both come in column order.
+            auto gap = gaps.begin();
+            for (const ColumnSpan& span : std::span(spans, rows.spanCount)) {
+                const std::int64_t from = span.first;
+                const std::int64_t to = std::int64_t{span.last} + 1;
+                while (gap != gaps.end() && gap->second <= from) ++gap;
+                for (auto g = gap; g != gaps.end() && g->first < to; ++g) {
+                    held.count(rowStart + std::max(from, g->first),
+                               rowStart + std::min(to, g->second), stray);
                 }
             }
-            position = pieceEnd;
         }
     }
     return stray;

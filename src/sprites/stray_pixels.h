@@ -40,8 +40,8 @@ public:
 
     // Counts the held pixels of the frame colour that lie outside every box; with no box, every
     // held pixel of the frame colour. After a run that packed every sprite these are exactly the
-    // pixels on no frame: one inside a sprite's area would have been an illegal colour. Never
-    // fails but for memory, which throws.
+    // pixels on no frame: one inside a sprite's area would have been an illegal colour. Looks only
+    // at the spans of `pixels.frameColourRows`. Never fails but for memory, which throws.
     StrayPixels strayPixels(const PixelBuffer& pixels);
 
     // The columns first to last of the 23 rows from `top` on: the part of a box that lies in one

@@ -1,5 +1,6 @@
-// The frame-colour pixels on no frame: the count by bands of rows of boxes against the plain rule
-// on sheets of every width, with boxes that run past the right edge and files cut inside a row.
+// The frame-colour pixels on no frame: the count by bands of rows of boxes, in the spans the
+// reader noted, against the plain rule on sheets of every width, with boxes that run past the
+// right edge and files cut inside a row.
 #include "sprites/stray_pixels.h"
 
 #include <random>
@@ -68,7 +69,8 @@ TEST(StrayPixels, AgreeWithThePlainRule) {
     const auto pick = [&](std::size_t count) { return static_cast<std::size_t>(random()) % count; };
     int framed = 0;
     for (int round = 0; round < 300; ++round) {
-        const std::int32_t widths[] = {4, 8, 12, 24, 28, 40, 52, 100, 128};
+        // Wide ones too, where the reader's spans leave out most of a row.
+        const std::int32_t widths[] = {4, 8, 12, 24, 28, 40, 52, 100, 128, 300, 400};
         const std::int32_t width = widths[pick(std::size(widths))];
         const auto height = static_cast<std::int32_t>(20 + pick(60));
         sheets::Picture picture = sheets::blankPicture(width, height);

@@ -21,6 +21,23 @@ inline PixelBuffer bufferOf(const sheets::Picture& picture) {
         PixelBlock(platform::allocateBlock(picture.pixels.size()), picture.pixels.size());
     std::memcpy(pixels.rowStorage.get(), picture.pixels.data(), picture.pixels.size());
     pixels.runs.push_back({0, picture.pixels.size(), pixels.rowStorage.get()});
+    // Each row that holds the frame colour on its own, as one span from its first such column to
+    // its last.
+    for (std::int32_t r = 0; r < picture.height; ++r) {
+        std::int32_t first = -1;
+        std::int32_t last = -1;
+        const std::uint8_t* row =
+            picture.pixels.data() +
+            static_cast<std::size_t>(r) * static_cast<std::size_t>(picture.width);
+        for (std::int32_t c = 0; c < picture.width; ++c) {
+            if (row[c] != 255) continue;
+            if (first < 0) first = c;
+            last = c;
+        }
+        if (first < 0) continue;
+        pixels.frameColourRows.push_back({r, 1, pixels.frameColourSpans.size(), 1});
+        pixels.frameColourSpans.push_back({first, last});
+    }
     return pixels;
 }
 

@@ -1,0 +1,108 @@
+// Where the frame colour lies in each row, noted by the readers as the rows come in.
+//
+// The frame check after the run reads only these spans of the held rows, which by then have left
+// the cache; the reader finds them while the row is still in it. Measured on W2 (16384 x 16384,
+// 48 frames far apart) with a timer, medians of 20 runs: the check reading every held row took
+// 0.27 to 0.38 ms; reading only from each row's first to its last frame colour (the last found
+// by a search from the row's end in the reader) 0.19 to 0.29 ms, plus 0.05 ms in the reader, as
+// the check then reads many short stretches from memory; with the spans 0.02 ms, plus 0.06 ms in
+// the reader for its searches past the first frame colour. In 30 pairs of whole runs against the
+// tool without the check, W2's median ratio went from +0.13, +0.49 and +0.78 % to -0.87, +0.05
+// and +0.16 %; W1's stayed within noise (+0.10, +0.44 %).
+#include "bitmap/frame_colour_notes.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace mevrolxx {
+
+namespace {
+
+constexpr std::size_t frameWidth = 26;
+
+// The first frame colour from column `from` on, or `count`.
+std::size_t nextFrameColour(const std::uint8_t* row, std::size_t from, std::size_t count) {
+    const void* hit = from < count ? std::memchr(row + from, 255, count - from) : nullptr;
+    return hit != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - row)
+                          : count;
+}
+
+void addSpan(std::vector<ColumnSpan>& spans, std::size_t first, std::size_t last) {
+    spans.push_back({static_cast<std::int32_t>(first), static_cast<std::int32_t>(last)});
+}
+
+}  // namespace
+
+// Each span starts at a pixel of the frame colour and reaches a frame's width past each one
+// found, whose columns are not looked at; the next search starts after it. So on a sparse sheet
+// the spans are the frames' own columns, which their boxes cover: the check reads nothing. Two
+// spans close together make the rest of the row one span, which on a sheet of frames side by
+// side one more search per row finds, where going on would cost a search per frame.
+void findFrameColourSpans(const std::uint8_t* row, std::size_t found, std::size_t count,
+                          std::vector<ColumnSpan>& spans) {
+    std::size_t first = found < nearbyColumns ? 0 : found;
+    for (;;) {
+        const std::size_t last = std::min(count, found + frameWidth) - 1;
+        found = nextFrameColour(row, last + 1, count);
+        if (found == count) {
+            return addSpan(spans, first, count - 1 - last < nearbyColumns ? count - 1 : last);
+        }
+        if (found - last - 1 < nearbyColumns) return addSpan(spans, first, count - 1);
+        addSpan(spans, first, last);
+        first = found;
+    }
+}
+
+bool FrameColourNotes::note(std::int64_t row, const std::uint8_t* bytes, std::size_t count) {
+    const void* hit = std::memchr(bytes, 255, count);
+    if (hit == nullptr) return false;
+    const auto found = static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - bytes);
+    if (!continuesAbove(row, found, count)) noteSpans(row, bytes, found, count);
+    return true;
+}
+
+// A row right below one whose span runs from the same start to the end of the row shares its
+// note without a further search: on a sheet of frames side by side every row is such a one.
+bool FrameColourNotes::continuesAbove(std::int64_t row, std::size_t found, std::size_t count) {
+    if (rows_.empty()) return false;
+    FrameColourRows& above = rows_.back();
+    if (row != std::int64_t{above.top} + above.rows || above.spanCount != 1) return false;
+    const ColumnSpan& span = spans_[above.firstSpan];
+    const std::size_t start = found < nearbyColumns ? 0 : found;
+    if (static_cast<std::size_t>(span.first) != start ||
+        static_cast<std::size_t>(span.last) != count - 1) {
+        return false;
+    }
+    ++above.rows;
+    return true;
+}
+
+void FrameColourNotes::noteSpans(std::int64_t row, const std::uint8_t* bytes, std::size_t found,
+                                 std::size_t count) {
+    const std::size_t start = spans_.size();
+    findFrameColourSpans(bytes, found, count, spans_);
+    const std::size_t added = spans_.size() - start;
+    if (!rows_.empty()) {
+        FrameColourRows& above = rows_.back();
+        const auto fresh = spans_.begin() + static_cast<std::ptrdiff_t>(start);
+        if (row == std::int64_t{above.top} + above.rows && above.spanCount == added &&
+            std::equal(fresh, spans_.end(),
+                       spans_.begin() + static_cast<std::ptrdiff_t>(above.firstSpan))) {
+            ++above.rows;
+            spans_.resize(start);
+            return;
+        }
+    }
+    rows_.push_back({static_cast<std::int32_t>(row), 1, start, added});
+}
+
+void FrameColourNotes::finish(bool bottomUp, PixelBuffer& pixels) {
+    if (bottomUp) {
+        std::reverse(rows_.begin(), rows_.end());
+        for (FrameColourRows& rows : rows_) rows.top = pixels.height - rows.top - rows.rows;
+    }
+    pixels.frameColourRows = std::move(rows_);
+    pixels.frameColourSpans = std::move(spans_);
+}
+
+}  // namespace mevrolxx
