@@ -118,6 +118,22 @@ const std::string& sheetNameOf(std::uint32_t options) {
     return (options & pngNameBit) != 0 ? pngName : bmpName;
 }
 
+// Whether the run's reader does not learn the picture's size, as from a pipe; the PNG reader
+// never asks for it.
+bool unknownSizeOf(std::uint32_t options) {
+    return (options & unknownSizeBit) != 0 && (options & pngNameBit) == 0;
+}
+
+// A sheet's width and height as its reader takes them, whether or not it reads the rest.
+using SheetSize = std::pair<std::int64_t, std::int64_t>;
+
+// The sheet as the run's reader holds it, its size, and what is wrong with what it holds.
+struct HeldSheet {
+    PixelBuffer pixels;
+    SheetSize size;
+    std::string broken;
+};
+
 // The console as lines; false when a line does not end in CR LF.
 bool splitLines(const std::string& text, std::vector<std::string>& lines) {
     std::size_t start = 0;
@@ -238,7 +254,7 @@ std::uint64_t storedPixels(const PixelBuffer& pixels, std::string& broken) {
 // The BMP reader keeps no more pixels than the file holds, and only inside the picture; `pixels`
 // as it keeps them.
 std::string checkBmpPixels(std::string_view picture, bool unknownSize, bool colours,
-                           PixelBuffer& pixels) {
+                           PixelBuffer& pixels, SheetSize& size) {
     memory::World world;
     world.files[bmpName] = std::string(picture);
     world.unknownSizes = unknownSize;
@@ -248,6 +264,7 @@ std::string checkBmpPixels(std::string_view picture, bool unknownSize, bool colo
     const ReadFailure load = memory::readInWorld(world, bmpName, [&](platform::FileId file) {
         return loadBitmap(file, header, pixels, palette, colours ? &sheetColours : nullptr);
     });
+    size = {pixels.width, pixels.height};
     if (load == ReadFailure::tooLarge) return "";
     std::string broken;
     const std::uint64_t stored = storedPixels(pixels, broken);
@@ -625,7 +642,7 @@ std::string checkNewOutputs(const memory::World& world, std::uint32_t options, s
 // The PNG reader holds pixel memory in step with the image data it decoded, whatever IHDR
 // claims, and keeps only rows it decoded, inside the picture; `pixels` as it keeps them.
 std::string checkPngPixels(std::string_view picture, bool unknownSize, bool colours,
-                           PixelBuffer& pixels) {
+                           PixelBuffer& pixels, SheetSize& size) {
     memory::World world;
     world.files[pngName] = std::string(picture);
     world.unknownSizes = unknownSize;
@@ -636,6 +653,7 @@ std::string checkPngPixels(std::string_view picture, bool unknownSize, bool colo
         return loadPng(file, image, pixels, palette,
                        colours ? PixelMeaning::colours : PixelMeaning::pens, &sheetColours);
     });
+    size = {image.header.width, image.header.height};
     // The first row's buffer starts at 64 KiB; after that, two row buffers and the kept rows,
     // whose block at most doubles while the old one is copied. Indices of fewer than 8 bits take
     // a byte each once decoded.
@@ -654,44 +672,24 @@ std::string checkPngPixels(std::string_view picture, bool unknownSize, bool colo
     return "";
 }
 
-// The picture as the run's reader holds it, into `pixels`, and what is wrong with that.
-std::string checkStoredPixels(std::uint32_t options, std::string_view picture, bool unknownSize,
-                              PixelBuffer& pixels) {
-    // Read as the run reads it: as colours with "-colours" (an RGB PNG always), so that the frame
-    // colour is the one the run looks for.
+// The sheet read once more, as the run's reader reads it: as colours with "-colours" (an RGB PNG
+// always), so that the frame colour is the one the run looks for. Both the check of what the
+// reader holds and the warnings' plain rules take it, and the size decides the preview.
+HeldSheet readSheet(std::uint32_t options, std::string_view picture) {
+    HeldSheet sheet;
     const bool colours = (options & coloursBit) != 0;
-    return (options & pngNameBit) != 0 ? checkPngPixels(picture, unknownSize, colours, pixels)
-                                       : checkBmpPixels(picture, unknownSize, colours, pixels);
-}
-
-// The sheet's width and height as its reader takes them, whether or not it reads the rest.
-std::pair<std::int64_t, std::int64_t> sheetSizeOf(std::uint32_t options, std::string_view picture,
-                                                  bool unknownSize) {
-    memory::World world;
-    world.unknownSizes = unknownSize;
-    PixelBuffer pixels;
-    PicturePalette palette;
-    if ((options & pngNameBit) != 0) {
-        world.files[pngName] = std::string(picture);
-        PngImage image;
-        memory::readInWorld(world, pngName, [&](platform::FileId file) {
-            return loadPng(file, image, pixels, palette);
-        });
-        return {image.header.width, image.header.height};
-    }
-    world.files[bmpName] = std::string(picture);
-    BmpHeader header;
-    memory::readInWorld(world, bmpName, [&](platform::FileId file) {
-        return loadBitmap(file, header, pixels, palette);
-    });
-    return {pixels.width, pixels.height};
+    const bool unknownSize = unknownSizeOf(options);
+    sheet.broken = (options & pngNameBit) != 0
+                       ? checkPngPixels(picture, unknownSize, colours, sheet.pixels, sheet.size)
+                       : checkBmpPixels(picture, unknownSize, colours, sheet.pixels, sheet.size);
+    return sheet;
 }
 
 // Whether the run gets "-preview": asked for, and a sheet small enough to preview in a fuzz run
 // or too large for any preview.
-bool previewed(std::uint32_t options, std::string_view picture, bool unknownSize) {
+bool previewed(std::uint32_t options, const SheetSize& size) {
     if ((options & previewBit) == 0) return false;
-    const auto [width, height] = sheetSizeOf(options, picture, unknownSize);
+    const auto [width, height] = size;
     // Unsigned: a PNG header may claim 2^32 - 1 by 2^32 - 1 pixels, which no signed 64-bit
     // product holds.
     const std::uint64_t area = static_cast<std::uint64_t>(std::max<std::int64_t>(width, 0)) *
@@ -723,8 +721,7 @@ std::string checkPreviewStream(const std::string& file, const PngHeader& header)
 
 // The preview of a run that reached the output stage: a PNG the tool's reader reads whole, twice
 // the sheet's width and height, of IHDR, a PLTE of at most 256 entries, IDAT chunks and IEND.
-std::string checkPreviewFile(const memory::World& world, std::uint32_t options,
-                             std::string_view picture, bool unknownSize) {
+std::string checkPreviewFile(const memory::World& world, const SheetSize& size) {
     if (world.files.count(previewName) == 0) return "no preview";
     const std::string& file = world.files.at(previewName);
     memory::World reading;
@@ -736,7 +733,7 @@ std::string checkPreviewFile(const memory::World& world, std::uint32_t options,
         return loadPng(id, image, pixels, palette);
     });
     if (read != ReadFailure::none) return "the preview is no PNG the reader takes";
-    const auto [width, height] = sheetSizeOf(options, picture, unknownSize);
+    const auto [width, height] = size;
     if (std::int64_t{image.header.width} != 2 * width ||
         std::int64_t{image.header.height} != 2 * height) {
         return "the preview is not twice the sheet's size";
@@ -951,10 +948,8 @@ std::string checkSpriteWarnings(const Warnings& warnings, const PixelBuffer& pix
                                      : "the illegal colour's place is not the first such pixel";
 }
 
-}  // namespace
-
-memory::World worldOf(std::string_view bytes) {
-    const std::uint32_t options = optionsOf(bytes);
+// The world of a run with `options` on `picture`, a sheet of `size` as its reader takes it.
+memory::World worldFor(std::uint32_t options, const std::string& picture, const SheetSize& size) {
     memory::World world;
     world.arguments = {"-s", sheetNameOf(options), "-d", sourceName};
     if (options & verboseBit) world.arguments.push_back("-v");
@@ -974,10 +969,9 @@ memory::World worldOf(std::string_view bytes) {
     if (options & spritePad2Bit) world.arguments.push_back("-spd2");
     if (options & labelBit) {
         world.arguments.push_back("-l");
-        world.arguments.push_back(labelNameOf(pictureOf(bytes)));
+        world.arguments.push_back(labelNameOf(picture));
     }
-    if (previewed(options, pictureOf(bytes),
-                  (options & unknownSizeBit) != 0 && !(options & pngNameBit))) {
+    if (previewed(options, size)) {
         world.arguments.push_back("-preview");
         world.arguments.push_back(previewName);
     }
@@ -1007,13 +1001,21 @@ memory::World worldOf(std::string_view bytes) {
         world.arguments.push_back("-p");
         world.input.assign(1, '\n');
     }
-    world.unknownSizes = (options & unknownSizeBit) != 0 && !(options & pngNameBit);
+    world.unknownSizes = unknownSizeOf(options);
     if (options & threeCoresBit) world.cores = 3;
     if (options & sourceUncreatableBit) world.uncreatable.insert(sourceName);
     if (options & rawUncreatableBit) world.uncreatable.insert(rawName);
     if (options & spritePadUncreatableBit) world.uncreatable.insert(spritePadName);
-    world.files[sheetNameOf(options)] = pictureOf(bytes);
+    world.files[sheetNameOf(options)] = picture;
     return world;
+}
+
+}  // namespace
+
+memory::World worldOf(std::string_view bytes) {
+    const std::uint32_t options = optionsOf(bytes);
+    const std::string picture = pictureOf(bytes);
+    return worldFor(options, picture, readSheet(options, picture).size);
 }
 
 std::string addressTextOf(std::uint32_t code) {
@@ -1039,13 +1041,14 @@ std::string inputOf(std::uint32_t options, std::string_view picture) {
 std::string checkInput(std::string_view bytes) {
     const std::uint32_t options = optionsOf(bytes);
     const std::string picture = pictureOf(bytes);
-    memory::World world = worldOf(bytes);
+    // The reader once more, on its own: what it holds, checked, and for the warnings' plain rules.
+    const HeldSheet sheet = readSheet(options, picture);
+    const std::string& storedBroken = sheet.broken;
+    const PixelBuffer& held = sheet.pixels;
+    memory::World world = worldFor(options, picture, sheet.size);
     memory::runInMemory(world, [] { return runProgram(platform::arguments()); });
     const Warnings warnings = readWarnings(world.errors);
     if (!warnings.broken.empty()) return warnings.broken;
-    // The reader once more, on its own: what it holds, checked, and for the warnings' plain rules.
-    PixelBuffer held;
-    const std::string storedBroken = checkStoredPixels(options, picture, world.unknownSizes, held);
 
     // A label name that is not one ends the run before the picture is read, with one line that
     // holds the name as it was given (whatever characters it has, line ends too).
@@ -1309,9 +1312,7 @@ std::string checkInput(std::string_view bytes) {
     // The preview is written on every end once the outputs were created, the limit included.
     if (!preview) {
         if (world.files.count(previewName) != 0) return "a preview without -preview";
-    } else if (const std::string broken =
-                   checkPreviewFile(world, options, picture, world.unknownSizes);
-               !broken.empty()) {
+    } else if (const std::string broken = checkPreviewFile(world, sheet.size); !broken.empty()) {
         return broken;
     }
     return storedBroken;

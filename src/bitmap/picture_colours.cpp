@@ -8,7 +8,6 @@ namespace mevrolxx {
 
 namespace {
 
-constexpr std::size_t seenWords = (std::size_t{1} << 24) / 64;
 constexpr std::uint32_t noKey = 0xFFFFFFFF;
 // A pixel's key: its RGB value and, above it, how transparent it is. Every transparent pixel
 // has the same key, whatever RGB value it carries.
@@ -16,7 +15,7 @@ constexpr std::uint32_t transparentKey = std::uint32_t{1} << 24;
 constexpr std::uint32_t partialBit = std::uint32_t{2} << 24;
 
 void see(PictureColours& colours, std::uint32_t rgb) {
-    colours.seen[rgb >> 6] |= std::uint64_t{1} << (rgb & 63);
+    colours.seen.insert(rgb);
 }
 
 std::uint32_t keyOf(const std::uint8_t* pixel, int channels) {
@@ -34,7 +33,7 @@ std::uint32_t hashOf(std::uint32_t key) {
 
 ColourSlots::ColourSlots(PictureColours& colours) : colours_(colours) {
     colours_.read = true;
-    colours_.seen.assign(seenWords, 0);
+    colours_.seen.clear();
     std::fill(std::begin(keys_), std::end(keys_), noKey);
     std::fill(std::begin(values_), std::end(values_), std::uint8_t{0});
     colours_.slots[frameSlot] = {0xFF, 0x00, 0xFF, SlotColour::Alpha::opaque};
@@ -107,7 +106,7 @@ void ColourSlots::seeRow(const std::uint8_t* row, std::size_t width, int channel
 
 IndexSlots::IndexSlots(const PicturePalette& palette, PictureColours& colours) : colours_(colours) {
     colours_.read = true;
-    colours_.seen.assign(seenWords, 0);
+    colours_.seen.clear();
     const auto rgbOf = [&](std::size_t index) {
         const PaletteEntry& entry = palette[index];
         if (!entry.present) return std::uint32_t{0};
@@ -149,6 +148,28 @@ void IndexSlots::finish() {
         see(colours_,
             std::uint32_t{colour.red} << 16 | std::uint32_t{colour.green} << 8 | colour.blue);
     }
+}
+
+void RgbSet::clear() {
+    pageOf_.clear();
+    words_.clear();
+}
+
+void RgbSet::insert(std::uint32_t rgb) {
+    if (pageOf_.empty()) pageOf_.assign(pageCount, 0);
+    std::uint16_t& place = pageOf_[rgb >> pageBits];
+    if (place == 0) {
+        words_.resize(words_.size() + pageWords);
+        place = static_cast<std::uint16_t>(words_.size() / pageWords);
+    }
+    const std::uint32_t bit = rgb & ((1u << pageBits) - 1);
+    words_[(place - 1u) * pageWords + bit / 64] |= std::uint64_t{1} << (bit % 64);
+}
+
+bool RgbSet::contains(std::uint32_t rgb) const {
+    if (pageOf_.empty() || pageOf_[rgb >> pageBits] == 0) return false;
+    const std::uint32_t bit = rgb & ((1u << pageBits) - 1);
+    return (words_[(pageOf_[rgb >> pageBits] - 1u) * pageWords + bit / 64] >> (bit % 64) & 1) != 0;
 }
 
 }  // namespace mevrolxx

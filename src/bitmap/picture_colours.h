@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -32,25 +33,67 @@ struct SlotColour {
 constexpr std::uint32_t frameRgb = 0xFF00FF;
 constexpr std::uint8_t frameSlot = 255;
 
+// A set of RGB values (r << 16 | g << 8 | b), a bit for each of the 2^24. The bits lie in pages
+// of 4096 values, each made when its first value comes in, so that a sheet of a few colours
+// touches a few pages of 512 bytes where one flat set of 2 MiB had to be cleared and walked on
+// every run: examples/colours-rgb.png's whole run takes 1.5 ms instead of 3.2 ms (medians of 400
+// interleaved runs), and the fuzzer, whose AddressSanitizer and coverage see every word, spent
+// three quarters of its time on the flat set.
+class RgbSet {
+public:
+    // Empties the set; it keeps its memory.
+    void clear();
+    // Adds `rgb`; throws std::bad_alloc when a new page cannot be had.
+    void insert(std::uint32_t rgb);
+    bool contains(std::uint32_t rgb) const;
+    // Calls `visit(rgb)` for every value of the set, in increasing order.
+    template <class Visit>
+    void forEach(Visit&& visit) const;
+
+private:
+    static constexpr unsigned pageBits = 12;
+    static constexpr std::size_t pageWords = (std::size_t{1} << pageBits) / 64;
+    static constexpr std::size_t pageCount = std::size_t{1} << (24 - pageBits);
+
+    // By page (rgb >> pageBits): 1 + the page's place in words_, 0 for a page not made; empty
+    // while the set is.
+    std::vector<std::uint16_t> pageOf_;
+    std::vector<std::uint64_t> words_;  // the pages made, pageWords each, in the order made
+};
+
+template <class Visit>
+void RgbSet::forEach(Visit&& visit) const {
+    for (std::size_t page = 0; page < pageOf_.size(); ++page) {
+        if (pageOf_[page] == 0) continue;
+        const std::uint64_t* words = words_.data() + (pageOf_[page] - 1u) * pageWords;
+        for (std::size_t word = 0; word < pageWords; ++word) {
+            for (std::uint64_t bits = words[word]; bits != 0; bits &= bits - 1) {
+                visit(static_cast<std::uint32_t>(page << pageBits | word * 64 |
+                                                 static_cast<std::size_t>(std::countr_zero(bits))));
+            }
+        }
+    }
+}
+
 // The colours of a sheet as its reader found them.
 struct PictureColours {
     bool read = false;  // the pixels are slots; false for a sheet of pens
     std::array<SlotColour, 256> slots{};
-    // Every opaque colour anywhere on the sheet, held or not, the frame colour aside: bit
-    // (r << 16 | g << 8 | b) of this set of 2^24 bits. The palette is chosen by these.
-    std::vector<std::uint64_t> seen;
+    // Every opaque colour anywhere on the sheet, held or not, the frame colour aside. The palette
+    // is chosen by these.
+    RgbSet seen;
 };
 
 // The colour with RGB value `rgb` (r << 16 | g << 8 | b) is in the seen set.
 inline bool wasSeen(const PictureColours& colours, std::uint32_t rgb) {
-    return (colours.seen[rgb >> 6] >> (rgb & 63) & 1) != 0;
+    return colours.seen.contains(rgb);
 }
 
 // Turns the RGB or RGBA pixels of a sheet into slots as the rows come in.
 class ColourSlots {
 public:
-    // Starts `colours` as a sheet read as colours, with no colour seen yet. Never fails but for
-    // memory (2 MiB for the seen set), which throws like any vector.
+    // Starts `colours` as a sheet read as colours, with no colour seen yet. Never fails; taking
+    // and seeing rows throws std::bad_alloc when the seen set cannot grow.
     explicit ColourSlots(PictureColours& colours);
 
     // Whether the row of `width` pixels of `channels` bytes (3: RGB, 4: RGBA) holds a frame pixel.
@@ -87,7 +130,8 @@ public:
     std::uint8_t slotOf(std::uint8_t index) const { return slotOf_[index]; }
     void noteUsed(std::uint8_t slot) { used_[slot] = true; }
 
-    // Once every pixel has been remapped: the colours that occur go into the seen set.
+    // Once every pixel has been remapped: the colours that occur go into the seen set. Throws
+    // std::bad_alloc when that cannot grow.
     void finish();
 
 private:

@@ -80,6 +80,7 @@ private:
     // By the sprite's own colour, its packing (0 hires, 1 multicolour) and a byte value: the
     // colours of the byte's 8 pixels. Copied eight at a time instead of a pen worked out per
     // pixel (W1p 30 pairs on one core: -12 %); the pixel goldens were drawn by the per-pixel rule.
+    // Only the kept sprites' own colours and packings are filled in.
     std::uint8_t byteColours_[16][2][256][8] = {};
     std::uint8_t hiresFrame_ = 0;
     std::uint8_t multicolourFrame_ = 0;
@@ -347,18 +348,23 @@ void PreviewPainter::buildPalette(const PicturePalette& entries, const SpritePad
     }
 }
 
-// The eight pixels of each byte value as the C64 shows them, for each own colour: hires the own
-// colour per set bit, the leftmost from bit 7; multicolour a pen per bit pair, each pair two
-// pixels wide, pair 10 the own colour.
+// The eight pixels of each byte value as the C64 shows them, for the own colour and packing of
+// each kept sprite (the tables of the others are never read): hires the own colour per set bit,
+// the leftmost from bit 7; multicolour a pen per bit pair, each pair two pixels wide, pair 10 the
+// own colour. All 32 tables took 60 % of a small preview's time in the fuzz build.
 void PreviewPainter::buildByteColours() {
-    for (std::size_t own = 0; own < 16; ++own) {
+    bool built[16][2] = {};
+    for (const KeptSprite& sprite : *sprites_) {
+        const std::size_t own = sprite.ownColour & 0x0F;
+        const std::size_t packing = sprite.multicolour ? 1 : 0;
+        if (built[own][packing]) continue;
+        built[own][packing] = true;
         const std::uint8_t pens[4] = {pens_[0], pens_[1], ownPens_[own], pens_[3]};
         for (std::size_t v = 0; v < 256; ++v) {
             for (int c = 0; c < 8; ++c) {
-                byteColours_[own][0][v][static_cast<std::size_t>(c)] =
-                    (v >> (7 - c) & 1) != 0 ? ownPens_[own] : pens_[0];
-                byteColours_[own][1][v][static_cast<std::size_t>(c)] =
-                    pens[v >> (6 - c / 2 * 2) & 3];
+                byteColours_[own][packing][v][static_cast<std::size_t>(c)] =
+                    packing == 0 ? ((v >> (7 - c) & 1) != 0 ? ownPens_[own] : pens_[0])
+                                 : pens[v >> (6 - c / 2 * 2) & 3];
             }
         }
     }

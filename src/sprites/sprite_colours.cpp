@@ -181,19 +181,13 @@ void numberSlots(const PictureColours& colours, ColourDecision& decision) {
 
 const C64Palette& choosePalette(const PictureColours& colours) {
     std::array<std::uint64_t, c64Palettes.size()> totals{};
-    for (std::size_t word = 0; word < colours.seen.size(); ++word) {
-        for (std::uint64_t bits = colours.seen[word]; bits != 0; bits &= bits - 1) {
-            const auto rgb = static_cast<std::uint32_t>(
-                word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
-            const C64Rgb colour = {static_cast<std::uint8_t>(rgb >> 16),
-                                   static_cast<std::uint8_t>(rgb >> 8),
-                                   static_cast<std::uint8_t>(rgb)};
-            for (std::size_t p = 0; p < c64Palettes.size(); ++p) {
-                totals[p] +=
-                    distanceInSixteenths(nearestEntry(c64Palettes[p], colour).squaredDistance);
-            }
+    colours.seen.forEach([&](std::uint32_t rgb) {
+        const C64Rgb colour = {static_cast<std::uint8_t>(rgb >> 16),
+                               static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb)};
+        for (std::size_t p = 0; p < c64Palettes.size(); ++p) {
+            totals[p] += distanceInSixteenths(nearestEntry(c64Palettes[p], colour).squaredDistance);
         }
-    }
+    });
     std::size_t best = 0;
     for (std::size_t p = 1; p < c64Palettes.size(); ++p) {
         if (totals[p] < totals[best]) best = p;

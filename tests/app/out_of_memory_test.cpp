@@ -8,6 +8,7 @@
 
 #include "bmp_builder.h"
 #include "png_builder.h"
+#include "support/colour_sheets.h"
 #include "support/counted_new.h"
 #include "support/runs.h"
 #include "support/sheets.h"
@@ -38,6 +39,13 @@ TEST(OutOfMemory, EveryAllocationOfARunFailedInTurn) {
     giveC64Colours(picture);
     const std::string bmp = sheets::encodeBmp(picture);
     const std::string png = sheets::encodePng(picture);
+    // A sheet in C64 colours, one sprite at the top and rows out of its reach below: the set of
+    // the sheet's colours grows while the rows are read.
+    sheets::Picture inColours = c64Picture(300, 120, 6);
+    sheets::drawFramedSprite(inColours, 0, 0, std::vector<std::string>(21, std::string(24, 'D')));
+    for (std::int32_t x = 0; x < 300; ++x) {
+        sheets::setPixel(inColours, x, 100, static_cast<std::uint8_t>(x % 16));
+    }
     struct Job {
         const char* name;
         std::vector<std::string> arguments;
@@ -56,6 +64,14 @@ TEST(OutOfMemory, EveryAllocationOfARunFailedInTurn) {
          {{"sheet.png", png}},
          false},
         {"a BMP from a pipe", {"-s", "sheet.bmp", "-d", "out.asm"}, {{"sheet.bmp", bmp}}, true},
+        {"an RGB PNG sheet in colours",
+         {"-s", "sheet.png", "-d", "out.asm", "-f", "out.spd"},
+         {{"sheet.png", rgbPng(inColours)}},
+         false},
+        {"an indexed BMP sheet read as colours",
+         {"-s", "sheet.bmp", "-d", "out.asm", "-colours"},
+         {{"sheet.bmp", sheets::encodeBmp(inColours)}},
+         false},
         {"the help", {"-x", "-p"}, {}, false},
     };
     for (const Job& job : jobs) {

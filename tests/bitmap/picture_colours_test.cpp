@@ -4,6 +4,8 @@
 #include "bitmap/picture_colours.h"
 
 #include <functional>
+#include <set>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -193,5 +195,41 @@ TEST(PictureColours, SeenSetAndTheLimit) {
     EXPECT_EQ(read.result, ReadFailure::tooManyColours);
 }
 
+// The paged set holds what a plain set of the values holds: values at the edges of its pages,
+// scattered ones and repeats, in increasing order; emptied, it holds nothing and fills again.
+TEST(PictureColours, RgbSetAgreesWithAPlainSet) {
+    std::vector<std::uint32_t> values = {0,      1,        63,       64,       4095,     4096,
+                                         4097,   8191,     0x00FFFF, 0x010000, 0x7FF000, 0xFF00FE,
+                                         0xFF00, 0xFFF000, 0xFFFFFE, 0xFFFFFF, 4096,     0};
+    std::uint32_t state = 12345;
+    for (int k = 0; k < 3000; ++k) {
+        state = state * 1103515245u + 12345u;
+        values.push_back(state >> 8);
+    }
+    RgbSet set;
+    for (const char* round : {"new", "emptied and filled again"}) {
+        SCOPED_TRACE(round);
+        std::set<std::uint32_t> plain;
+        for (const std::uint32_t value : values) {
+            set.insert(value);
+            plain.insert(value);
+        }
+        std::vector<std::uint32_t> visited;
+        set.forEach([&](std::uint32_t rgb) { visited.push_back(rgb); });
+        EXPECT_EQ(visited, std::vector<std::uint32_t>(plain.begin(), plain.end()));
+        for (const std::uint32_t value : values) {
+            for (const std::uint32_t near : {value - 1, value, value + 1}) {
+                if (near < std::uint32_t{1} << 24) {
+                    EXPECT_EQ(set.contains(near), plain.count(near) == 1) << near;
+                }
+            }
+        }
+        set.clear();
+        visited.clear();
+        set.forEach([&](std::uint32_t rgb) { visited.push_back(rgb); });
+        EXPECT_TRUE(visited.empty());
+        EXPECT_FALSE(set.contains(0) || set.contains(4096) || set.contains(0xFFFFFF));
+    }
+}
 }  // namespace
 }  // namespace mevrolxx::testing
