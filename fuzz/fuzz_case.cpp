@@ -134,13 +134,13 @@ struct HeldSheet {
     std::string broken;
 };
 
-// The console as lines; false when a line does not end in CR LF.
-bool splitLines(const std::string& text, std::vector<std::string>& lines) {
+// The console as lines, views into `text`; false when a line does not end in CR LF.
+bool splitLines(const std::string& text, std::vector<std::string_view>& lines) {
     std::size_t start = 0;
     while (start < text.size()) {
         const std::size_t end = text.find("\r\n", start);
         if (end == std::string::npos) return false;
-        const std::string line = text.substr(start, end - start);
+        const std::string_view line = std::string_view(text).substr(start, end - start);
         if (line.find('\r') != std::string::npos || line.find('\n') != std::string::npos) {
             return false;
         }
@@ -159,7 +159,7 @@ std::size_t countOf(const std::string& text, std::string_view piece) {
     return count;
 }
 
-bool startsWith(const std::string& text, std::string_view prefix) {
+bool startsWith(std::string_view text, std::string_view prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
@@ -342,7 +342,7 @@ std::vector<std::pair<std::string, bool>> requestedOutputs(std::uint32_t options
 // "go on" when the run did not end on an output that cannot be created; else an empty text when
 // that end is right, or what is wrong with it.
 std::string checkCreationEnd(const memory::World& world, std::uint32_t options, bool preview,
-                             const std::vector<std::string>& lines) {
+                             const std::vector<std::string_view>& lines) {
     const auto outputs = requestedOutputs(options, preview);
     const auto first = std::find_if(outputs.begin(), outputs.end(),
                                     [](const auto& output) { return output.second; });
@@ -361,9 +361,9 @@ std::string checkCreationEnd(const memory::World& world, std::uint32_t options, 
 }
 
 // The byte written at `at` in `line` in the dialect's number form, or -1 when there is none.
-int readNumber(const std::string& line, std::size_t at, const DialectText& dialect, bool hex) {
+int readNumber(std::string_view line, std::size_t at, const DialectText& dialect, bool hex) {
     if (at + 3 > line.size()) return -1;
-    const std::string text = line.substr(at, 3);
+    const std::string_view text = line.substr(at, 3);
     int value = 0;
     bool digits = false;
     for (const char c : text) {
@@ -393,7 +393,7 @@ std::string checkSourceFile(const memory::World& world, std::uint32_t options, s
     const bool labels = (options & labelBit) != 0;
     const std::string name =
         labels ? labelNameOf(world.files.at(sheetNameOf(options))) : std::string();
-    std::vector<std::string> lines;
+    std::vector<std::string_view> lines;
     if (!splitLines(source, lines)) return "a source line does not end in CR LF";
     const std::size_t tableLines = (blocks + 15) / 16;
     const std::size_t expected =
@@ -421,11 +421,11 @@ std::string checkSourceFile(const memory::World& world, std::uint32_t options, s
             return "no label line after sprite comment line " + std::to_string(n);
         }
         for (int r = 0; r < 21; ++r, ++at) {
-            const std::string& line = lines[at];
+            const std::string_view line = lines[at];
             if (!startsWith(line, dialect.directive)) return "a data line without its directive";
             for (std::size_t b = 0; b < 3; ++b) {
                 if (readNumber(line, dialect.directive.size() + 5 * b, dialect, hex) < 0) {
-                    return "a data line number not in the dialect's form: " + line;
+                    return "a data line number not in the dialect's form: " + std::string(line);
                 }
             }
         }
@@ -441,10 +441,11 @@ std::string checkSourceFile(const memory::World& world, std::uint32_t options, s
         if (n % 16 == 0 && !startsWith(lines[at], dialect.directive)) {
             return "a colour table line without its directive";
         }
-        const std::string& line = lines[at];
+        const std::string_view line = lines[at];
         const std::size_t field = dialect.directive.size() + 5 * (n % 16);
         const int value = readNumber(line, field, dialect, hex);
-        if (value < 0) return "a colour table number not in the dialect's form: " + line;
+        if (value < 0)
+            return "a colour table number not in the dialect's form: " + std::string(line);
         if ((value & 0x70) != 0 || ((value & 0x80) != 0) != multicolour[n]) {
             return "a colour table entry disagrees with its sprite's packing";
         }
@@ -465,7 +466,7 @@ std::string checkSourceFile(const memory::World& world, std::uint32_t options, s
     for (std::size_t k = 0; k < 3; ++k, ++at) {
         const std::string prefix = opener + colourNames[k];
         if (!startsWith(lines[at], prefix)) return "no constant line " + prefix;
-        const std::string value = lines[at].substr(prefix.size());
+        const std::string value(lines[at].substr(prefix.size()));
         const bool decimal =
             !value.empty() && value.size() <= 2 &&
             std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
@@ -482,10 +483,10 @@ std::string checkSourceFile(const memory::World& world, std::uint32_t options, s
 
 // The numbers of a line from `at` on, as the C file writes them (decimal, or hex as 0x00), each
 // followed by a comma; -1 where the form is broken.
-std::vector<int> cNumbers(const std::string& line, std::size_t at, std::size_t count, bool hex) {
+std::vector<int> cNumbers(std::string_view line, std::size_t at, std::size_t count, bool hex) {
     std::vector<int> numbers;
     for (std::size_t k = 0; k < count; ++k, at += 6) {
-        const std::string field = line.substr(at, 5);
+        const std::string field(line.substr(at, 5));
         int value = -1;
         if (hex && field.size() == 5 && field.compare(0, 2, "0x") == 0 && field[4] == ',') {
             value = static_cast<int>(std::strtol(field.substr(2, 2).c_str(), nullptr, 16));
@@ -515,7 +516,7 @@ std::string checkCFile(const memory::World& world, std::uint32_t options, std::s
                        bool complete) {
     const std::string& file = world.files.at(cName);
     if (blocks == 0) return file.empty() ? "" : "a C file without a sprite is not empty";
-    std::vector<std::string> lines;
+    std::vector<std::string_view> lines;
     if (!splitLines(file, lines)) return "a C line does not end in CR LF";
     const bool hex = (options & hexBit) != 0;
     const std::string name = (options & labelBit) != 0
@@ -537,16 +538,16 @@ std::string checkCFile(const memory::World& world, std::uint32_t options, std::s
             return "no comment line for C sprite " + std::to_string(n);
         }
         for (std::size_t r = 0; r < 22; ++r) {
-            const std::string& line = lines[first + 1 + r];
+            const std::string_view line = lines[first + 1 + r];
             const std::vector<int> numbers = cNumbers(line, 4, r < 21 ? 3 : 1, hex);
             for (const int value : numbers) {
-                if (value < 0) return "a C number not in its form: " + line;
+                if (value < 0) return "a C number not in its form: " + std::string(line);
                 bytes += static_cast<char>(value);
             }
             const std::size_t picture = line.find("  /* ");
             if (picture == std::string::npos || !startsWith(line.substr(line.size() - 3), " */") ||
                 (r < 21 && !isRowPicture(std::string_view(line).substr(picture + 5, 24)))) {
-                return "a C row without its picture: " + line;
+                return "a C row without its picture: " + std::string(line);
             }
         }
     }
@@ -570,14 +571,15 @@ std::string checkBasicListing(const memory::World& world, std::size_t blocks,
                               std::int64_t address) {
     const std::string& file = world.files.at(basicName);
     if (blocks == 0) return file.empty() ? "" : "a BASIC listing without a sprite is not empty";
-    std::vector<std::string> lines;
+    std::vector<std::string_view> lines;
     if (!splitLines(file, lines)) return "a BASIC line does not end in CR LF";
     std::string bytes;
     bool loader = false;
     for (std::size_t k = 0; k < lines.size(); ++k) {
-        const std::string& line = lines[k];
+        const std::string_view line = lines[k];
         const std::string number = std::to_string(10 * (k + 1)) + " ";
-        if (!startsWith(line, number)) return "a BASIC line number out of step: " + line;
+        if (!startsWith(line, number))
+            return "a BASIC line number out of step: " + std::string(line);
         if (line.size() > 79) return "a BASIC line longer than 79 characters";
         if (std::any_of(line.begin(), line.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
             return "a BASIC line not in capitals";
@@ -585,13 +587,13 @@ std::string checkBasicListing(const memory::World& world, std::size_t blocks,
         loader = loader || line == number + "FOR I=0 TO " + std::to_string(64 * blocks - 1);
         if (line.compare(number.size(), 5, "DATA ") != 0) continue;
         std::string field;
-        std::istringstream fields(line.substr(number.size() + 5));
+        std::istringstream fields(std::string(line.substr(number.size() + 5)));
         while (std::getline(fields, field, ',')) {
             if (field.empty() || field.size() > 3 || (field.size() > 1 && field[0] == '0') ||
                 !std::all_of(field.begin(), field.end(),
                              [](char c) { return c >= '0' && c <= '9'; }) ||
                 std::stoi(field) > 255) {
-                return "a DATA number not in decimal: " + line;
+                return "a DATA number not in decimal: " + std::string(line);
             }
             bytes += static_cast<char>(std::stoi(field));
         }
@@ -873,29 +875,42 @@ constexpr std::int64_t largestReckonedSheet = std::int64_t{1} << 22;
 
 // The frame warning, by the plain rule: every held pixel of the frame colour outside the box of
 // each sprite found (the 23 rows of 26 linear positions from its frame's corner) counts; the
-// warning names their number and the first.
+// warning names their number and the first. The frame pixels are listed in order and each box
+// row marks those it covers, instead of a mark for every pixel of the sheet: a bitmap of the
+// whole sheet, fresh memory on every input, took 6 % of the fuzzer's time.
 std::string checkStrayWarning(const Warnings& warnings, const PixelBuffer& pixels,
                               const std::vector<std::pair<std::int64_t, std::int64_t>>& origins) {
     const std::int64_t area = std::int64_t{std::max(pixels.width, 0)} * std::max(pixels.height, 0);
     if (area > largestReckonedSheet) return "";
-    std::vector<bool> boxed(static_cast<std::size_t>(area));
+    std::size_t frameCount = 0;
+    for (const PixelRun& run : pixels.runs) {
+        frameCount += static_cast<std::size_t>(std::count(run.bytes, run.bytes + run.length, 255));
+    }
+    std::vector<std::int64_t> framePixels;
+    framePixels.reserve(frameCount);
+    for (const PixelRun& run : pixels.runs) {
+        for (std::size_t k = 0; k < run.length; ++k) {
+            if (run.bytes[k] == 255)
+                framePixels.push_back(run.start + static_cast<std::int64_t>(k));
+        }
+    }
+    std::sort(framePixels.begin(), framePixels.end());
+    std::vector<bool> boxed(framePixels.size());
     for (const auto& [x, y] : origins) {
         const std::int64_t corner = (y - 1) * pixels.width + x - 1;
         for (std::int64_t r = 0; r < 23; ++r) {
-            for (std::int64_t c = 0; c < 26; ++c) {
-                const std::int64_t p = corner + r * pixels.width + c;
-                if (p >= 0 && p < area) boxed[static_cast<std::size_t>(p)] = true;
+            const std::int64_t start = corner + r * pixels.width;
+            auto at = std::lower_bound(framePixels.begin(), framePixels.end(), start);
+            for (; at != framePixels.end() && *at < start + 26; ++at) {
+                boxed[static_cast<std::size_t>(at - framePixels.begin())] = true;
             }
         }
     }
     std::uint64_t count = 0;
     std::int64_t first = 0;
-    for (const PixelRun& run : pixels.runs) {
-        for (std::size_t k = 0; k < run.length; ++k) {
-            const std::int64_t p = run.start + static_cast<std::int64_t>(k);
-            if (run.bytes[k] != 255 || boxed[static_cast<std::size_t>(p)]) continue;
-            if (count++ == 0) first = p;
-        }
+    for (std::size_t k = 0; k < framePixels.size(); ++k) {
+        if (boxed[k]) continue;
+        if (count++ == 0) first = framePixels[k];
     }
     if (count == 0) return warnings.stray.empty() ? "" : "a frame warning without a stray pixel";
     const std::vector<std::uint64_t> expected = {count,
@@ -951,7 +966,8 @@ std::string checkSpriteWarnings(const Warnings& warnings, const PixelBuffer& pix
 // The world of a run with `options` on `picture`, a sheet of `size` as its reader takes it.
 memory::World worldFor(std::uint32_t options, const std::string& picture, const SheetSize& size) {
     memory::World world;
-    world.arguments = {"-s", sheetNameOf(options), "-d", sourceName};
+    world.arguments.reserve(48);  // room for every word below, grown once instead of step by step
+    world.arguments.insert(world.arguments.end(), {"-s", sheetNameOf(options), "-d", sourceName});
     if (options & verboseBit) world.arguments.push_back("-v");
     if (options & hexBit) world.arguments.push_back("-hex");
     if (options & acmeBit) world.arguments.push_back("-acme");
@@ -1086,7 +1102,7 @@ std::string checkInput(std::string_view bytes) {
         if (!world.errors.empty()) return "a warning before the picture was read";
         return storedBroken;
     }
-    std::vector<std::string> lines;
+    std::vector<std::string_view> lines;
     if (!splitLines(world.console, lines)) return "a console line does not end in CR LF";
     if (lines.empty() || !startsWith(lines.front(), "mevrolxx V0.3.61")) return "no banner";
     lines.erase(lines.begin());
@@ -1129,7 +1145,7 @@ std::string checkInput(std::string_view bytes) {
         }
     }
     if (world.inputConsumed != ((options & pauseBit) ? 1u : 0u)) return "input read wrongly";
-    const bool errorPrinted = std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+    const bool errorPrinted = std::any_of(lines.begin(), lines.end(), [](std::string_view line) {
         return startsWith(line, "Error:") || startsWith(line, "ERROR:");
     });
     if (world.exitStatus != (errorPrinted ? 1 : 0)) {
@@ -1231,11 +1247,11 @@ std::string checkInput(std::string_view bytes) {
             console::progressLine(static_cast<std::ptrdiff_t>(sprites), {}, 0).view());
         const std::string progress = line.substr(0, line.find(" at ") + 4);
         if (at >= lines.size() || !startsWith(lines[at], progress)) {
-            return "unexpected console line: " + (at < lines.size() ? lines[at] : "");
+            return "unexpected console line: " + std::string(at < lines.size() ? lines[at] : "");
         }
         std::vector<std::uint64_t> place;
         if (!matches(lines[at], " >> processing sprite: # at position #, # | offset: #", place)) {
-            return "a progress line of another form: " + lines[at];
+            return "a progress line of another form: " + std::string(lines[at]);
         }
         origins.emplace_back(static_cast<std::int64_t>(place[1]),
                              static_cast<std::int64_t>(place[2]));
@@ -1248,10 +1264,9 @@ std::string checkInput(std::string_view bytes) {
         bool illegalRow = false;
         while (at < lines.size() && rows < 21 && lines[at] != "") {
             if (illegalRow) return "a row line after a row with an illegal colour";
-            const std::string& row = lines[at];
-            if (!isRowPicture(std::string_view(row).substr(0, 24)) ||
-                row.compare(24, 3, " - ") != 0) {
-                return "malformed row line: " + row;
+            const std::string_view row = lines[at];
+            if (!isRowPicture(row.substr(0, 24)) || row.compare(24, 3, " - ") != 0) {
+                return "malformed row line: " + std::string(row);
             }
             illegalRow = row.find('?') < 24;
             ++rows;
