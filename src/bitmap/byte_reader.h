@@ -12,8 +12,15 @@
 
 namespace mevrolxx {
 
+#ifndef MEVROLXX_FUZZ_BUILD
 // Small enough that the block, the row ring and the rows being scanned stay in the L2 cache.
 constexpr std::size_t readBlock = 64 * 1024;
+#else
+// The fuzz build's inputs are at most 8 KiB, and AddressSanitizer hands out every block as fresh
+// memory: a 64 KiB block per read of the sheet (two a fuzz input) cost 2 % of the fuzzer's time
+// in its freeing alone. Small blocks also make the fuzzer reach the refills.
+constexpr std::size_t readBlock = 4 * 1024;
+#endif
 
 // Buffered front-to-back reading of the source file, or of bytes already in memory.
 class ByteReader {

@@ -23,7 +23,13 @@ namespace mevrolxx {
 namespace {
 
 // Inflated image data comes out in blocks of this size; the first row's buffer starts at it.
+#ifndef MEVROLXX_FUZZ_BUILD
 constexpr std::size_t blockSize = 64 * 1024;
+#else
+// The fuzz build's images are small and AddressSanitizer hands out each block as fresh memory;
+// small blocks also make the fuzzer reach rows that span two of them.
+constexpr std::size_t blockSize = 4 * 1024;
+#endif
 constexpr std::uint32_t largestChunk = 0x7FFFFFFF;    // longer chunks do not exist in PNG
 constexpr std::uint64_t largestPicture = 0x7FFFFFFF;  // pixels: positions stay signed 32-bit
 

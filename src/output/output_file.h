@@ -17,8 +17,10 @@ namespace mevrolxx {
 constexpr std::size_t outputBufferSize = 1024 * 1024;
 #else
 // The fuzz build's AddressSanitizer maps and poisons every allocation above 128 KiB afresh: four
-// 1 MiB buffers per run took a quarter of a fuzz run's time, and its outputs are small.
-constexpr std::size_t outputBufferSize = 64 * 1024;
+// 1 MiB buffers per run took a quarter of a fuzz run's time, and its outputs are small. Below
+// that it still hands out each buffer as fresh memory, so they are smaller still, which also
+// makes the fuzzer reach the writes of full buffers.
+constexpr std::size_t outputBufferSize = 4 * 1024;
 #endif
 
 // Bytes past the end of a piece from reserve that its writer may fill with anything: the
