@@ -55,14 +55,19 @@ private:
     static constexpr std::size_t pageWords = (std::size_t{1} << pageBits) / 64;
     static constexpr std::size_t pageCount = std::size_t{1} << (24 - pageBits);
 
-    // By page (rgb >> pageBits): 1 + the page's place in words_, 0 for a page not made; empty
-    // while the set is.
-    std::vector<std::uint16_t> pageOf_;
+    // Pages of room that the first page brings: most sheets have a few dozen colours, and each
+    // growth of words_ is an allocation and a copy.
+    static constexpr std::size_t firstPages = 16;
+
+    // By page (rgb >> pageBits): 1 + the page's place in words_, 0 for a page not made. Held in
+    // the set itself, so that a set costs no allocation until its first page.
+    std::array<std::uint16_t, pageCount> pageOf_{};
     std::vector<std::uint64_t> words_;  // the pages made, pageWords each, in the order made
 };
 
 template <class Visit>
 void RgbSet::forEach(Visit&& visit) const {
+    if (words_.empty()) return;
     for (std::size_t page = 0; page < pageOf_.size(); ++page) {
         if (pageOf_[page] == 0) continue;
         const std::uint64_t* words = words_.data() + (pageOf_[page] - 1u) * pageWords;
