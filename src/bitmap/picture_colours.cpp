@@ -151,23 +151,29 @@ void IndexSlots::finish() {
 }
 
 void RgbSet::clear() {
-    pageOf_.fill(0);
+    pageOf_.clear();
+    made_.clear();
     words_.clear();
 }
 
 void RgbSet::insert(std::uint32_t rgb) {
+    if (pageOf_.empty()) pageOf_.assign(pageCount, 0);
     std::uint16_t& place = pageOf_[rgb >> pageBits];
     if (place == 0) {
-        if (words_.capacity() == 0) words_.reserve(firstPages * pageWords);
+        if (words_.capacity() == 0) {
+            made_.reserve(firstPages);
+            words_.reserve(firstPages * pageWords);
+        }
         words_.resize(words_.size() + pageWords);
-        place = static_cast<std::uint16_t>(words_.size() / pageWords);
+        made_.push_back(static_cast<std::uint16_t>(rgb >> pageBits));
+        place = static_cast<std::uint16_t>(made_.size());
     }
     const std::uint32_t bit = rgb & ((1u << pageBits) - 1);
     words_[(place - 1u) * pageWords + bit / 64] |= std::uint64_t{1} << (bit % 64);
 }
 
 bool RgbSet::contains(std::uint32_t rgb) const {
-    if (pageOf_[rgb >> pageBits] == 0) return false;
+    if (pageOf_.empty() || pageOf_[rgb >> pageBits] == 0) return false;
     const std::uint32_t bit = rgb & ((1u << pageBits) - 1);
     return (words_[(pageOf_[rgb >> pageBits] - 1u) * pageWords + bit / 64] >> (bit % 64) & 1) != 0;
 }

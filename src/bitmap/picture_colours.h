@@ -9,6 +9,7 @@
 // Which C64 colour each slot is gets decided after the frames are found (sprite_colours.h).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -34,11 +35,12 @@ constexpr std::uint32_t frameRgb = 0xFF00FF;
 constexpr std::uint8_t frameSlot = 255;
 
 // A set of RGB values (r << 16 | g << 8 | b), a bit for each of the 2^24. The bits lie in pages
-// of 4096 values, each made when its first value comes in, so that a sheet of a few colours
-// touches a few pages of 512 bytes where one flat set of 2 MiB had to be cleared and walked on
+// of 1024 values, each made when its first value comes in, so that a sheet of a few colours
+// touches a few pages of 128 bytes where one flat set of 2 MiB had to be cleared and walked on
 // every run: examples/colours-rgb.png's whole run takes 1.5 ms instead of 3.2 ms (medians of 400
 // interleaved runs), and the fuzzer, whose AddressSanitizer and coverage see every word, spent
-// three quarters of its time on the flat set.
+// three quarters of its time on the flat set. Pages of 1024 rather than 4096 values: the
+// fuzzer's sheets of noise bring thousands of scattered colours, a page each.
 class RgbSet {
 public:
     // Empties the set; it keeps its memory.
@@ -46,12 +48,13 @@ public:
     // Adds `rgb`; throws std::bad_alloc when a new page cannot be had.
     void insert(std::uint32_t rgb);
     bool contains(std::uint32_t rgb) const;
-    // Calls `visit(rgb)` for every value of the set, in increasing order.
+    // Calls `visit(rgb)` for every value of the set, in increasing order. Throws std::bad_alloc
+    // when the list of pages in order cannot be had.
     template <class Visit>
     void forEach(Visit&& visit) const;
 
 private:
-    static constexpr unsigned pageBits = 12;
+    static constexpr unsigned pageBits = 10;
     static constexpr std::size_t pageWords = (std::size_t{1} << pageBits) / 64;
     static constexpr std::size_t pageCount = std::size_t{1} << (24 - pageBits);
 
@@ -59,21 +62,23 @@ private:
     // growth of words_ is an allocation and a copy.
     static constexpr std::size_t firstPages = 16;
 
-    // By page (rgb >> pageBits): 1 + the page's place in words_, 0 for a page not made. Held in
-    // the set itself, so that a set costs no allocation until its first page.
-    std::array<std::uint16_t, pageCount> pageOf_{};
-    std::vector<std::uint64_t> words_;  // the pages made, pageWords each, in the order made
+    // By page (rgb >> pageBits): 1 + the page's place in words_, 0 for a page not made; empty
+    // while the set is.
+    std::vector<std::uint16_t> pageOf_;
+    std::vector<std::uint16_t> made_;   // the pages made, by number, in the order made
+    std::vector<std::uint64_t> words_;  // their bits, pageWords each, in the same order
 };
 
 template <class Visit>
 void RgbSet::forEach(Visit&& visit) const {
-    if (words_.empty()) return;
-    for (std::size_t page = 0; page < pageOf_.size(); ++page) {
-        if (pageOf_[page] == 0) continue;
+    // The pages in increasing order; walking the whole table instead cost more than the pages.
+    std::vector<std::uint16_t> pages = made_;
+    std::sort(pages.begin(), pages.end());
+    for (const std::uint16_t page : pages) {
         const std::uint64_t* words = words_.data() + (pageOf_[page] - 1u) * pageWords;
         for (std::size_t word = 0; word < pageWords; ++word) {
             for (std::uint64_t bits = words[word]; bits != 0; bits &= bits - 1) {
-                visit(static_cast<std::uint32_t>(page << pageBits | word * 64 |
+                visit(static_cast<std::uint32_t>(std::size_t{page} << pageBits | word * 64 |
                                                  static_cast<std::size_t>(std::countr_zero(bits))));
             }
         }

@@ -198,9 +198,10 @@ TEST(PictureColours, SeenSetAndTheLimit) {
 // The paged set holds what a plain set of the values holds: values at the edges of its pages,
 // scattered ones and repeats, in increasing order; emptied, it holds nothing and fills again.
 TEST(PictureColours, RgbSetAgreesWithAPlainSet) {
-    std::vector<std::uint32_t> values = {0,      1,        63,       64,       4095,     4096,
-                                         4097,   8191,     0x00FFFF, 0x010000, 0x7FF000, 0xFF00FE,
-                                         0xFF00, 0xFFF000, 0xFFFFFE, 0xFFFFFF, 4096,     0};
+    std::vector<std::uint32_t> values = {0,        1,        63,       64,     1023,     1024,
+                                         1025,     4095,     4096,     4097,   8191,     0x00FFFF,
+                                         0x010000, 0x7FF000, 0xFF00FE, 0xFF00, 0xFFF000, 0xFFFC00,
+                                         0xFFFFFE, 0xFFFFFF, 4096,     1024,   0};
     std::uint32_t state = 12345;
     for (int k = 0; k < 3000; ++k) {
         state = state * 1103515245u + 12345u;
