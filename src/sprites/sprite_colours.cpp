@@ -36,18 +36,22 @@ struct SpriteSurvey {
     ColourSet used = 0;
 };
 
-bool onEdge(int r, int c) {
-    return r == 0 || r == spriteHeight - 1 || c == 0 || c == spriteWidth - 1;
-}
-
 SpriteSurvey survey(const SpriteNumbers& numbers, std::array<std::int64_t, 18>& edgeCounts) {
     SpriteSurvey result;
-    for (int r = 0; r < spriteHeight; ++r) {
-        for (int c = 0; c < spriteWidth; ++c) {
-            const std::uint8_t number = numbers[static_cast<std::size_t>(r * spriteWidth + c)];
-            if (number < 16) result.used |= setOf(number);
-            if (onEdge(r, c)) ++edgeCounts[number];
-        }
+    for (const std::uint8_t number : numbers) {
+        if (number < 16) result.used |= setOf(number);
+    }
+    // The edges: the first and last rows whole, and the first and last columns between them.
+    const auto count = [&](int r, int c) {
+        ++edgeCounts[numbers[static_cast<std::size_t>(r * spriteWidth + c)]];
+    };
+    for (int c = 0; c < spriteWidth; ++c) {
+        count(0, c);
+        count(spriteHeight - 1, c);
+    }
+    for (int r = 1; r < spriteHeight - 1; ++r) {
+        count(r, 0);
+        count(r, spriteWidth - 1);
     }
     return result;
 }

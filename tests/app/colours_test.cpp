@@ -138,8 +138,8 @@ TEST(Colours, ExampleSheet) {
         expectGolden("preview-colours.txt", pictureText(decodePng(verbose.files.at("out.png"))));
 
         extra = form.flag;
-        for (const char* word : {"-acme", "-hex", "-l", "art", "-spd2", "-c", "out.c", "-basic",
-                                 "out.bas"}) {
+        for (const char* word :
+             {"-acme", "-hex", "-l", "art", "-spd2", "-c", "out.c", "-basic", "out.bas"}) {
             extra.push_back(word);
         }
         const memory::World labelled = convert(form.file, exampleFile(form.file), extra);
@@ -213,6 +213,11 @@ TEST(Colours, Decisions) {
     sheets::Picture tie = c64Picture(28, 25, 0);
     std::vector<std::string> halves(21, std::string(12, '2') + std::string(12, '7'));
     sheets::drawFramedSprite(tie, 1, 1, halves);
+    // The last column of the inside tips the edges to red (2): 45 red pixels there, 41 yellow.
+    sheets::Picture rightEdge = c64Picture(28, 25, 0);
+    std::vector<std::string> tipped(21, std::string(23, '7') + "2");
+    tipped.front() = tipped.back() = std::string(11, '7') + std::string(13, '2');
+    sheets::drawFramedSprite(rightEdge, 1, 1, tipped);
     sheets::Picture plain = threeSprites();
     sheets::drawFramedSprite(plain, 0, 1, filledArt('6'));
     std::vector<std::string> shared = boxArt('E', 0, 0, 11, 20);
@@ -243,6 +248,10 @@ TEST(Colours, Decisions) {
         {"a colour no C64 has, outside the sprites", convert("sheet.png", rgbPng(stray)),
          threeSpritesLine, "\x06\x0E\x01\x0D\x82\x85"},
         {"an even tie on the edges: the lower number", convert("sheet.png", rgbPng(tie)),
+         " >> colours: background 2, multicolour 1 0, multicolour 2 1" + rgb,
+         std::string("\x02\x00\x01\x07", 4)},
+        {"the edges are the first and last rows and columns",
+         convert("sheet.png", rgbPng(rightEdge)),
          " >> colours: background 2, multicolour 1 0, multicolour 2 1" + rgb,
          std::string("\x02\x00\x01\x07", 4)},
         {"no own colour: the background's", convert("sheet.png", rgbPng(plain)),
