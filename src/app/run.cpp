@@ -151,7 +151,7 @@ void printRowLines(const RunSettings& settings, const SpriteRecord& record,
         }
         end = console::putRowLine(end, record, r, settings.hexNumbers, encoding.multicolour);
     }
-    printLines(std::string_view(rows, static_cast<std::size_t>(end - rows)));
+    printLine(std::string_view(rows, static_cast<std::size_t>(end - rows)));
 }
 
 // Every output's last step, told how the run ended; the first output whose finish failed, or
@@ -451,10 +451,6 @@ int runProgram() {
         return 1;
     }
     return runProgram(arguments);
-}
-
-void printLines(std::string_view lines) {
-    platform::writeConsoleLine(lines);
 }
 
 int runProgram(const std::vector<std::string>& arguments) {

@@ -13,13 +13,9 @@
 
 namespace mevrolxx {
 
-// Writes one line plus CR LF to standard output, visible at once. Every console line goes here
-// or, with others, through printLines.
+// Writes one line plus CR LF to standard output, visible at once; every console line goes here.
+// `text` may hold several lines joined by CR LF, which go out together.
 void printLine(std::string_view text);
-
-// Writes several lines together, visible at once as printLine's: `lines` are joined by CR LF,
-// and the last one gets its CR LF here.
-void printLines(std::string_view lines);
 
 // One whole run of the tool on `arguments` (without the program's name), the platform's console
 // and its files. Returns the exit status; every console line has been written and every output

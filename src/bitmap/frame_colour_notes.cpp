@@ -14,15 +14,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "sprites/frame.h"
+
 namespace mevrolxx {
 
 namespace {
 
-constexpr std::size_t frameWidth = 26;
-
 // The first frame colour from column `from` on, or `count`.
 std::size_t nextFrameColour(const std::uint8_t* row, std::size_t from, std::size_t count) {
-    const void* hit = from < count ? std::memchr(row + from, 255, count - from) : nullptr;
+    const void* hit = from < count ? std::memchr(row + from, frameColour, count - from) : nullptr;
     return hit != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - row)
                           : count;
 }
@@ -42,7 +42,7 @@ void findFrameColourSpans(const std::uint8_t* row, std::size_t found, std::size_
                           std::vector<ColumnSpan>& spans) {
     std::size_t first = found < nearbyColumns ? 0 : found;
     for (;;) {
-        const std::size_t last = std::min(count, found + frameWidth) - 1;
+        const std::size_t last = std::min(count, found + std::size_t{frameWidth}) - 1;
         found = nextFrameColour(row, last + 1, count);
         if (found == count) {
             return addSpan(spans, first, count - 1 - last < nearbyColumns ? count - 1 : last);
@@ -54,7 +54,7 @@ void findFrameColourSpans(const std::uint8_t* row, std::size_t found, std::size_
 }
 
 bool FrameColourNotes::note(std::int64_t row, const std::uint8_t* bytes, std::size_t count) {
-    const void* hit = std::memchr(bytes, 255, count);
+    const void* hit = std::memchr(bytes, frameColour, count);
     if (hit == nullptr) return false;
     const auto found = static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - bytes);
     if (!continuesAbove(row, found, count)) noteSpans(row, bytes, found, count);
