@@ -65,22 +65,13 @@ std::vector<RunOutput> requestedOutputs(const RunSettings& settings) {
     return outputs;
 }
 
-// Whether `name` leads to the same regular file as an output created before `outputs[count]`.
+// Whether the file of `key` is that of an output created before `outputs[count]`.
 bool sharesAFileWithAnEarlier(const std::vector<RunOutput>& outputs, std::size_t count,
-                              const std::string& name) {
-    const platform::FileKey key = platform::fileKeyOf(name);
+                              const platform::FileKey& key) {
     for (std::size_t k = 0; k < count; ++k) {
         if (platform::sameRegularFile(key, platform::fileKeyOf(outputs[k].file.id))) return true;
     }
     return false;
-}
-
-// Whether `name` leads to the file that standard output or standard error writes into: the
-// console lines would land inside it.
-bool isTheConsoleFile(const std::string& name) {
-    const platform::FileKey key = platform::fileKeyOf(name);
-    return platform::sameRegularFile(key, platform::standardOutputKey()) ||
-           platform::sameRegularFile(key, platform::standardErrorKey());
 }
 
 // The checks of the output stage, each ending the run at the first that fails: the source
@@ -97,10 +88,17 @@ RunEnd createOutputs(const std::string& pictureName, std::vector<RunOutput>& out
             return fail(console::outputIsPicture(output.name));
         }
     }
+    // The files that standard output and standard error write into: the console lines would
+    // land inside an output that is one of them.
+    const platform::FileKey consoleFiles[] = {platform::standardOutputKey(),
+                                              platform::standardErrorKey()};
     for (std::size_t k = 0; k < outputs.size(); ++k) {
         RunOutput& output = outputs[k];
         if (output.name.empty()) return fail(output.row->noNameMessage);
-        if (sharesAFileWithAnEarlier(outputs, k, output.name) || isTheConsoleFile(output.name)) {
+        const platform::FileKey key = platform::fileKeyOf(output.name);
+        if (sharesAFileWithAnEarlier(outputs, k, key) ||
+            platform::sameRegularFile(key, consoleFiles[0]) ||
+            platform::sameRegularFile(key, consoleFiles[1])) {
             return fail(console::outputsShareAFile(output.name));
         }
         if (!createOutputFile(output.file, output.name)) {
