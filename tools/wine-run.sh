@@ -26,4 +26,25 @@ fi
 if wineserver --persistent=60 </dev/null >/dev/null 2>&1; then
     wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 fi
-exec wine "$@"
+# On a loaded machine wine now and then fails to start a program at all: its loader hands the
+# file to start.exe, which prints "Application could not be started, or no application associated
+# with the specified file." and "ShellExecuteEx failed: ..." on standard output and ends with 1
+# before the program has run. Such a start is tried again, twice at most; whatever the program
+# itself prints, and its status, are passed on unchanged. Its standard output is held in a file
+# until it ends, so that a failed start's lines never reach the caller.
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
+for attempt in 1 2 3; do
+    status=0
+    wine "$@" >"$out" || status=$?
+    if ((status == 1 && attempt < 3)) &&
+        head -n 1 "$out" | grep -q '^Application could not be started' &&
+        grep -q '^ShellExecuteEx failed' "$out"; then
+        echo "wine-run.sh: wine did not start $1 ($(grep '^ShellExecuteEx' "$out" | tr -d '\r')); trying again" >&2
+        sleep 1
+        continue
+    fi
+    break
+done
+cat "$out"
+exit "$status"
