@@ -27,6 +27,12 @@ std::size_t nextFrameColour(const std::uint8_t* row, std::size_t from, std::size
                           : count;
 }
 
+// Where the span that begins with the frame colour at column `found` starts: a row's first few
+// columns go into its first span.
+std::size_t spanStart(std::size_t found) {
+    return found < nearbyColumns ? 0 : found;
+}
+
 void addSpan(std::vector<ColumnSpan>& spans, std::size_t first, std::size_t last) {
     spans.push_back({static_cast<std::int32_t>(first), static_cast<std::int32_t>(last)});
 }
@@ -40,7 +46,7 @@ void addSpan(std::vector<ColumnSpan>& spans, std::size_t first, std::size_t last
 // side one more search per row finds, where going on would cost a search per frame.
 void findFrameColourSpans(const std::uint8_t* row, std::size_t found, std::size_t count,
                           std::vector<ColumnSpan>& spans) {
-    std::size_t first = found < nearbyColumns ? 0 : found;
+    std::size_t first = spanStart(found);
     for (;;) {
         const std::size_t last = std::min(count, found + std::size_t{frameWidth}) - 1;
         found = nextFrameColour(row, last + 1, count);
@@ -54,26 +60,29 @@ void findFrameColourSpans(const std::uint8_t* row, std::size_t found, std::size_
 }
 
 bool FrameColourNotes::note(std::int64_t row, const std::uint8_t* bytes, std::size_t count) {
-    const void* hit = std::memchr(bytes, frameColour, count);
-    if (hit == nullptr) return false;
-    const auto found = static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - bytes);
+    const std::size_t found = nextFrameColour(bytes, 0, count);
+    if (found == count) return false;
     if (!continuesAbove(row, found, count)) noteSpans(row, bytes, found, count);
     return true;
+}
+
+FrameColourRows* FrameColourNotes::noteRightAbove(std::int64_t row) {
+    if (rows_.empty()) return nullptr;
+    FrameColourRows& above = rows_.back();
+    return row == std::int64_t{above.top} + above.rows ? &above : nullptr;
 }
 
 // A row right below one whose span runs from the same start to the end of the row shares its
 // note without a further search: on a sheet of frames side by side every row is such a one.
 bool FrameColourNotes::continuesAbove(std::int64_t row, std::size_t found, std::size_t count) {
-    if (rows_.empty()) return false;
-    FrameColourRows& above = rows_.back();
-    if (row != std::int64_t{above.top} + above.rows || above.spanCount != 1) return false;
-    const ColumnSpan& span = spans_[above.firstSpan];
-    const std::size_t start = found < nearbyColumns ? 0 : found;
-    if (static_cast<std::size_t>(span.first) != start ||
+    FrameColourRows* above = noteRightAbove(row);
+    if (above == nullptr || above->spanCount != 1) return false;
+    const ColumnSpan& span = spans_[above->firstSpan];
+    if (static_cast<std::size_t>(span.first) != spanStart(found) ||
         static_cast<std::size_t>(span.last) != count - 1) {
         return false;
     }
-    ++above.rows;
+    ++above->rows;
     return true;
 }
 
@@ -82,16 +91,13 @@ void FrameColourNotes::noteSpans(std::int64_t row, const std::uint8_t* bytes, st
     const std::size_t start = spans_.size();
     findFrameColourSpans(bytes, found, count, spans_);
     const std::size_t added = spans_.size() - start;
-    if (!rows_.empty()) {
-        FrameColourRows& above = rows_.back();
-        const auto fresh = spans_.begin() + static_cast<std::ptrdiff_t>(start);
-        if (row == std::int64_t{above.top} + above.rows && above.spanCount == added &&
-            std::equal(fresh, spans_.end(),
-                       spans_.begin() + static_cast<std::ptrdiff_t>(above.firstSpan))) {
-            ++above.rows;
-            spans_.resize(start);
-            return;
-        }
+    FrameColourRows* above = noteRightAbove(row);
+    if (above != nullptr && above->spanCount == added &&
+        std::equal(spans_.begin() + static_cast<std::ptrdiff_t>(start), spans_.end(),
+                   spans_.begin() + static_cast<std::ptrdiff_t>(above->firstSpan))) {
+        ++above->rows;
+        spans_.resize(start);
+        return;
     }
     rows_.push_back({static_cast<std::int32_t>(row), 1, start, added});
 }

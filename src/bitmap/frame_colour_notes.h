@@ -34,6 +34,8 @@ public:
     void finish(bool bottomUp, PixelBuffer& pixels);
 
 private:
+    // The last note, when it ends right above file row `row`; else nullptr.
+    FrameColourRows* noteRightAbove(std::int64_t row);
     bool continuesAbove(std::int64_t row, std::size_t found, std::size_t count);
     void noteSpans(std::int64_t row, const std::uint8_t* bytes, std::size_t found,
                    std::size_t count);

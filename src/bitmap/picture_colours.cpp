@@ -14,10 +14,6 @@ constexpr std::uint32_t noKey = 0xFFFFFFFF;
 constexpr std::uint32_t transparentKey = std::uint32_t{1} << 24;
 constexpr std::uint32_t partialBit = std::uint32_t{2} << 24;
 
-void see(PictureColours& colours, std::uint32_t rgb) {
-    colours.seen.insert(rgb);
-}
-
 std::uint32_t keyOf(const std::uint8_t* pixel, int channels) {
     const std::uint32_t rgb =
         std::uint32_t{pixel[0]} << 16 | std::uint32_t{pixel[1]} << 8 | pixel[2];
@@ -72,7 +68,7 @@ bool ColourSlots::slotFor(std::uint32_t key, std::uint8_t& slot) {
                    : (key & partialBit) != 0 ? SlotColour::Alpha::partial
                                              : SlotColour::Alpha::opaque;
     if (key == transparentKey) colour.red = colour.green = colour.blue = 0;
-    if (colour.alpha == SlotColour::Alpha::opaque) see(colours_, key);
+    if (colour.alpha == SlotColour::Alpha::opaque) colours_.seen.insert(key);
     return true;
 }
 
@@ -100,7 +96,7 @@ void ColourSlots::seeRow(const std::uint8_t* row, std::size_t width, int channel
         const std::uint32_t key = keyOf(row + x * step, channels);
         if (key == lastKey) continue;
         lastKey = key;
-        if (key < transparentKey && key != frameRgb) see(colours_, key);
+        if (key < transparentKey && key != frameRgb) colours_.seen.insert(key);
     }
 }
 
@@ -145,8 +141,8 @@ void IndexSlots::finish() {
     for (std::size_t slot = 0; slot < 256; ++slot) {
         if (!used_[slot] || slot == frameSlot) continue;
         const SlotColour& colour = colours_.slots[slot];
-        see(colours_,
-            std::uint32_t{colour.red} << 16 | std::uint32_t{colour.green} << 8 | colour.blue);
+        colours_.seen.insert(std::uint32_t{colour.red} << 16 | std::uint32_t{colour.green} << 8 |
+                             colour.blue);
     }
 }
 
@@ -168,14 +164,12 @@ void RgbSet::insert(std::uint32_t rgb) {
         made_.push_back(static_cast<std::uint16_t>(rgb >> pageBits));
         place = static_cast<std::uint16_t>(made_.size());
     }
-    const std::uint32_t bit = rgb & ((1u << pageBits) - 1);
-    words_[(place - 1u) * pageWords + bit / 64] |= std::uint64_t{1} << (bit % 64);
+    words_[wordOf(place, rgb)] |= bitOf(rgb);
 }
 
 bool RgbSet::contains(std::uint32_t rgb) const {
-    if (pageOf_.empty() || pageOf_[rgb >> pageBits] == 0) return false;
-    const std::uint32_t bit = rgb & ((1u << pageBits) - 1);
-    return (words_[(pageOf_[rgb >> pageBits] - 1u) * pageWords + bit / 64] >> (bit % 64) & 1) != 0;
+    const std::uint16_t place = pageOf_.empty() ? 0 : pageOf_[rgb >> pageBits];
+    return place != 0 && (words_[wordOf(place, rgb)] & bitOf(rgb)) != 0;
 }
 
 }  // namespace mevrolxx

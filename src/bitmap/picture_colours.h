@@ -62,6 +62,12 @@ private:
     // growth of words_ is an allocation and a copy.
     static constexpr std::size_t firstPages = 16;
 
+    // The word of words_ that holds `rgb`, on the page at `place` of pageOf_, and its bit there.
+    static std::size_t wordOf(std::uint16_t place, std::uint32_t rgb) {
+        return (place - 1u) * pageWords + (rgb & ((1u << pageBits) - 1)) / 64;
+    }
+    static std::uint64_t bitOf(std::uint32_t rgb) { return std::uint64_t{1} << (rgb % 64); }
+
     // By page (rgb >> pageBits): 1 + the page's place in words_, 0 for a page not made; empty
     // while the set is.
     std::vector<std::uint16_t> pageOf_;
@@ -93,11 +99,6 @@ struct PictureColours {
     // is chosen by these.
     RgbSet seen;
 };
-
-// The colour with RGB value `rgb` (r << 16 | g << 8 | b) is in the seen set.
-inline bool wasSeen(const PictureColours& colours, std::uint32_t rgb) {
-    return colours.seen.contains(rgb);
-}
 
 // Turns the RGB or RGBA pixels of a sheet into slots as the rows come in.
 class ColourSlots {

@@ -10,6 +10,7 @@
 // two are equal within 1 %.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -73,11 +74,49 @@ struct PixelBuffer {
     std::int32_t width = 0;
     std::int32_t height = 0;                     // rows of the picture; 0 when the file gives none
     std::vector<PixelRun> runs;                  // in position order, not overlapping
-    PixelBlock rowStorage;                        // the runs of whole rows point in here
+    PixelBlock rowStorage;                       // the runs of whole rows point in here
     std::unique_ptr<std::uint8_t[]> partialRow;  // the row the file ends inside, if any
     std::uint64_t missing = 0;  // pixels of the picture that the file ends before, read as 0
     std::vector<FrameColourRows> frameColourRows;  // in row order, not overlapping
     std::vector<ColumnSpan> frameColourSpans;
+};
+
+// The held pixels of a buffer in stretches of positions, visited in increasing order: each visit
+// goes on from the run where the last one stopped, so that a caller whose stretches never go back
+// walks the runs once.
+class HeldPixels {
+public:
+    // Starts at the first run that ends after position `from`.
+    explicit HeldPixels(const PixelBuffer& pixels, std::int64_t from = 0)
+        : run_(std::partition_point(pixels.runs.begin(), pixels.runs.end(),
+                                    [&](const PixelRun& run) {
+                                        return run.start + static_cast<std::int64_t>(run.length) <=
+                                               from;
+                                    })),
+          end_(pixels.runs.end()) {}
+
+    // Calls use(position, bytes, count) for each stretch of held pixels in [from, to), in order,
+    // with the runs' bytes in place. `from` lies at or after the `from` of the visit before.
+    template <class Use>
+    void visit(std::int64_t from, std::int64_t to, Use&& use) {
+        for (; run_ != end_ && from < to; ++run_) {
+            const std::int64_t runEnd = run_->start + static_cast<std::int64_t>(run_->length);
+            if (runEnd <= from) continue;
+            const std::int64_t first = std::max(from, run_->start);
+            const std::int64_t end = std::min(to, runEnd);
+            if (first < end) {
+                use(first, run_->bytes + (first - run_->start),
+                    static_cast<std::size_t>(end - first));
+            }
+            // The run may hold later stretches too.
+            if (runEnd > to) return;
+            from = runEnd;
+        }
+    }
+
+private:
+    std::vector<PixelRun>::const_iterator run_;
+    std::vector<PixelRun>::const_iterator end_;
 };
 
 // How many rows below a pixel a frame whose corner is that pixel reaches with its tested pixels

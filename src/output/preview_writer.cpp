@@ -200,20 +200,6 @@ void putIntoFile(void* context, const std::uint8_t* bytes, std::size_t count) {
     writeBytes(*static_cast<OutputFile*>(context), bytes, count);
 }
 
-// Calls use(position, bytes, count) for each stretch of held pixels in [from, to), in order: the
-// runs' bytes in place, found once for the stretch rather than for every pixel.
-template <class Use>
-void forHeldPixels(const PixelBuffer& pixels, std::int64_t from, std::int64_t to, Use&& use) {
-    auto run = std::partition_point(pixels.runs.begin(), pixels.runs.end(), [&](const PixelRun& r) {
-        return r.start + static_cast<std::int64_t>(r.length) <= from;
-    });
-    for (; run != pixels.runs.end() && run->start < to; ++run) {
-        const std::int64_t first = std::max(run->start, from);
-        const std::int64_t end = std::min(run->start + static_cast<std::int64_t>(run->length), to);
-        use(first, run->bytes + (first - run->start), static_cast<std::size_t>(end - first));
-    }
-}
-
 }  // namespace
 
 bool previewFits(std::int32_t width, std::int32_t height) {
@@ -329,10 +315,10 @@ void PreviewPainter::buildPalette(const PicturePalette& entries, const SpritePad
     std::fill(std::begin(used), std::end(used), true);
     if (palette_.size() + fresh.size() > pngPaletteEntries) {
         std::fill(std::begin(used), std::end(used), false);
-        forHeldPixels(pixels_, 0, pictureWidth_ * pictureHeight_,
-                      [&](std::int64_t, const std::uint8_t* bytes, std::size_t count) {
-                          for (std::size_t k = 0; k < count; ++k) used[bytes[k]] = true;
-                      });
+        HeldPixels(pixels_).visit(0, pictureWidth_ * pictureHeight_,
+                                  [&](std::int64_t, const std::uint8_t* bytes, std::size_t count) {
+                                      for (std::size_t k = 0; k < count; ++k) used[bytes[k]] = true;
+                                  });
     }
     for (std::size_t i = 0; i < 256; ++i) {
         if (!used[i]) continue;
@@ -398,11 +384,13 @@ void PreviewPainter::paintPictureRow(std::int64_t y) {
     pictureRow_ = y;
     const std::int64_t rowStart = y * pictureWidth_;
     std::fill(row_.begin(), row_.end(), notHeld_);
-    forHeldPixels(pixels_, rowStart, rowStart + pictureWidth_,
-                  [&](std::int64_t p, const std::uint8_t* bytes, std::size_t count) {
-                      std::uint8_t* out = row_.data() + (p - rowStart);
-                      for (std::size_t k = 0; k < count; ++k) out[k] = pictureIndex_[bytes[k]];
-                  });
+    // The row's held pixels, its runs found once for the row rather than for every pixel.
+    HeldPixels(pixels_, rowStart)
+        .visit(rowStart, rowStart + pictureWidth_,
+               [&](std::int64_t p, const std::uint8_t* bytes, std::size_t count) {
+                   std::uint8_t* out = row_.data() + (p - rowStart);
+                   for (std::size_t k = 0; k < count; ++k) out[k] = pictureIndex_[bytes[k]];
+               });
     // The kept sprites are in position order, and so are the first and the last row each reaches.
     const std::vector<KeptSprite>& sprites = *sprites_;
     while (first_ < sprites.size() &&

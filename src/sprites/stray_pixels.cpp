@@ -89,33 +89,6 @@ void countFramePixels(const std::uint8_t* bytes, std::size_t count, std::int64_t
     }
 }
 
-// The held pixels, looked at in stretches of positions that never go back.
-class HeldRuns {
-public:
-    explicit HeldRuns(const std::vector<PixelRun>& runs) : run_(runs.begin()), end_(runs.end()) {}
-
-    // Counts the frame colour among the held pixels of positions [from, to).
-    void count(std::int64_t from, std::int64_t to, StrayPixels& stray) {
-        for (; run_ != end_ && from < to; ++run_) {
-            const std::int64_t runEnd = run_->start + static_cast<std::int64_t>(run_->length);
-            if (runEnd <= from) continue;
-            const std::int64_t a = std::max(from, run_->start);
-            const std::int64_t b = std::min(to, runEnd);
-            if (a < b) {
-                countFramePixels(run_->bytes + (a - run_->start), static_cast<std::size_t>(b - a),
-                                 a, stray);
-            }
-            // The run may hold later stretches too.
-            if (runEnd > to) return;
-            from = runEnd;
-        }
-    }
-
-private:
-    std::vector<PixelRun>::const_iterator run_;
-    std::vector<PixelRun>::const_iterator end_;
-};
-
 }  // namespace
 
 // Past the right edge the box goes on one row lower from column 0, and in a picture narrower
@@ -169,7 +142,7 @@ StrayPixels FrameBoxes::strayPixels(const PixelBuffer& pixels) {
     if (!wrapped_.empty()) takeInWrappedParts();
     StrayPixels stray;
     Coverage coverage(strips_, stretches_, width_);
-    HeldRuns held(pixels.runs);
+    HeldPixels held(pixels);
     for (const FrameColourRows& rows : pixels.frameColourRows) {
         const ColumnSpan* spans = pixels.frameColourSpans.data() + rows.firstSpan;
         const std::int64_t end = std::int64_t{rows.top} + rows.rows;
@@ -183,8 +156,11 @@ StrayPixels FrameBoxes::strayPixels(const PixelBuffer& pixels) {
                 const std::int64_t to = std::int64_t{span.last} + 1;
                 while (gap != gaps.end() && gap->second <= from) ++gap;
                 for (auto g = gap; g != gaps.end() && g->first < to; ++g) {
-                    held.count(rowStart + std::max(from, g->first),
-                               rowStart + std::min(to, g->second), stray);
+                    held.visit(
+                        rowStart + std::max(from, g->first), rowStart + std::min(to, g->second),
+                        [&](std::int64_t position, const std::uint8_t* bytes, std::size_t count) {
+                            countFramePixels(bytes, count, position, stray);
+                        });
                 }
             }
         }

@@ -180,12 +180,12 @@ TEST(PictureColours, SeenSetAndTheLimit) {
     const PictureColours& colours = read.picture.colours;
     EXPECT_FALSE(isHeld(read.picture.pixels, 100 * 300));
     for (std::uint32_t x = 0; x < 296; ++x) {
-        EXPECT_TRUE(wasSeen(colours, (x % 256) << 16 | (x / 256) << 8 | 77));
+        EXPECT_TRUE(colours.seen.contains((x % 256) << 16 | (x / 256) << 8 | 77));
     }
     const C64Rgb blue = peptoPalette().colours[6];
-    EXPECT_TRUE(wasSeen(colours, std::uint32_t{blue.red} << 16 | blue.green << 8 | blue.blue));
-    EXPECT_FALSE(wasSeen(colours, frameRgb));
-    EXPECT_FALSE(wasSeen(colours, 0x000000));
+    EXPECT_TRUE(colours.seen.contains(std::uint32_t{blue.red} << 16 | blue.green << 8 | blue.blue));
+    EXPECT_FALSE(colours.seen.contains(frameRgb));
+    EXPECT_FALSE(colours.seen.contains(0x000000));
     // The same colours on row 10, within the frame's reach: 255 slots are not enough.
     std::copy_n(rows.bytes.begin() + 100 * static_cast<std::ptrdiff_t>(rows.rowBytes),
                 rows.rowBytes,
