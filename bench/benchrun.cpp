@@ -26,7 +26,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "bitmap/png_chunks.h"
+#include "picture/png_chunks.h"
 
 namespace {
 

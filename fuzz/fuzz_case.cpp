@@ -13,9 +13,9 @@
 
 #include "app/console_text.h"
 #include "app/run.h"
-#include "bitmap/bmp_reader.h"
-#include "bitmap/pixel_buffer.h"
-#include "bitmap/png_reader.h"
+#include "picture/bmp_reader.h"
+#include "picture/pixel_buffer.h"
+#include "picture/png_reader.h"
 #include "platform/platform.h"
 
 namespace mevrolxx::fuzzing {

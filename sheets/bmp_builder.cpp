@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "sprites/frame.h"
+#include "c64/frame.h"
 
 namespace mevrolxx::sheets {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "bitmap/bitmap.h"
+#include "picture/picture.h"
 #include "sprites/frame_locator.h"
 #include "sprites/sprite_colours.h"
 #include "sprites/sprite_encoder.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/output_table.h"
-#include "bitmap/bitmap.h"
+#include "picture/picture.h"
 #include "output/asm_writer.h"
 #include "sprites/sprite_colours.h"
 

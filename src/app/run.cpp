@@ -10,7 +10,7 @@
 #include "app/console_text.h"
 #include "app/options.h"
 #include "app/output_table.h"
-#include "bitmap/bitmap.h"
+#include "picture/picture.h"
 #include "output/outputs.h"
 #include "platform/platform.h"
 #include "sprites/frame_locator.h"
@@ -386,7 +386,7 @@ RunEnd convertPicture(const RunSettings& settings, std::vector<RunOutput>& outpu
     if (numbers.badValue) return fail(console::badColourNumber(*numbers.badValue));
     Picture picture;
     const ReadFailure failure =
-        readBitmap(settings.pictureFileName, *source.format,
+        readPicture(settings.pictureFileName, *source.format,
                    settings.colours ? PixelMeaning::colours : PixelMeaning::pens, picture);
     if (failure != ReadFailure::none) return fail(console::readFailureMessage(failure));
     if (picture.pixels.missing > 0) warn(console::cutPictureWarning(picture.pixels.missing));

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "bitmap/bitmap.h"
+#include "picture/picture.h"
 #include "output/asm_writer.h"
 #include "output/output_file.h"
 #include "output/spritepad_writer.h"

@@ -15,7 +15,7 @@
 #include "output/piece_runner.h"
 #include "platform/platform.h"
 
-#include "bitmap/zlib_memory.h"
+#include "picture/zlib_memory.h"
 
 namespace mevrolxx {
 

@@ -20,7 +20,7 @@
 #include <memory>
 #include <vector>
 
-#include "bitmap/png_chunks.h"
+#include "picture/png_chunks.h"
 
 namespace mevrolxx {
 

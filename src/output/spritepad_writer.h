@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "bitmap/picture_palette.h"
-#include "sprites/c64_palettes.h"
+#include "picture/picture_palette.h"
+#include "c64/c64_palettes.h"
 
 namespace mevrolxx {
 

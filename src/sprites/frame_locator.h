@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "bitmap/pixel_buffer.h"
-#include "sprites/frame.h"
+#include "picture/pixel_buffer.h"
+#include "c64/frame.h"
 
 namespace mevrolxx {
 

@@ -14,11 +14,11 @@
 #include <optional>
 #include <vector>
 
-#include "bitmap/picture_colours.h"
-#include "bitmap/picture_palette.h"
-#include "bitmap/pixel_buffer.h"
-#include "sprites/c64_palettes.h"
-#include "sprites/frame.h"
+#include "picture/picture_colours.h"
+#include "picture/picture_palette.h"
+#include "picture/pixel_buffer.h"
+#include "c64/c64_palettes.h"
+#include "c64/frame.h"
 #include "sprites/frame_locator.h"
 
 namespace mevrolxx {

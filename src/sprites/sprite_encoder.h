@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "bitmap/pixel_buffer.h"
-#include "sprites/frame.h"
+#include "picture/pixel_buffer.h"
+#include "c64/frame.h"
 #include "sprites/frame_locator.h"
 
 namespace mevrolxx {

@@ -1,7 +1,7 @@
 // Finds the pixels of the frame colour that no found frame accounts for.
 //
 // Only the columns outside every box are looked at, a row at a time, and of those only the ones
-// the reader noted as holding the frame colour (bitmap/frame_colour_notes.h): on a sheet of
+// the reader noted as holding the frame colour (picture/frame_colour_notes.h): on a sheet of
 // frames that share their borders that is a narrow margin, on a sparse sheet next to nothing, so
 // the check costs little either way. Each row of boxes is kept as the stretches of columns it
 // covers, merged as the boxes come in, and the rows covered by the same rows of boxes form a band
@@ -15,7 +15,7 @@
 #include <limits>
 #include <span>
 
-#include "sprites/frame.h"
+#include "c64/frame.h"
 
 namespace mevrolxx {
 

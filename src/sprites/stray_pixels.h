@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "bitmap/pixel_buffer.h"
-#include "sprites/frame.h"
+#include "picture/pixel_buffer.h"
+#include "c64/frame.h"
 #include "sprites/frame_locator.h"
 
 namespace mevrolxx {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "bitmap/bitmap.h"
+#include "picture/picture.h"
 #include "bmp_builder.h"
 #include "platform/platform_memory.h"
 #include "png_builder.h"
-#include "sprites/c64_palettes.h"
+#include "c64/c64_palettes.h"
 
 namespace mevrolxx::testing {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "bitmap/bmp_reader.h"
-#include "bitmap/pixel_buffer.h"
+#include "picture/bmp_reader.h"
+#include "picture/pixel_buffer.h"
 #include "bmp_builder.h"
 #include "platform/platform_memory.h"
 #include "sprites/frame_locator.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "bitmap/png_reader.h"
+#include "picture/png_reader.h"
 #include "platform/platform_memory.h"
 
 namespace mevrolxx::testing {

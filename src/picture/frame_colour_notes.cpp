@@ -9,12 +9,12 @@
 // the reader for its searches past the first frame colour. In 30 pairs of whole runs against the
 // tool without the check, W2's median ratio went from +0.13, +0.49 and +0.78 % to -0.87, +0.05
 // and +0.16 %; W1's stayed within noise (+0.10, +0.44 %).
-#include "bitmap/frame_colour_notes.h"
+#include "picture/frame_colour_notes.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "sprites/frame.h"
+#include "c64/frame.h"
 
 namespace mevrolxx {
 

@@ -1,6 +1,6 @@
 // Reads an indexed PNG source picture: signature, chunk walk, IHDR/PLTE/IDAT/IEND and the five
 // row filters, into the same PixelBuffer the BMP reader fills.
-#include "bitmap/png_reader.h"
+#include "picture/png_reader.h"
 
 #define ZLIB_CONST
 #include <zlib.h>
@@ -12,11 +12,11 @@
 #include <new>
 #include <optional>
 
-#include "bitmap/byte_reader.h"
-#include "bitmap/frame_colour_notes.h"
-#include "bitmap/kept_rows.h"
-#include "bitmap/png_chunks.h"
-#include "bitmap/zlib_memory.h"
+#include "picture/byte_reader.h"
+#include "picture/frame_colour_notes.h"
+#include "picture/kept_rows.h"
+#include "picture/png_chunks.h"
+#include "picture/zlib_memory.h"
 
 namespace mevrolxx {
 

@@ -1,5 +1,5 @@
 // Reads the source BMP: its headers, then every pixel row into the PixelBuffer, then the checks.
-#include "bitmap/bmp_reader.h"
+#include "picture/bmp_reader.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,9 +7,9 @@
 #include <new>
 #include <optional>
 
-#include "bitmap/byte_reader.h"
-#include "bitmap/frame_colour_notes.h"
-#include "bitmap/kept_rows.h"
+#include "picture/byte_reader.h"
+#include "picture/frame_colour_notes.h"
+#include "picture/kept_rows.h"
 
 namespace mevrolxx {
 
@@ -292,7 +292,7 @@ ReadFailure loadBitmap(platform::FileId file, BmpHeader& header, PixelBuffer& pi
     return ReadFailure::none;
 }
 
-ReadFailure bitmapFormatError(const BmpHeader& header) {
+ReadFailure bmpFormatError(const BmpHeader& header) {
     if (header.biCompression != 0) return ReadFailure::bmpCompressed;
     if (header.biWidth % 4 != 0) return ReadFailure::bmpWidth;
     if (header.biBitCount != 8) return ReadFailure::bmpBitCount;
@@ -303,7 +303,7 @@ ReadFailure readBmp(platform::FileId file, PixelMeaning meaning, Picture& pictur
     BmpHeader header;
     PictureColours* colours = meaning == PixelMeaning::colours ? &picture.colours : nullptr;
     const ReadFailure load = loadBitmap(file, header, picture.pixels, picture.palette, colours);
-    return load != ReadFailure::none ? load : bitmapFormatError(header);
+    return load != ReadFailure::none ? load : bmpFormatError(header);
 }
 
 }  // namespace mevrolxx

@@ -1,7 +1,7 @@
 // Sheets read as colours: each pixel held as its slot, the slots' colours, the set of every
 // colour on the sheet, indexed PNGs of 1, 2 and 4 bits, RGB and RGBA rows under every filter,
 // and the limit of 255 colours near the frames.
-#include "bitmap/picture_colours.h"
+#include "picture/picture_colours.h"
 
 #include <functional>
 #include <set>
@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "bitmap/bmp_reader.h"
-#include "bitmap/png_reader.h"
+#include "picture/bmp_reader.h"
+#include "picture/png_reader.h"
 #include "support/colour_sheets.h"
 #include "support/pictures.h"
 

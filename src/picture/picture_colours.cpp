@@ -1,5 +1,5 @@
 // A sheet read as colours: the slots its pixels are held as, and the set of every colour on it.
-#include "bitmap/picture_colours.h"
+#include "picture/picture_colours.h"
 
 #include <algorithm>
 #include <cstring>

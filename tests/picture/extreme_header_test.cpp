@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "bitmap/bmp_reader.h"
+#include "picture/bmp_reader.h"
 #include "bmp_builder.h"
 #include "support/runs.h"
 

@@ -1,6 +1,6 @@
 // The PNG reader: whole runs on sheets saved as PNG in every accepted layout, each rejection
 // with its message, damaged and cut files, memory bounds and the palette entries.
-#include "bitmap/png_reader.h"
+#include "picture/png_reader.h"
 
 #include <fstream>
 #include <iterator>

@@ -1,5 +1,5 @@
-// The bitmap reader: header fields, where the rows land, short and damaged files, memory bounds.
-#include "bitmap/bmp_reader.h"
+// The BMP reader: header fields, where the rows land, short and damaged files, memory bounds.
+#include "picture/bmp_reader.h"
 
 #include <limits>
 
@@ -180,7 +180,7 @@ TEST(BmpReader, FormatChecksInOrder) {
         header.biCompression = row.compression;
         header.biWidth = row.width;
         header.biBitCount = row.bitCount;
-        const ReadFailure failure = bitmapFormatError(header);
+        const ReadFailure failure = bmpFormatError(header);
         EXPECT_EQ(console::readFailureMessage(failure), row.message != nullptr ? row.message : "")
             << row.compression << " " << row.width << " " << row.bitCount;
     }

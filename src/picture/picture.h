@@ -1,7 +1,7 @@
 // The picture stage: the source sheet read into memory, whatever its file format.
 //
 // Design: every format has a reader of its own (bmp_reader, png_reader) that takes an open file
-// and fills the same Picture, and one row in the table of bitmap.cpp that ties a file name
+// and fills the same Picture, and one row in the table of picture.cpp that ties a file name
 // extension to it; adding a format is a reader and a row. A reader never prints or ends the run:
 // it returns why the file could not be read, and the run sequence reports that. The picture holds
 // only the rows a frame can reach (pixel_buffer.h), so memory follows the sheet's frames and what
@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "bitmap/picture_colours.h"
-#include "bitmap/picture_palette.h"
-#include "bitmap/pixel_buffer.h"
+#include "picture/picture_colours.h"
+#include "picture/picture_palette.h"
+#include "picture/pixel_buffer.h"
 #include "platform/platform.h"
 
 namespace mevrolxx {
@@ -63,7 +63,7 @@ const PictureFormat* pictureFormatFor(std::string_view extension);
 // The reading stage: opens `name`, reads it with the format's reader into `picture` and closes
 // it. Returns the first failure met; `picture` is then unusable. A lack of memory throws
 // std::bad_alloc, the file closed on the way out.
-ReadFailure readBitmap(const std::string& name, const PictureFormat& format, PixelMeaning meaning,
+ReadFailure readPicture(const std::string& name, const PictureFormat& format, PixelMeaning meaning,
                        Picture& picture);
 
 }  // namespace mevrolxx

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "bitmap/picture_palette.h"
+#include "picture/picture_palette.h"
 
 namespace mevrolxx {
 

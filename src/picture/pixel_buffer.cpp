@@ -1,5 +1,5 @@
 // The source picture in memory: one colour index per pixel, addressed by linear position.
-#include "bitmap/pixel_buffer.h"
+#include "picture/pixel_buffer.h"
 
 #include <algorithm>
 #include <cstring>

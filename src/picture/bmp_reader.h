@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "bitmap/bitmap.h"
+#include "picture/picture.h"
 
 namespace mevrolxx {
 
@@ -41,7 +41,7 @@ ReadFailure loadBitmap(platform::FileId file, BmpHeader& header, PixelBuffer& pi
                        PicturePalette& palette, PictureColours* colours = nullptr);
 
 // The first format check that `header` fails (compression, width, bit count), or none.
-ReadFailure bitmapFormatError(const BmpHeader& header);
+ReadFailure bmpFormatError(const BmpHeader& header);
 
 // The BMP reader of the picture stage: loadBitmap, then the format checks.
 ReadFailure readBmp(platform::FileId file, PixelMeaning meaning, Picture& picture);

@@ -1,5 +1,5 @@
 // The C64 palettes a colour sheet is matched against, and the distances between colours.
-#include "sprites/c64_palettes.h"
+#include "c64/c64_palettes.h"
 
 namespace mevrolxx {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "bitmap/pixel_buffer.h"
+#include "picture/pixel_buffer.h"
 
 namespace mevrolxx {
 

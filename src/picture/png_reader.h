@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "bitmap/bitmap.h"
+#include "picture/picture.h"
 
 namespace mevrolxx {
 

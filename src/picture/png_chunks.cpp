@@ -1,5 +1,5 @@
 // The pieces of the PNG format that its reader and its writer share.
-#include "bitmap/png_chunks.h"
+#include "picture/png_chunks.h"
 
 #include <zlib.h>
 

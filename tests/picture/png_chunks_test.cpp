@@ -1,5 +1,5 @@
 // The PNG pieces the reader and the writer share: words, CRCs and the Paeth predictor.
-#include "bitmap/png_chunks.h"
+#include "picture/png_chunks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Where the readers note the frame colour: the spans of single rows by their rules and against
 // the plain one, and the notes of whole pictures in every form the readers take.
-#include "bitmap/frame_colour_notes.h"
+#include "picture/frame_colour_notes.h"
 
 #include <algorithm>
 #include <random>

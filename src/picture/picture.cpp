@@ -1,8 +1,8 @@
 // The picture stage: the table of formats and the one place that opens the source picture.
-#include "bitmap/bitmap.h"
+#include "picture/picture.h"
 
-#include "bitmap/bmp_reader.h"
-#include "bitmap/png_reader.h"
+#include "picture/bmp_reader.h"
+#include "picture/png_reader.h"
 
 namespace mevrolxx {
 
@@ -34,7 +34,7 @@ const PictureFormat* pictureFormatFor(std::string_view extension) {
     return nullptr;
 }
 
-ReadFailure readBitmap(const std::string& name, const PictureFormat& format, PixelMeaning meaning,
+ReadFailure readPicture(const std::string& name, const PictureFormat& format, PixelMeaning meaning,
                        Picture& picture) {
     const platform::FileId file = platform::openForReading(name);
     if (file == platform::noFile) return ReadFailure::notFound;
