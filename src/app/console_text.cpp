@@ -11,10 +11,16 @@ namespace mevrolxx::console {
 namespace {
 
 constexpr std::string_view toolName = "mevrol";
+// The version is the project's VERSION in CMakeLists.txt, handed to this file alone.
+#if !defined(MEVROLXX_VERSION_MAJOR) || !defined(MEVROLXX_VERSION_MINOR) || \
+    !defined(MEVROLXX_VERSION_PATCH)
+#error "the build passes the project's version to console_text.cpp"
+#endif
 // The two builds tell themselves apart by the width of a pointer: the 32-bit one has always
-// called itself 0.3.615.
-constexpr std::string_view versionText =
-    sizeof(void*) >= 8 ? "xx V0.3.614 written 2013 by " : "xx V0.3.615 written 2013 by ";
+// called itself one patch later.
+constexpr int versionPatch = MEVROLXX_VERSION_PATCH + (sizeof(void*) >= 8 ? 0 : 1);
+constexpr std::string_view versionOpener = "xx V";
+constexpr std::string_view versionCloser = " written 2013 by ";
 constexpr std::string_view credit = "-zorbin of Orvask";
 constexpr std::string_view separator = " | ";
 constexpr std::string_view groupName = "Plumetide";
@@ -32,7 +38,10 @@ char* putText(char* out, std::string_view piece) {
 
 std::string bannerLine() {
     std::string banner(toolName);
-    banner += versionText;
+    banner += versionOpener;
+    banner += std::to_string(MEVROLXX_VERSION_MAJOR) + "." +
+              std::to_string(MEVROLXX_VERSION_MINOR) + "." + std::to_string(versionPatch);
+    banner += versionCloser;
     banner += credit;
     banner += separator;
     banner += groupName;

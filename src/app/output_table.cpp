@@ -3,10 +3,13 @@
 
 #include "app/console_text.h"
 #include "app/options.h"
+#include "output/asm_writer.h"
 #include "output/basic_writer.h"
 #include "output/c_writer.h"
 #include "output/preview_writer.h"
 #include "output/prg_writer.h"
+#include "output/raw_writer.h"
+#include "output/spritepad_writer.h"
 
 namespace mevrolxx {
 

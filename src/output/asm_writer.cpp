@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "output/output_file.h"
+#include "output/outputs.h"
+#include "output/spritepad_writer.h"
 #include "sprites/sprite_encoder.h"
 #include "text/number_text.h"
 
@@ -330,5 +332,40 @@ void writeSourceTrailer(OutputFile& source, const SourceFormat& format,
     addLine("");
     writeBytes(source, text.data(), text.size());
 }
+
+namespace {
+
+OutputFailure sourceHeader(OutputFile& file, const OutputFormat& format) {
+    writeSourceHeader(file, format.source);
+    return writeResult(file);
+}
+
+OutputFailure sourceBlock(OutputFile& file, const OutputFormat& format, const SpriteBlock& sprite) {
+    writeSourceBlock(file, format.source, sprite.number, sprite.multicolour, *sprite.record);
+    return writeResult(file);
+}
+
+// With a label name, after the last block of a complete run: the colour table and constants.
+OutputFailure sourceFinish(OutputFile& file, const OutputFormat& format,
+                           const RunOutcome& outcome) {
+    if (outcome.end != RunOutcome::End::complete || outcome.kept == nullptr) {
+        return writeResult(file);
+    }
+    SourceTrailer trailer;
+    trailer.spriteColours.reserve(outcome.kept->size());
+    for (const KeptSprite& sprite : *outcome.kept) {
+        trailer.spriteColours.push_back(spritePadFlag(sprite.multicolour, sprite.ownColour));
+    }
+    trailer.background = format.colours.background;
+    trailer.multicolour1 = format.colours.multicolour1;
+    trailer.multicolour2 = format.colours.multicolour2;
+    writeSourceTrailer(file, format.source, trailer);
+    return writeResult(file);
+}
+
+}  // namespace
+
+const OutputWriter sourceWriter = {sourceHeader, sourceBlock, nullptr};
+const OutputWriter labelledSourceWriter = {sourceHeader, sourceBlock, sourceFinish, Kept::sprites};
 
 }  // namespace mevrolxx

@@ -10,6 +10,7 @@
 namespace mevrolxx {
 
 struct OutputFile;
+struct OutputWriter;
 struct SpriteRecord;
 
 // What the comment line that opens every text output says. ".exe" on every system: projects keep
@@ -79,5 +80,10 @@ struct SourceTrailer {
 // NAME_multicolour2, and an empty line. Does nothing without a label name or for no file.
 void writeSourceTrailer(OutputFile& source, const SourceFormat& format,
                         const SourceTrailer& trailer);
+
+// The source file's writers ("-d"): the header, then each sprite's block as it comes. The one
+// with a label name ("-l") keeps every sprite for the colour table that closes it.
+extern const OutputWriter sourceWriter;
+extern const OutputWriter labelledSourceWriter;
 
 }  // namespace mevrolxx

@@ -110,7 +110,7 @@ std::string upperCase(std::string_view text) {
     return upper;
 }
 
-// " OR n", or nothing for 0.
+// "ORn" (no spaces, as the listing packs its lines), or nothing for 0.
 std::string orPart(std::uint32_t value) {
     return value == 0 ? std::string() : "OR" + std::to_string(value);
 }

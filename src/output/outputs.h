@@ -16,10 +16,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "picture/picture.h"
 #include "output/asm_writer.h"
 #include "output/output_file.h"
 #include "output/spritepad_writer.h"
+#include "picture/picture.h"
 #include "sprites/sprite_encoder.h"
 
 namespace mevrolxx {
@@ -87,7 +87,6 @@ struct RunOutcome {
 enum class OutputFailure : std::uint8_t {
     none,
     write,       // bytes did not reach the file
-    memory,      // the writer could not have the memory it works in
     compressor,  // the compressor gave up
 };
 
@@ -121,20 +120,5 @@ struct OutputWriter {
     bool (*fitsPicture)(std::int32_t width, std::int32_t height) = nullptr;
     bool drawsPicture = false;  // its finish is handed the picture
 };
-
-// The assembler source file ("-d"), the raw file ("-b") and the SpritePad file ("-f").
-extern const OutputWriter sourceWriter;
-// The source file with a label name ("-l"): it keeps every sprite for the colour table that
-// closes it.
-extern const OutputWriter labelledSourceWriter;
-extern const OutputWriter rawWriter;
-extern const OutputWriter spritePadWriter;
-// The SpritePad file in the SPD version 1 layout ("-f" with "-spd2"): its header counts the
-// sprites, so the whole file is written by its finish, from the kept sprites (at most
-// spritePad2MostSprites: the run ends before a sprite beyond them). With none kept it stays empty.
-extern const OutputWriter spritePad2Writer;
-
-// The preview ("-preview", preview_writer.h): written whole by its finish, from the kept sprites.
-extern const OutputWriter previewWriter;
 
 }  // namespace mevrolxx

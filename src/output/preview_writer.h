@@ -39,4 +39,8 @@ bool previewFits(std::int32_t width, std::int32_t height);
 // lost; the file then holds no whole PNG.
 OutputFailure writePreview(OutputFile& file, const OutputFormat& format, const RunOutcome& outcome);
 
+// The preview's writer ("-preview"): written whole by its finish, from the kept sprites; only for
+// sheets whose preview fits.
+extern const OutputWriter previewWriter;
+
 }  // namespace mevrolxx

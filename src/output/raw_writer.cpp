@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "output/output_file.h"
+#include "output/outputs.h"
 
 namespace mevrolxx {
 
@@ -16,5 +17,16 @@ void writeSpriteBlock(OutputFile& file, const std::uint8_t* spriteBytes, std::ui
     std::memcpy(block, spriteBytes, 63);
     block[63] = static_cast<char>(last);
 }
+
+namespace {
+
+OutputFailure rawBlock(OutputFile& file, const OutputFormat&, const SpriteBlock& sprite) {
+    writeRawBlock(file, sprite.record->bytes.data());
+    return writeResult(file);
+}
+
+}  // namespace
+
+const OutputWriter rawWriter = {nullptr, rawBlock, nullptr};
 
 }  // namespace mevrolxx

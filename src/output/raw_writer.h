@@ -6,6 +6,7 @@
 namespace mevrolxx {
 
 struct OutputFile;
+struct OutputWriter;
 
 // The byte that closes each sprite's 64-byte block.
 constexpr std::uint8_t blockPadding = 0;
@@ -19,5 +20,8 @@ void writeSpriteBlock(OutputFile& file, const std::uint8_t* spriteBytes, std::ui
 inline void writeRawBlock(OutputFile& raw, const std::uint8_t* spriteBytes) {
     writeSpriteBlock(raw, spriteBytes, blockPadding);
 }
+
+// The raw file's writer ("-b"): each sprite's block as it comes.
+extern const OutputWriter rawWriter;
 
 }  // namespace mevrolxx

@@ -2,7 +2,11 @@
 // SPD version 1 layout with a header before them and an animation after them.
 #include "output/spritepad_writer.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "output/output_file.h"
+#include "output/outputs.h"
 #include "output/raw_writer.h"
 
 namespace mevrolxx {
@@ -12,6 +16,36 @@ namespace {
 constexpr std::uint8_t multicolourFlag = 0x80;
 
 constexpr std::uint8_t spritePad2Version = 1;
+
+OutputFailure spritePadHeader(OutputFile& file, const OutputFormat& format) {
+    writeSpritePadHeader(file, format.colours);
+    return writeResult(file);
+}
+
+OutputFailure spritePadBlock(OutputFile& file, const OutputFormat&, const SpriteBlock& sprite) {
+    writeSpritePadBlock(file, sprite.record->bytes.data(), sprite.multicolour, sprite.ownColour);
+    return writeResult(file);
+}
+
+// On every end: the sprites handed to the outputs before it, as a whole file.
+OutputFailure spritePad2Finish(OutputFile& file, const OutputFormat& format,
+                               const RunOutcome& outcome) {
+    if (outcome.kept == nullptr || outcome.kept->empty()) return writeResult(file);
+    const std::vector<KeptSprite>& kept = *outcome.kept;
+    const std::ptrdiff_t sprites =
+        std::min(static_cast<std::ptrdiff_t>(kept.size()), spritePad2MostSprites);
+    writeSpritePad2Header(file, format.colours, sprites);
+    for (std::ptrdiff_t n = 0; n < sprites; ++n) {
+        const KeptSprite& sprite = kept[static_cast<std::size_t>(n)];
+        writeSpritePadBlock(file, sprite.bytes.data(), sprite.multicolour, sprite.ownColour);
+    }
+    writeSpritePad2Animation(file);
+    return writeResult(file);
+}
+
+std::ptrdiff_t spritePad2Limit(const OutputFormat&) {
+    return spritePad2MostSprites;
+}
 
 }  // namespace
 
@@ -68,5 +102,10 @@ void writeSpritePad2Animation(OutputFile& file) {
     writeByte(file, 1);  // timer
     writeByte(file, 0);  // flags
 }
+
+const OutputWriter spritePadWriter = {spritePadHeader, spritePadBlock, nullptr};
+// Written whole by its finish, from the kept sprites.
+const OutputWriter spritePad2Writer = {nullptr, nullptr, spritePad2Finish, Kept::sprites,
+                                       spritePad2Limit};
 
 }  // namespace mevrolxx

@@ -7,12 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "picture/picture_palette.h"
 #include "c64/c64_palettes.h"
+#include "picture/picture_palette.h"
 
 namespace mevrolxx {
 
 struct OutputFile;
+struct OutputWriter;
 
 // The C64 colour numbers (0 to 15) the file gets: with pens chosen from palette entries 0 to 3;
 // a sheet in colours gives the first three, and each sprite its own colour.
@@ -63,5 +64,12 @@ void writeSpritePad2Header(OutputFile& file, const SpritePadColours& colours,
 // Writes the animation that closes the file, after the last sprite's block: its first and its last
 // sprite 0, its timer 1 and its flags 0, each as an array of one byte. Does nothing for no file.
 void writeSpritePad2Animation(OutputFile& file);
+
+// The SpritePad file's writers ("-f"): the colour bytes, then each sprite's block as it comes.
+// The SPD version 1 layout's ("-spd2") header counts the sprites, so its finish writes the whole
+// file from the kept sprites (at most spritePad2MostSprites: the run ends before a sprite beyond
+// them); with none kept it stays empty.
+extern const OutputWriter spritePadWriter;
+extern const OutputWriter spritePad2Writer;
 
 }  // namespace mevrolxx

@@ -32,12 +32,6 @@ constexpr ByteTexts makeByteTexts() {
 
 inline constexpr ByteTexts byteTexts = makeByteTexts();
 
-// The three characters of byte v as data lines show it, from the table: for the hot loops that
-// build lines.
-inline const char* byteTextCharacters(std::uint8_t v, bool hex) {
-    return (hex ? byteTexts.hex : byteTexts.decimal) + 3 * v;
-}
-
 // Each text of byteTexts followed by one more character, four characters per value: line
 // builders store a whole entry at once.
 struct FollowedByteTexts {

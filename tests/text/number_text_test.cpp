@@ -39,6 +39,11 @@ std::string padLeft(std::string_view text, std::int64_t width, char fill) {
     return padded;
 }
 
+// The three characters of byte v as data lines show it, from the table.
+const char* byteTextCharacters(std::uint8_t v, bool hex) {
+    return (hex ? byteTexts.hex : byteTexts.decimal) + 3 * v;
+}
+
 // A byte as it appears on data lines: "000" ... "255", or "$00" ... "$FF" when `hex` is set.
 std::string byteText(std::uint8_t v, bool hex) {
     return std::string(byteTextCharacters(v, hex), 3);
