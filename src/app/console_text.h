@@ -19,8 +19,9 @@ namespace mevrolxx::console {
 // The banner line: the tool's name, the version of the build and the credits.
 std::string bannerLine();
 
-// The help text, a line each: the lines it has always had, with "mevrolxx.exe" in them on every
-// system, then a line for each option added since, then two empty lines.
+// The lines that open the help, as it has always had them, with "mevrolxx.exe" in them on every
+// system. The lines of the options and outputs added since come from their tables (options.h,
+// output_table.h); two empty lines end the help.
 inline constexpr std::string_view helpLines[] = {
     "> Usage: mevrolxx.exe -s <sourcefile> -d <destination file> <parameter list>",
     "",
@@ -35,33 +36,14 @@ inline constexpr std::string_view helpLines[] = {
     "  -acme Uses ACME output format instead of Kickassembler.",
     "        ( !byte $00...)",
 };
-inline constexpr std::string_view newerHelpLines[] = {
-    "  -f <spritepad file> also writes the sprites as a SpritePad file.",
-    "  -spd2 writes the SpritePad file as SpritePad 2.0 does (SPD version 1).",
-    "  -64tass Uses 64tass output format instead of Kickassembler.",
-    "  -ca65 Uses ca65 output format instead of Kickassembler.",
-    "  -dasm Uses dasm output format instead of Kickassembler.",
-    "  -xa Uses xa output format instead of Kickassembler.",
-    "  -l <name> labels name_0, name_1, ..., a colour table and constants in the sourcecode.",
-    "  -preview <png file> also writes a picture of what was found.",
-    "  -c <C file> the sprites as a C array, named by -l or sprites.",
-    "  -prg <PRG file> the sprites after their load address, for LOAD \"NAME\",8,1.",
-    "  -basic <BASIC file> a BASIC listing that pokes the sprites and shows sprite 0.",
-    "  -at <address> where -prg and -basic put the sprites: $2000 (the default) or 8192.",
-    "  -colours the pixels are C64 colours, not pens (RGB and RGBA PNGs always).",
-    "  -bg <0-15> the background colour of a sheet in colours.",
-    "  -mc1 <0-15> multicolour 1 of a sheet in colours.",
-    "  -mc2 <0-15> multicolour 2 of a sheet in colours.",
-    "  -q no banner and no progress lines.",
-    "  --version prints the version line and ends.",
-};
 
 inline constexpr std::string_view pausePrompt = "Press RETURN to continue....";
 
 // The end for any allocation that fails, wherever the run stands.
 inline constexpr std::string_view outOfMemory = "Error: Out of memory.";
 
-// The error ends of the run before the sprites, in the order the run meets them.
+// The error ends of the run before the sprites, in the order the run meets them (the messages
+// for an output without a name stand in its entry of the output table).
 inline constexpr std::string_view noPictureName = "Error: No source filename found.";
 // Without a space after the full stop, as it has always read.
 inline constexpr std::string_view wrongPictureFormat =
@@ -70,17 +52,6 @@ inline constexpr std::string_view noSpriteData = "Error: No spritedata found in 
 // "-preview" for a sheet whose preview, twice its width and height, would exceed 2^31 - 1 pixels.
 inline constexpr std::string_view pictureTooLargeForPreview =
     "Error: Sheet too large for a preview.";
-inline constexpr std::string_view noSourceDestination =
-    "Error: No destination file for sourcecode output.";
-inline constexpr std::string_view noRawDestination = "Error: No destination file for raw output.";
-inline constexpr std::string_view noSpritePadDestination =
-    "Error: No destination file for SpritePad output.";
-inline constexpr std::string_view noPreviewDestination =
-    "Error: No destination file for the preview.";
-inline constexpr std::string_view noCDestination = "Error: No destination file for C output.";
-inline constexpr std::string_view noPrgDestination = "Error: No destination file for PRG output.";
-inline constexpr std::string_view noBasicDestination =
-    "Error: No destination file for BASIC output.";
 
 // The output stage's own ends, each naming the output as the command line gave it.
 std::string outputIsPicture(std::string_view name);

@@ -9,32 +9,6 @@ namespace mevrolxx {
 
 namespace {
 
-// The dialect flags, each a counted option.
-struct DialectWord {
-    std::string_view word;
-    SourceDialect dialect;
-};
-
-constexpr DialectWord dialectWords[] = {
-    {"-acme", SourceDialect::acme}, {"-64tass", SourceDialect::tass64},
-    {"-ca65", SourceDialect::ca65}, {"-dasm", SourceDialect::dasm},
-    {"-xa", SourceDialect::xa},
-};
-
-const DialectWord* dialectWord(std::string_view word) {
-    for (const DialectWord& row : dialectWords) {
-        if (row.word == word) return &row;
-    }
-    return nullptr;
-}
-
-ColourOption* colourOption(RunSettings& settings, std::string_view word) {
-    if (word == "-bg") return &settings.background;
-    if (word == "-mc1") return &settings.multicolour1;
-    if (word == "-mc2") return &settings.multicolour2;
-    return nullptr;
-}
-
 bool isAsciiLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
@@ -43,96 +17,153 @@ bool isAsciiDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// Asks for the output of `row` under `name`: a repeated option replaces the earlier name. The
-// list stays in the order of the table, whose rows lie in one array.
-void requestOutput(RunSettings& settings, const OutputRow& row, std::string name) {
+void askForHelp(RunSettings& settings, std::string) {
+    settings.showHelp = true;
+    settings.helpAsked = true;
+}
+
+// A dialect flag: the last one given wins.
+template <SourceDialect dialect>
+void setDialect(RunSettings& settings, std::string) {
+    settings.dialect = dialect;
+}
+
+// A colour number option: the last value given counts, checked only with the other settings.
+template <ColourOption RunSettings::*option>
+void setColour(RunSettings& settings, std::string value) {
+    settings.*option = {true, std::move(value)};
+}
+
+// The flags "-p", "-q", "--version", "-spd2" and "-colours" and the value options "-l", "-at",
+// "-bg", "-mc1" and "-mc2" do not count: alone they show the help. "-spd2" only changes the
+// layout of the "-f" file, "-at" only places the sprites of "-prg" and "-basic".
+constexpr Option optionTable[] = {
+    {"-?", false, true, askForHelp},
+    {"-h", false, true, askForHelp},
+    {"-help", false, true, askForHelp},
+    {"-s", true, true,
+     [](RunSettings& settings, std::string value) { settings.pictureFileName = std::move(value); }},
+    {"-v", false, true, [](RunSettings& settings, std::string) { settings.verbose = true; }},
+    {"-p", false, false, [](RunSettings& settings, std::string) { settings.pauseAtEnd = true; }},
+    {"-hex", false, true, [](RunSettings& settings, std::string) { settings.hexNumbers = true; }},
+    {"-acme", false, true, setDialect<SourceDialect::acme>},
+    {"-spd2", false, false,
+     [](RunSettings& settings, std::string) { settings.spritePad2Layout = true; },
+     "  -spd2 writes the SpritePad file as SpritePad 2.0 does (SPD version 1)."},
+    {"-64tass", false, true, setDialect<SourceDialect::tass64>,
+     "  -64tass Uses 64tass output format instead of Kickassembler."},
+    {"-ca65", false, true, setDialect<SourceDialect::ca65>,
+     "  -ca65 Uses ca65 output format instead of Kickassembler."},
+    {"-dasm", false, true, setDialect<SourceDialect::dasm>,
+     "  -dasm Uses dasm output format instead of Kickassembler."},
+    {"-xa", false, true, setDialect<SourceDialect::xa>,
+     "  -xa Uses xa output format instead of Kickassembler."},
+    {"-l", true, false,
+     [](RunSettings& settings, std::string value) {
+         settings.labelOutput = true;
+         settings.labelName = std::move(value);
+     },
+     "  -l <name> labels name_0, name_1, ..., a colour table and constants in the sourcecode."},
+    {"-at", true, false,
+     [](RunSettings& settings, std::string value) {
+         settings.spriteAddressGiven = true;
+         settings.spriteAddress = std::move(value);
+     },
+     "  -at <address> where -prg and -basic put the sprites: $2000 (the default) or 8192."},
+    {"-colours", false, false, [](RunSettings& settings, std::string) { settings.colours = true; },
+     "  -colours the pixels are C64 colours, not pens (RGB and RGBA PNGs always)."},
+    {"-bg", true, false, setColour<&RunSettings::background>,
+     "  -bg <0-15> the background colour of a sheet in colours."},
+    {"-mc1", true, false, setColour<&RunSettings::multicolour1>,
+     "  -mc1 <0-15> multicolour 1 of a sheet in colours."},
+    {"-mc2", true, false, setColour<&RunSettings::multicolour2>,
+     "  -mc2 <0-15> multicolour 2 of a sheet in colours."},
+    {"-q", false, false, [](RunSettings& settings, std::string) { settings.quiet = true; },
+     "  -q no banner and no progress lines."},
+    {"--version", false, false,
+     [](RunSettings& settings, std::string) { settings.showVersion = true; },
+     "  --version prints the version line and ends."},
+};
+
+const Option* optionFor(std::string_view word) {
+    for (const Option& option : optionTable) {
+        if (option.word == word) return &option;
+    }
+    return nullptr;
+}
+
+// Asks for the output of `kind` under `name`: a repeated option replaces the earlier name. The
+// list stays in the order of the table, whose entries lie in one array.
+void requestOutput(RunSettings& settings, const OutputKind& kind, std::string name) {
     std::vector<RequestedOutput>& outputs = settings.outputs;
     auto at = outputs.begin();
-    while (at != outputs.end() && at->row < &row) ++at;
-    if (at != outputs.end() && at->row == &row) {
+    while (at != outputs.end() && at->kind < &kind) ++at;
+    if (at != outputs.end() && at->kind == &kind) {
         at->name = std::move(name);
     } else {
-        outputs.insert(at, {&row, std::move(name)});
+        outputs.insert(at, {&kind, std::move(name)});
+    }
+}
+
+// The arguments one after another; the empty text once all have been read.
+class ArgumentReader {
+public:
+    explicit ArgumentReader(const std::vector<std::string>& arguments) : arguments_(arguments) {}
+    std::string next() { return next_ < arguments_.size() ? arguments_[next_++] : std::string(); }
+
+private:
+    const std::vector<std::string>& arguments_;
+    std::size_t next_ = 0;
+};
+
+// The help lines of the outputs that follow the option `word`'s line (before every option's for
+// the empty word), in the order of the table.
+void addOutputHelpLines(std::vector<std::string_view>& lines, std::string_view word) {
+    for (const OutputKind& kind : outputKinds()) {
+        if (!kind.helpLine.empty() && kind.helpAfter == word) lines.push_back(kind.helpLine);
     }
 }
 
 }  // namespace
 
+std::span<const Option> options() {
+    return optionTable;
+}
+
 RunSettings parseOptions(const std::vector<std::string>& arguments) {
     RunSettings settings;
-    for (const OutputRow& row : outputRows()) {
-        if (row.required) settings.outputs.push_back({&row, {}});
+    for (const OutputKind& kind : outputKinds()) {
+        if (kind.required) settings.outputs.push_back({&kind, {}});
     }
-    std::size_t next = 0;
-    // The next argument; the empty text once all have been used.
-    auto nextArgument = [&]() -> std::string {
-        return next < arguments.size() ? arguments[next++] : std::string();
-    };
-    for (;;) {
-        const std::string word = nextArgument();
-        if (word == "-?" || word == "-help" || word == "-h") {
-            settings.showHelp = true;
-            settings.helpAsked = true;
-        } else if (const DialectWord* dialect = dialectWord(word)) {
-            settings.dialect = dialect->dialect;
-        } else if (word == "-l") {
-            // A value option like "-f", not counted.
-            settings.labelOutput = true;
-            settings.labelName = nextArgument();
-            continue;
-        } else if (const OutputRow* row = outputRowFor(word)) {
-            requestOutput(settings, *row, nextArgument());
-            if (!row->counted) continue;
-        } else if (word == "-at") {
-            // A value option that does not count: it only places the sprites of "-prg" and
-            // "-basic".
-            settings.spriteAddressGiven = true;
-            settings.spriteAddress = nextArgument();
-            continue;
-        } else if (word == "-spd2") {
-            // A flag that does not count: it only changes the layout of the "-f" file.
-            settings.spritePad2Layout = true;
-            continue;
-        } else if (word == "-colours") {
-            // Not counted, like "-spd2": it changes how the sheet is read.
-            settings.colours = true;
-            continue;
-        } else if (ColourOption* colour = colourOption(settings, word)) {
-            // Value options that do not count either.
-            colour->given = true;
-            colour->value = nextArgument();
-            continue;
-        } else if (word == "-hex") {
-            settings.hexNumbers = true;
-        } else if (word == "-s") {
-            settings.pictureFileName = nextArgument();
-        } else if (word == "-v") {
-            settings.verbose = true;
-        } else if (word == "-p") {
-            // The flags below do not count: alone they show the help.
-            settings.pauseAtEnd = true;
-            continue;
-        } else if (word == "-q") {
-            settings.quiet = true;
-            continue;
-        } else if (word == "--version") {
-            settings.showVersion = true;
-            continue;
-        } else if (word.empty()) {
-            break;
+    ArgumentReader reader(arguments);
+    for (std::string word = reader.next(); !word.empty(); word = reader.next()) {
+        if (const Option* option = optionFor(word)) {
+            option->set(settings, option->takesValue ? reader.next() : std::string());
+            if (option->counted) ++settings.optionCount;
+        } else if (const OutputKind* kind = outputKindFor(word)) {
+            requestOutput(settings, *kind, reader.next());
+            if (kind->counted) ++settings.optionCount;
         } else {
-            settings.unknownWords.push_back(word);
-            continue;
+            settings.unknownWords.push_back(std::move(word));
         }
-        ++settings.optionCount;
     }
     if (settings.optionCount == 0) settings.showHelp = true;
     return settings;
 }
 
+std::vector<std::string_view> addedHelpLines() {
+    std::vector<std::string_view> lines;
+    addOutputHelpLines(lines, {});
+    for (const Option& option : optionTable) {
+        if (!option.helpLine.empty()) lines.push_back(option.helpLine);
+        addOutputHelpLines(lines, option.word);
+    }
+    return lines;
+}
+
 const RequestedOutput* requestedOutput(const RunSettings& settings, std::string_view word) {
     for (const RequestedOutput& output : settings.outputs) {
-        if (output.row->word == word) return &output;
+        if (output.kind->word == word) return &output;
     }
     return nullptr;
 }

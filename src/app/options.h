@@ -4,20 +4,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/output_table.h"
-#include "picture/picture.h"
 #include "output/asm_writer.h"
+#include "picture/picture.h"
 #include "sprites/sprite_colours.h"
 
 namespace mevrolxx {
 
 // An output the command line asks for, with the name it gives (empty when none followed).
 struct RequestedOutput {
-    const OutputRow* row = nullptr;
+    const OutputKind* kind = nullptr;
     std::string name;
 };
 
@@ -30,7 +31,7 @@ struct ColourOption {
 // The option flags and file names of one run, filled once by parseOptions.
 struct RunSettings {
     std::string pictureFileName;
-    // The outputs asked for, in the order of the table's rows; the required ones always.
+    // The outputs asked for, in the order of the table's entries; the required ones always.
     std::vector<RequestedOutput> outputs;
     bool spritePad2Layout = false;  // "-spd2": the SpritePad file in the SPD version 1 layout
     SourceDialect dialect = SourceDialect::kickAssembler;  // the last dialect flag given
@@ -53,12 +54,30 @@ struct RunSettings {
     std::vector<std::string> unknownWords;  // words that match no option, in the order read
 };
 
+// One option of the command line other than an output's word (those are in the output table).
+struct Option {
+    std::string_view word;
+    bool takesValue;  // the next argument is its value, whatever it is
+    bool counted;     // whether it counts: options that do not count alone show the help
+    // What it sets; `value` is empty for an option that takes none.
+    void (*set)(RunSettings& settings, std::string value);
+    // Its line among the help's added lines; no line when empty.
+    std::string_view helpLine = {};
+};
+
+// Every option, in the order of their lines in the help.
+std::span<const Option> options();
+
 // Scans the arguments (without the program's name) into settings. Never fails: unknown words
 // are collected and otherwise ignored, and an empty argument where an option word is expected
 // ends the scan.
 RunSettings parseOptions(const std::vector<std::string>& arguments);
 
-// The requested output of the row with option word `word`, or nullptr when it was not asked for.
+// The help's lines after its opening ones: the options' and the outputs' lines, each output's
+// right after the option it names in helpAfter.
+std::vector<std::string_view> addedHelpLines();
+
+// The requested output of the kind with option word `word`, or nullptr when it was not asked for.
 const RequestedOutput* requestedOutput(const RunSettings& settings, std::string_view word);
 
 // The format that reads the source picture, or the message that rejects its name.

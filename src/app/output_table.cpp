@@ -1,8 +1,7 @@
-// The table of outputs: one row for each file the tool can write.
+// The table of outputs: one entry for each file the tool can write.
 #include "app/output_table.h"
 
 #include "app/console_text.h"
-#include "app/options.h"
 #include "output/asm_writer.h"
 #include "output/basic_writer.h"
 #include "output/c_writer.h"
@@ -15,63 +14,81 @@ namespace mevrolxx {
 
 namespace {
 
-const OutputWriter& sourceFor(const RunSettings& settings) {
-    return settings.labelOutput ? labelledSourceWriter : sourceWriter;
+const OutputWriter& sourceFor(const OutputChoices& choices) {
+    return choices.labelled ? labelledSourceWriter : sourceWriter;
 }
 
-const OutputWriter& rawFor(const RunSettings&) {
+const OutputWriter& rawFor(const OutputChoices&) {
     return rawWriter;
 }
 
-const OutputWriter& spritePadFor(const RunSettings& settings) {
-    return settings.spritePad2Layout ? spritePad2Writer : spritePadWriter;
+const OutputWriter& spritePadFor(const OutputChoices& choices) {
+    return choices.spritePad2Layout ? spritePad2Writer : spritePadWriter;
 }
 
-std::string tooManySpritePad2Sprites(const RunSettings&) {
-    return std::string(console::tooManySpritePad2Sprites);
+// Only the SPD version 1 layout counts its sprites in a byte.
+SpriteLimit spritePadLimit(const OutputChoices& choices) {
+    if (!choices.spritePad2Layout) return {};
+    return {spritePad2MostSprites, std::string(console::tooManySpritePad2Sprites)};
 }
 
-const OutputWriter& previewFor(const RunSettings&) {
+const OutputWriter& previewFor(const OutputChoices&) {
     return previewWriter;
 }
 
-const OutputWriter& cFor(const RunSettings&) {
+const OutputWriter& cFor(const OutputChoices&) {
     return cWriter;
 }
 
-const OutputWriter& prgFor(const RunSettings&) {
+const OutputWriter& prgFor(const OutputChoices&) {
     return prgWriter;
 }
 
-const OutputWriter& basicFor(const RunSettings&) {
+const OutputWriter& basicFor(const OutputChoices&) {
     return basicWriter;
 }
 
-std::string tooManyForTheAddress(const RunSettings& settings) {
-    return console::spritesPastTheTop(spriteAddressText(settings));
+// The sprites of "-prg" and "-basic" lie from the sprite address up to $FFFF.
+SpriteLimit belowTheTop(const OutputChoices& choices) {
+    return {blocksBelowTheTop(choices.spriteAddress),
+            console::spritesPastTheTop(choices.spriteAddressText)};
 }
 
-// "-f" and "-preview" do not count: each alone still shows the help.
-const OutputRow rows[] = {
-    {"-d", true, true, console::noSourceDestination, sourceFor},
-    {"-b", true, false, console::noRawDestination, rawFor},
-    {"-f", false, false, console::noSpritePadDestination, spritePadFor, tooManySpritePad2Sprites},
-    {"-preview", false, false, console::noPreviewDestination, previewFor, nullptr,
+// "-d", "-b" and the first line of "-f" are in the help's opening lines. "-f" and "-preview" do
+// not count: each alone still shows the help.
+const OutputKind kinds[] = {
+    {"-d", true, true, {}, {}, "Error: No destination file for sourcecode output.", sourceFor},
+    {"-b", true, false, {}, {}, "Error: No destination file for raw output.", rawFor},
+    {"-f",
+     false,
+     false,
+     "  -f <spritepad file> also writes the sprites as a SpritePad file.",
+     {},
+     "Error: No destination file for SpritePad output.",
+     spritePadFor,
+     spritePadLimit},
+    {"-preview", false, false, "  -preview <png file> also writes a picture of what was found.",
+     "-l", "Error: No destination file for the preview.", previewFor, nullptr, previewFits,
      console::pictureTooLargeForPreview},
-    {"-c", true, false, console::noCDestination, cFor},
-    {"-prg", true, false, console::noPrgDestination, prgFor, tooManyForTheAddress},
-    {"-basic", true, false, console::noBasicDestination, basicFor, tooManyForTheAddress},
+    {"-c", true, false, "  -c <C file> the sprites as a C array, named by -l or sprites.", "-l",
+     "Error: No destination file for C output.", cFor},
+    {"-prg", true, false,
+     "  -prg <PRG file> the sprites after their load address, for LOAD \"NAME\",8,1.", "-l",
+     "Error: No destination file for PRG output.", prgFor, belowTheTop},
+    {"-basic", true, false,
+     "  -basic <BASIC file> a BASIC listing that pokes the sprites and shows sprite 0.", "-l",
+     "Error: No destination file for BASIC output.", basicFor, belowTheTop},
 };
 
 }  // namespace
 
-std::span<const OutputRow> outputRows() {
-    return rows;
+std::span<const OutputKind> outputKinds() {
+    return kinds;
 }
 
-const OutputRow* outputRowFor(std::string_view word) {
-    for (const OutputRow& row : rows) {
-        if (row.word == word) return &row;
+const OutputKind* outputKindFor(std::string_view word) {
+    for (const OutputKind& kind : kinds) {
+        if (kind.word == word) return &kind;
     }
     return nullptr;
 }

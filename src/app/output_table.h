@@ -1,14 +1,16 @@
-// The table of outputs: every file the tool can write, one row each, in the order the run checks,
-// creates, writes and closes them.
+// The table of outputs: every file the tool can write, one entry each, in the order the run
+// checks, creates, writes and closes them.
 //
-// Design: a row says what an output is on the command line (its option word, whether it counts
-// for the help, the message for a missing name), which writer makes it for the settings at hand,
-// and the messages for the limits that writer has. The option scan fills the list of requested
-// outputs from the rows; the run sequence walks that list and names no writer. A new output is
-// its writer pair, its row here and its messages in console_text.
+// Design: an entry says all the run and the command line need of an output: its option word,
+// whether that counts for the help, its line in the help, the message for a missing name, which
+// writer makes it for the checked settings, and the limits that file has with their messages.
+// The option scan fills the list of requested outputs from the entries; the run sequence walks
+// that list and names no writer. A new output is its writer pair, its entry here and its line in
+// the build.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,26 +19,46 @@
 
 namespace mevrolxx {
 
-struct RunSettings;
+// What of the checked settings picks an output's writer and words its limits.
+struct OutputChoices {
+    bool labelled = false;          // "-l": the source keeps its sprites for the colour table
+    bool spritePad2Layout = false;  // "-spd2"
+    std::uint32_t spriteAddress = defaultSpriteAddress;  // "-at", checked
+    std::string
+        spriteAddressText;  // as the command line gave it, or the default as the help has it
+};
+
+// The first sprite number an output cannot take, and the end of the run at that sprite, before
+// its progress line; the number is PTRDIFF_MAX for an output that takes any number.
+struct SpriteLimit {
+    std::ptrdiff_t sprites = PTRDIFF_MAX;
+    std::string message;
+};
 
 // One kind of output file.
-struct OutputRow {
+struct OutputKind {
     std::string_view word;  // the value option that asks for it and names its file
     bool counted;           // whether the option counts: an uncounted one alone shows the help
     bool required;          // asked for on every run, named or not ("-d")
+    // Its line among the help's added lines, right after that of the option `helpAfter` (before
+    // every option's when empty); no line when empty.
+    std::string_view helpLine;
+    std::string_view helpAfter;
     std::string_view noNameMessage;
-    // The writer that makes the file for these settings.
-    const OutputWriter& (*writerFor)(const RunSettings& settings);
-    // The end when a sprite lies beyond the writer's mostSprites; nullptr when it has none.
-    std::string (*tooManySpritesMessage)(const RunSettings& settings) = nullptr;
-    // The end when the writer does not fit the picture; empty when it fits every one.
+    // The writer that makes the file for these choices.
+    const OutputWriter& (*writerFor)(const OutputChoices& choices);
+    // The limit on sprites for these choices; nullptr when the file holds any number.
+    SpriteLimit (*spriteLimit)(const OutputChoices& choices) = nullptr;
+    // Whether the file can be made for a picture of this size; nullptr for every size. The run
+    // ends with `pictureTooLargeMessage`, before any output is created, when it cannot.
+    bool (*fitsPicture)(std::int32_t width, std::int32_t height) = nullptr;
     std::string_view pictureTooLargeMessage = {};
 };
 
-// Every row, in the order of creation.
-std::span<const OutputRow> outputRows();
+// Every kind, in the order of creation.
+std::span<const OutputKind> outputKinds();
 
-// The row whose option word is `word`, or nullptr.
-const OutputRow* outputRowFor(std::string_view word);
+// The kind whose option word is `word`, or nullptr.
+const OutputKind* outputKindFor(std::string_view word);
 
 }  // namespace mevrolxx

@@ -6,12 +6,15 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <optional>
+#include <utility>
 
 #include "app/console_text.h"
 #include "app/options.h"
 #include "app/output_table.h"
-#include "picture/picture.h"
+#include "app/run_plan.h"
 #include "output/outputs.h"
+#include "picture/picture.h"
 #include "platform/platform.h"
 #include "sprites/frame_locator.h"
 #include "sprites/sprite_colours.h"
@@ -48,20 +51,17 @@ void warnOfStrayFramePixels(const PixelBuffer& pixels, FrameBoxes& boxes) {
                                           stray.first / pixels.width));
 }
 
-// One output file the run was asked for, with what its checks need.
+// One output file of the plan, with the file the run writes it into.
 struct RunOutput {
-    const OutputRow* row;
-    const OutputWriter* writer;
-    std::string name;
+    const PlannedOutput* plan;
     OutputFile file;
 };
 
-// The outputs in the order they are checked, created, written and closed.
-std::vector<RunOutput> requestedOutputs(const RunSettings& settings) {
+// The plan's outputs in the order they are checked, created, written and closed.
+std::vector<RunOutput> runOutputsOf(const RunPlan& plan) {
     std::vector<RunOutput> outputs;
-    for (const RequestedOutput& output : settings.outputs) {
-        outputs.push_back({output.row, &output.row->writerFor(settings), output.name, {}});
-    }
+    outputs.reserve(plan.outputs.size());
+    for (const PlannedOutput& output : plan.outputs) outputs.push_back({&output, {}});
     return outputs;
 }
 
@@ -80,12 +80,12 @@ bool sharesAFileWithAnEarlier(const std::vector<RunOutput>& outputs, std::size_t
 // /dev/null may take several outputs. Only when every output is open is any of them emptied, so
 // that a failing check leaves every existing file as it was (one the run created stays, empty).
 RunEnd createOutputs(const std::string& pictureName, std::vector<RunOutput>& outputs) {
-    if (outputs.front().name.empty()) return fail(outputs.front().row->noNameMessage);
+    if (outputs.front().plan->name.empty()) return fail(outputs.front().plan->kind->noNameMessage);
     const platform::FileKey picture = platform::fileKeyOf(pictureName);
     for (const RunOutput& output : outputs) {
-        if (!output.name.empty() &&
-            platform::sameRegularFile(platform::fileKeyOf(output.name), picture)) {
-            return fail(console::outputIsPicture(output.name));
+        if (!output.plan->name.empty() &&
+            platform::sameRegularFile(platform::fileKeyOf(output.plan->name), picture)) {
+            return fail(console::outputIsPicture(output.plan->name));
         }
     }
     // The files that standard output and standard error write into: the console lines would
@@ -94,19 +94,20 @@ RunEnd createOutputs(const std::string& pictureName, std::vector<RunOutput>& out
                                               platform::standardErrorKey()};
     for (std::size_t k = 0; k < outputs.size(); ++k) {
         RunOutput& output = outputs[k];
-        if (output.name.empty()) return fail(output.row->noNameMessage);
-        const platform::FileKey key = platform::fileKeyOf(output.name);
+        if (output.plan->name.empty()) return fail(output.plan->kind->noNameMessage);
+        const platform::FileKey key = platform::fileKeyOf(output.plan->name);
         if (sharesAFileWithAnEarlier(outputs, k, key) ||
             platform::sameRegularFile(key, consoleFiles[0]) ||
             platform::sameRegularFile(key, consoleFiles[1])) {
-            return fail(console::outputsShareAFile(output.name));
+            return fail(console::outputsShareAFile(output.plan->name));
         }
-        if (!createOutputFile(output.file, output.name)) {
-            return fail(console::cannotCreateOutput(output.name));
+        if (!createOutputFile(output.file, output.plan->name)) {
+            return fail(console::cannotCreateOutput(output.plan->name));
         }
     }
     for (RunOutput& output : outputs) {
-        if (!emptyOutputFile(output.file)) return fail(console::cannotWriteOutput(output.name));
+        if (!emptyOutputFile(output.file))
+            return fail(console::cannotWriteOutput(output.plan->name));
     }
     return RunEnd::complete;
 }
@@ -116,28 +117,28 @@ RunEnd createOutputs(const std::string& pictureName, std::vector<RunOutput>& out
 RunEnd closeOutputs(std::vector<RunOutput>& outputs, bool report) {
     for (RunOutput& output : outputs) {
         if (!closeOutputFile(output.file) && report) {
-            return fail(console::cannotWriteOutput(output.name));
+            return fail(console::cannotWriteOutput(output.plan->name));
         }
     }
     return RunEnd::complete;
 }
 
 // The progress line, with "-v" between empty lines; nothing with "-q".
-void printSpriteLines(const RunSettings& settings, std::ptrdiff_t n, SpriteOrigin origin,
+void printSpriteLines(const RunPlan& plan, std::ptrdiff_t n, SpriteOrigin origin,
                       std::int32_t width) {
-    if (settings.quiet) return;
-    if (settings.verbose) printLine("");
+    if (plan.quiet) return;
+    if (plan.verbose) printLine("");
     const std::int64_t offset = static_cast<std::int64_t>(origin.y) * width + origin.x;
     printLine(console::progressLine(n, origin, offset).view());
-    if (settings.verbose) printLine("");
+    if (plan.verbose) printLine("");
 }
 
 // The row lines with "-v": every row, or the rows up to the one with an illegal colour, put
 // together in place and handed to the console at once instead of a call for each (W3 30 pairs:
 // -4.6 %, 3 of 30 slower; W1 +0.3 %, 16 of 30).
-void printRowLines(const RunSettings& settings, const SpriteRecord& record,
+void printRowLines(const RunPlan& plan, const SpriteRecord& record,
                    const SpriteEncoding& encoding) {
-    if (!settings.verbose) return;
+    if (!plan.verbose) return;
     const int lastShown =
         encoding.illegalRow < spriteHeight ? encoding.illegalRow : spriteHeight - 1;
     char rows[spriteHeight * (console::longestRowLine + 2)];
@@ -147,7 +148,7 @@ void printRowLines(const RunSettings& settings, const SpriteRecord& record,
             std::memcpy(end, "\r\n", 2);
             end += 2;
         }
-        end = console::putRowLine(end, record, r, settings.hexNumbers, encoding.multicolour);
+        end = console::putRowLine(end, record, r, plan.hexNumbers, encoding.multicolour);
     }
     printLine(std::string_view(rows, static_cast<std::size_t>(end - rows)));
 }
@@ -158,12 +159,12 @@ const RunOutput* finishOutputs(std::vector<RunOutput>& outputs, const OutputForm
                                const RunOutcome& outcome) {
     const RunOutput* failed = nullptr;
     for (RunOutput& output : outputs) {
-        if (output.writer->finish == nullptr) continue;
+        const OutputWriter& writer = *output.plan->writer;
+        if (writer.finish == nullptr) continue;
         // Only a writer that draws the picture is handed it.
         RunOutcome told = outcome;
-        if (!output.writer->drawsPicture) told.picture = nullptr;
-        if (output.writer->finish(output.file, format, told) != OutputFailure::none &&
-            failed == nullptr) {
+        if (!writer.drawsPicture) told.picture = nullptr;
+        if (writer.finish(output.file, format, told) != OutputFailure::none && failed == nullptr) {
             failed = &output;
         }
     }
@@ -173,32 +174,26 @@ const RunOutput* finishOutputs(std::vector<RunOutput>& outputs, const OutputForm
 // The most a writer asks the run to keep of every sprite.
 Kept keptFor(const std::vector<RunOutput>& outputs) {
     Kept kept = Kept::nothing;
-    for (const RunOutput& output : outputs) kept = std::max(kept, output.writer->kept);
+    for (const RunOutput& output : outputs) kept = std::max(kept, output.plan->writer->kept);
     return kept;
 }
 
-// The first sprite number that one of the outputs cannot take, and that output; the number is
-// PTRDIFF_MAX when every output takes any number of sprites.
-struct SpriteLimit {
-    std::ptrdiff_t sprites = PTRDIFF_MAX;
-    const RunOutput* output = nullptr;
-};
-
-SpriteLimit spriteLimitOf(const std::vector<RunOutput>& outputs, const OutputFormat& format) {
-    SpriteLimit limit;
+// The limit of the output that takes the fewest sprites (the first of them on a tie); no limit
+// when every output takes any number.
+const SpriteLimit& tightestLimit(const std::vector<RunOutput>& outputs) {
+    static const SpriteLimit none;
+    const SpriteLimit* tightest = &none;
     for (const RunOutput& output : outputs) {
-        if (output.writer->mostSprites == nullptr) continue;
-        const std::ptrdiff_t most = output.writer->mostSprites(format);
-        if (most < limit.sprites) limit = {most, &output};
+        if (output.plan->limit.sprites < tightest->sprites) tightest = &output.plan->limit;
     }
-    return limit;
+    return *tightest;
 }
 
 // The header of every output; the first output whose header failed, or nullptr.
 const RunOutput* writeHeaders(std::vector<RunOutput>& outputs, const OutputFormat& format) {
     for (RunOutput& output : outputs) {
-        if (output.writer->header != nullptr &&
-            output.writer->header(output.file, format) != OutputFailure::none) {
+        const OutputWriter& writer = *output.plan->writer;
+        if (writer.header != nullptr && writer.header(output.file, format) != OutputFailure::none) {
             return &output;
         }
     }
@@ -210,26 +205,35 @@ const RunOutput* writeBlocks(std::vector<RunOutput>& outputs, const OutputFormat
                              const SpriteBlock& block) {
     const RunOutput* failed = nullptr;
     for (RunOutput& output : outputs) {
-        if (output.writer->block != nullptr &&
-            output.writer->block(output.file, format, block) != OutputFailure::none &&
-            failed == nullptr) {
+        const OutputWriter& writer = *output.plan->writer;
+        if (writer.block != nullptr &&
+            writer.block(output.file, format, block) != OutputFailure::none && failed == nullptr) {
             failed = &output;
         }
     }
     return failed;
 }
 
+// The colours of the sheet as the run found them. A sheet read as colours (the one question of
+// the kind, asked of `decision`) has a decision and the colours its pixel values are shown in;
+// a sheet of pens has neither, and its outputs take their colours from its palette.
+struct SheetColours {
+    const ColourDecision* decision = nullptr;  // set exactly for a sheet read as colours
+    ColourDecision decided;
+    PicturePalette shown;
+};
+
 // The sprites of the run in scan order: found one at a time, or for a sheet in colours all
-// found already, with what was decided for each.
+// found already.
 struct PictureSprites {
     FrameScan scan;
     SpriteOrigin first;
-    std::vector<SpriteOrigin> origins;         // a sheet in colours: every one
-    const ColourDecision* decision = nullptr;  // a sheet in colours
+    std::vector<SpriteOrigin> origins;  // a sheet in colours: every one
 
     // The origin of sprite n, right after sprite n - 1's; false when there is none.
-    bool next(const PixelBuffer& pixels, std::ptrdiff_t n, SpriteOrigin& origin) {
-        if (decision == nullptr) return nextSpriteOrigin(pixels, scan, origin);
+    bool next(const PixelBuffer& pixels, const SheetColours& colours, std::ptrdiff_t n,
+              SpriteOrigin& origin) {
+        if (colours.decision == nullptr) return nextSpriteOrigin(pixels, scan, origin);
         const auto k = static_cast<std::size_t>(n);
         if (k >= origins.size()) return false;
         origin = origins[k];
@@ -237,157 +241,194 @@ struct PictureSprites {
     }
 };
 
-// Packs sprite n: with pens the run's sticky multicolour goes on from `multicolour`; in colours
-// the sprite takes its own packing and colour. Sets `ownColour`.
-SpriteEncoding packSprite(const PixelBuffer& pixels, const PictureSprites& sprites,
-                          std::ptrdiff_t n, SpriteOrigin origin, bool multicolour,
-                          const OutputFormat& format, SpriteRecord& record,
-                          std::uint8_t& ownColour) {
-    if (sprites.decision == nullptr) {
-        const SpriteEncoding encoding = encodeSprite(pixels, origin, multicolour, record);
-        ownColour = penSpriteColour(encoding.multicolour, format.colours);
-        return encoding;
-    }
-    const SpriteColouring& colouring = sprites.decision->sprites[static_cast<std::size_t>(n)];
-    SpritePens pens;
-    spritePens(pixels, origin, *sprites.decision, colouring, pens);
-    ownColour = colouring.own;
-    return encodePens(pens.data(), colouring.multicolour, record);
-}
-
-// The headers, then sprite after sprite, in scan order from the first on: its console lines,
-// then its block in each output. A sprite with an illegal colour ends the run before anything of
-// it is written, and so does, before its progress line, a sprite beyond the most an output holds.
-// Every output's finish learns how the run ended. The sprites that lost pixels to a multicolour
-// packing they did not need are told of at the end, on every end; after a complete run, so are
-// the frame-colour pixels that are on no frame.
-RunEnd writeSprites(const RunSettings& settings, const Picture& picture, PictureSprites& sprites,
-                    std::vector<RunOutput>& outputs, const OutputFormat& format) {
-    SpriteOrigin origin = sprites.first;
-    const PixelBuffer& pixels = picture.pixels;
+// The walk over the sprites, from the headers to the finishes: what it reads, and what it keeps
+// and counts as it goes.
+struct SpriteWalk {
+    const RunPlan& plan;
+    const Picture& picture;
+    const SheetColours& colours;
+    std::vector<RunOutput>& outputs;
+    const OutputFormat& format;
+    const Kept keep = keptFor(outputs);
+    const SpriteLimit& limit = tightestLimit(outputs);
     std::vector<KeptSprite> kept;
     std::vector<KeptPictures> keptPictures;
-    const Kept keep = keptFor(outputs);
-    const SpriteLimit limit = spriteLimitOf(outputs, format);
     RunOutcome outcome;
-    outcome.kept = &kept;
-    outcome.pictures = &keptPictures;
-    outcome.picture = &picture;
     SpriteRecord record;
-    bool multicolour = false;
-    std::ptrdiff_t n = 0;
-    FrameBoxes boxes(pixels.width);  // every sprite's, for the frame check at the end
+    bool multicolour = false;                // with pens: sticky from the first multicolour sprite
+    FrameBoxes boxes{picture.pixels.width};  // every sprite's, for the frame check at the end
     std::uint64_t losses = 0;
     std::ptrdiff_t firstLoss = 0;
-    const auto warnOfLosses = [&] {
-        if (losses > 0) warn(console::multicolourLossWarning(losses, firstLoss));
-    };
-    // An end through an error after its message: every output's last step, told how; what goes
-    // wrong in them then is not reported.
-    const auto stop = [&](RunOutcome::End end) {
-        warnOfLosses();
-        outcome.end = end;
-        finishOutputs(outputs, format, outcome);
-        return RunEnd::failed;
-    };
+};
+
+void warnOfLosses(const SpriteWalk& walk) {
+    if (walk.losses > 0) warn(console::multicolourLossWarning(walk.losses, walk.firstLoss));
+}
+
+// An end through an error after its message: every output's last step, told how; what goes
+// wrong in them then is not reported.
+RunEnd stopWalk(SpriteWalk& walk, RunOutcome::End end) {
+    warnOfLosses(walk);
+    walk.outcome.end = end;
+    finishOutputs(walk.outputs, walk.format, walk.outcome);
+    return RunEnd::failed;
+}
+
+// Packs sprite n: with pens the run's sticky multicolour goes on from the sprite before; in
+// colours the sprite takes its own packing and colour. Sets `ownColour`.
+SpriteEncoding packSprite(SpriteWalk& walk, std::ptrdiff_t n, SpriteOrigin origin,
+                          std::uint8_t& ownColour) {
+    const PixelBuffer& pixels = walk.picture.pixels;
+    const ColourDecision* decision = walk.colours.decision;
+    if (decision == nullptr) {
+        const SpriteEncoding encoding = encodeSprite(pixels, origin, walk.multicolour, walk.record);
+        ownColour = penSpriteColour(encoding.multicolour, walk.format.colours);
+        return encoding;
+    }
+    const SpriteColouring& colouring = decision->sprites[static_cast<std::size_t>(n)];
+    SpritePens pens;
+    spritePens(pixels, origin, *decision, colouring, pens);
+    ownColour = colouring.own;
+    return encodePens(pens.data(), colouring.multicolour, walk.record);
+}
+
+// The report of a colour index above 3 in sprite n, and the end it brings.
+RunEnd stopAtIllegalColour(SpriteWalk& walk, std::ptrdiff_t n, SpriteOrigin origin,
+                           const SpriteEncoding& encoding) {
+    for (const std::string_view line : console::illegalColourLines) printLine(line);
+    warn(console::illegalColourPlace(encoding.illegalIndex, origin.x + encoding.illegalColumn,
+                                     origin.y + encoding.illegalRow, n));
+    walk.outcome.failingOrigin = origin;
+    walk.outcome.illegalRow = encoding.illegalRow;
+    return stopWalk(walk, RunOutcome::End::illegalColour);
+}
+
+// What the finishes and the checks at the end need of sprite n, once it is written.
+void keepSprite(SpriteWalk& walk, std::ptrdiff_t n, SpriteOrigin origin,
+                const SpriteEncoding& encoding, std::uint8_t ownColour) {
+    if (walk.keep != Kept::nothing) {
+        walk.kept.push_back({origin, walk.multicolour, walk.record.bytes, ownColour});
+    }
+    if (walk.keep == Kept::spritesAndPictures) walk.keptPictures.push_back(walk.record.rowPictures);
+    walk.boxes.add(origin);
+    if (encoding.losesPixels && walk.losses++ == 0) walk.firstLoss = n;
+}
+
+// Sprite n: the end for a sprite beyond the most an output holds, before its progress line;
+// then its console lines, the end for an illegal colour before anything of it is written, and
+// its block in each output. Nothing when the walk goes on.
+std::optional<RunEnd> walkSprite(SpriteWalk& walk, std::ptrdiff_t n, SpriteOrigin origin) {
+    if (n == walk.limit.sprites) {
+        printLine(walk.limit.message);
+        return stopWalk(walk, RunOutcome::End::error);
+    }
+    printSpriteLines(walk.plan, n, origin, walk.picture.pixels.width);
+    std::uint8_t ownColour = 0;
+    const SpriteEncoding encoding = packSprite(walk, n, origin, ownColour);
+    walk.multicolour = encoding.multicolour;
+    printRowLines(walk.plan, walk.record, encoding);
+    if (encoding.illegalRow < spriteHeight) return stopAtIllegalColour(walk, n, origin, encoding);
+    const RunOutput* failed =
+        writeBlocks(walk.outputs, walk.format, {n, walk.multicolour, &walk.record, ownColour});
+    keepSprite(walk, n, origin, encoding, ownColour);
+    if (failed != nullptr) {
+        printLine(console::cannotWriteOutput(failed->plan->name));
+        return stopWalk(walk, RunOutcome::End::error);
+    }
+    return std::nullopt;
+}
+
+// The headers, then sprite after sprite in scan order from the first on, then every output's
+// finish, which learns how the run ended. The sprites that lost pixels to a multicolour packing
+// they did not need are told of at the end, on every end; after a complete run, so are the
+// frame-colour pixels that are on no frame.
+RunEnd writeSprites(const RunPlan& plan, const Picture& picture, const SheetColours& colours,
+                    PictureSprites& sprites, std::vector<RunOutput>& outputs,
+                    const OutputFormat& format) {
+    SpriteWalk walk{plan, picture, colours, outputs, format};
+    walk.outcome.kept = &walk.kept;
+    walk.outcome.pictures = &walk.keptPictures;
+    walk.outcome.picture = &picture;
     if (const RunOutput* failed = writeHeaders(outputs, format)) {
-        printLine(console::cannotWriteOutput(failed->name));
-        return stop(RunOutcome::End::error);
+        printLine(console::cannotWriteOutput(failed->plan->name));
+        return stopWalk(walk, RunOutcome::End::error);
     }
+    std::ptrdiff_t n = 0;
+    SpriteOrigin origin = sprites.first;
     do {
-        if (n == limit.sprites) {
-            printLine(limit.output->row->tooManySpritesMessage(settings));
-            return stop(RunOutcome::End::error);
-        }
-        printSpriteLines(settings, n, origin, pixels.width);
-        std::uint8_t ownColour = 0;
-        const SpriteEncoding encoding =
-            packSprite(pixels, sprites, n, origin, multicolour, format, record, ownColour);
-        multicolour = encoding.multicolour;
-        printRowLines(settings, record, encoding);
-        if (encoding.illegalRow < spriteHeight) {
-            for (const std::string_view line : console::illegalColourLines) printLine(line);
-            warn(console::illegalColourPlace(encoding.illegalIndex,
-                                             origin.x + encoding.illegalColumn,
-                                             origin.y + encoding.illegalRow, n));
-            outcome.failingOrigin = origin;
-            outcome.illegalRow = encoding.illegalRow;
-            return stop(RunOutcome::End::illegalColour);
-        }
-        const RunOutput* failed =
-            writeBlocks(outputs, format, {n, multicolour, &record, ownColour});
-        if (keep != Kept::nothing) kept.push_back({origin, multicolour, record.bytes, ownColour});
-        if (keep == Kept::spritesAndPictures) keptPictures.push_back(record.rowPictures);
-        boxes.add(origin);
-        if (encoding.losesPixels && losses++ == 0) firstLoss = n;
+        if (const std::optional<RunEnd> end = walkSprite(walk, n, origin)) return *end;
         ++n;
-        if (failed != nullptr) {
-            printLine(console::cannotWriteOutput(failed->name));
-            return stop(RunOutcome::End::error);
-        }
-    } while (sprites.next(pixels, n, origin));
-    warnOfLosses();
-    if (const RunOutput* failed = finishOutputs(outputs, format, outcome)) {
-        return fail(console::cannotWriteOutput(failed->name));
+    } while (sprites.next(picture.pixels, colours, n, origin));
+    warnOfLosses(walk);
+    if (const RunOutput* failed = finishOutputs(outputs, format, walk.outcome)) {
+        return fail(console::cannotWriteOutput(failed->plan->name));
     }
-    warnOfStrayFramePixels(pixels, boxes);
+    warnOfStrayFramePixels(picture.pixels, walk.boxes);
     return RunEnd::complete;
 }
 
 // The end for the first output that cannot be made for a picture of this size, or `complete`.
-RunEnd checkPictureSize(const std::vector<RunOutput>& outputs, const PixelBuffer& pixels) {
-    for (const RunOutput& output : outputs) {
-        const auto fits = output.writer->fitsPicture;
+RunEnd checkPictureSize(const RunPlan& plan, const PixelBuffer& pixels) {
+    for (const PlannedOutput& output : plan.outputs) {
+        const auto fits = output.kind->fitsPicture;
         if (fits != nullptr && !fits(pixels.width, pixels.height)) {
-            return fail(output.row->pictureTooLargeMessage);
+            return fail(output.kind->pictureTooLargeMessage);
         }
     }
     return RunEnd::complete;
 }
 
 // A sheet read as colours: every frame first, as the decisions and the checks look at all the
-// sprites; then the line that tells what was decided (not with "-q"), or the first fault. The
-// outputs take the decisions through `format` (`decision` and `shown` must outlive it).
-RunEnd decidePictureColours(const RunSettings& settings, const Picture& picture,
-                            const GivenColours& given, PictureSprites& sprites,
-                            ColourDecision& decision, PicturePalette& shown, OutputFormat& format) {
+// sprites; then the line that tells what was decided (not with "-q"), or the first fault.
+RunEnd decidePictureColours(const RunPlan& plan, const Picture& picture, PictureSprites& sprites,
+                            SheetColours& colours) {
     sprites.origins.push_back(sprites.first);
     for (SpriteOrigin origin; nextSpriteOrigin(picture.pixels, sprites.scan, origin);) {
         sprites.origins.push_back(origin);
     }
-    const ColourFault fault =
-        decideColours(picture.pixels, picture.colours, sprites.origins, given, decision);
-    if (!settings.quiet) printLine(console::coloursLine(decision));
+    ColourDecision& decision = colours.decided;
+    const ColourFault fault = decideColours(picture.pixels, picture.colours, sprites.origins,
+                                            plan.givenColours, decision);
+    if (!plan.quiet) printLine(console::coloursLine(decision));
     if (fault.kind != ColourFault::Kind::none) {
         return fail(console::colourFaultMessage(fault, decision));
     }
-    sprites.decision = &decision;
-    // Each sprite has its own colour; the pen convention's two are not used.
-    format.colours = {decision.background, decision.multicolour1, decision.multicolour2,
-                      decision.background, decision.background};
-    format.palette = decision.palette;
-    shown = shownColours(picture.colours, decision);
-    format.pictureShownAs = &shown;
+    colours.decision = &decision;
+    colours.shown = shownColours(picture.colours, decision);
     return RunEnd::complete;
 }
 
-// From the source name to the last sprite: each stage in turn, the first error ending the run.
-RunEnd convertPicture(const RunSettings& settings, std::vector<RunOutput>& outputs) {
-    const PictureNameCheck source = checkPictureName(settings.pictureFileName);
-    if (source.format == nullptr) return fail(source.error);
-    if (settings.labelOutput && !isLabelName(settings.labelName)) {
-        return fail(console::badLabelName(settings.labelName));
+// How the outputs are written: the plan's formats, and the sheet's colours. With pens the
+// SpritePad convention's from its palette; in colours what was decided, each sprite having its
+// own colour (the convention's two are not used). `colours` must outlive the format.
+OutputFormat outputFormatOf(const RunPlan& plan, const Picture& picture,
+                            const SheetColours& colours) {
+    OutputFormat format;
+    format.source = plan.source;
+    format.c = plan.c;
+    format.spriteAddress = plan.spriteAddress;
+    const ColourDecision* decision = colours.decision;
+    if (decision == nullptr) {
+        format.colours = spritePadColours(picture.palette);
+        return format;
     }
-    std::uint32_t spriteAddress = defaultSpriteAddress;
-    if (settings.spriteAddressGiven && !parseSpriteAddress(settings.spriteAddress, spriteAddress)) {
-        return fail(console::badSpriteAddress(settings.spriteAddress));
-    }
-    const ColourNumbersCheck numbers = checkColourNumbers(settings);
-    if (numbers.badValue) return fail(console::badColourNumber(*numbers.badValue));
+    format.colours = {decision->background, decision->multicolour1, decision->multicolour2,
+                      decision->background, decision->background};
+    format.palette = decision->palette;
+    format.pictureShownAs = &colours.shown;
+    return format;
+}
+
+// From the settings to the last sprite, each stage in turn, the first error ending the run: the
+// plan (in `plan`, which the outputs point into), the picture, its frames, its colours, the
+// outputs.
+RunEnd convertPicture(const RunSettings& settings, RunPlan& plan, std::vector<RunOutput>& outputs) {
+    PlanCheck check = planRun(settings);
+    if (!check.message.empty()) return fail(check.message);
+    plan = std::move(check.plan);
     Picture picture;
     const ReadFailure failure =
-        readPicture(settings.pictureFileName, *source.format,
-                   settings.colours ? PixelMeaning::colours : PixelMeaning::pens, picture);
+        readPicture(plan.pictureName, *plan.pictureFormat, plan.meaning, picture);
     if (failure != ReadFailure::none) return fail(console::readFailureMessage(failure));
     if (picture.pixels.missing > 0) warn(console::cutPictureWarning(picture.pixels.missing));
     PictureSprites sprites;
@@ -398,31 +439,27 @@ RunEnd convertPicture(const RunSettings& settings, std::vector<RunOutput>& outpu
         warnOfStrayFramePixels(picture.pixels, none);
         return RunEnd::failed;
     }
-    outputs = requestedOutputs(settings);
-    if (const RunEnd end = checkPictureSize(outputs, picture.pixels); end != RunEnd::complete) {
+    if (const RunEnd end = checkPictureSize(plan, picture.pixels); end != RunEnd::complete) {
         return end;
     }
-    OutputFormat format = {sourceFormatOf(settings), spritePadColours(picture.palette),
-                           spriteAddress};
-    ColourDecision decision;
-    PicturePalette shown;
+    SheetColours colours;
     if (picture.colours.read) {
-        if (const RunEnd end = decidePictureColours(settings, picture, numbers.given, sprites,
-                                                    decision, shown, format);
+        if (const RunEnd end = decidePictureColours(plan, picture, sprites, colours);
             end != RunEnd::complete) {
             return end;
         }
     }
-    if (const RunEnd end = createOutputs(settings.pictureFileName, outputs);
-        end != RunEnd::complete) {
+    const OutputFormat format = outputFormatOf(plan, picture, colours);
+    outputs = runOutputsOf(plan);
+    if (const RunEnd end = createOutputs(plan.pictureName, outputs); end != RunEnd::complete) {
         return end;
     }
-    return writeSprites(settings, picture, sprites, outputs, format);
+    return writeSprites(plan, picture, colours, sprites, outputs, format);
 }
 
 RunEnd printHelp() {
     for (const std::string_view line : console::helpLines) printLine(line);
-    for (const std::string_view line : console::newerHelpLines) printLine(line);
+    for (const std::string_view line : addedHelpLines()) printLine(line);
     printLine("");
     printLine("");
     return RunEnd::help;
@@ -453,6 +490,7 @@ int runProgram() {
 
 int runProgram(const std::vector<std::string>& arguments) {
     RunSettings settings;
+    RunPlan plan;  // before the outputs, which point into it
     std::vector<RunOutput> outputs;
     RunEnd end = RunEnd::failed;
     try {
@@ -462,7 +500,7 @@ int runProgram(const std::vector<std::string>& arguments) {
             warn(console::unknownOptionWarning(word));
         }
         if (settings.showVersion) return 0;
-        end = settings.showHelp ? printHelp() : convertPicture(settings, outputs);
+        end = settings.showHelp ? printHelp() : convertPicture(settings, plan, outputs);
         // A complete run's files are whole on disk while the prompt waits; after an error they
         // are closed, with what they hold, only after it, and what goes wrong then is not
         // reported.

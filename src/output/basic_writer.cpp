@@ -215,12 +215,8 @@ OutputFailure basicFinish(OutputFile& file, const OutputFormat& format, const Ru
     return writeResult(file);
 }
 
-std::ptrdiff_t basicLimit(const OutputFormat& format) {
-    return blocksBelowTheTop(format.spriteAddress);
-}
-
 }  // namespace
 
-const OutputWriter basicWriter = {nullptr, nullptr, basicFinish, Kept::sprites, basicLimit};
+const OutputWriter basicWriter = {nullptr, nullptr, basicFinish, Kept::sprites};
 
 }  // namespace mevrolxx

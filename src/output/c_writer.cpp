@@ -59,9 +59,10 @@ void writeSprite(OutputFile& file, std::size_t n, const KeptSprite& sprite,
 }
 
 // `NAME_colours`, every sprite's SpritePad flag byte, and the constants.
-void writeColours(OutputFile& file, const std::string& name, const OutputFormat& format,
+void writeColours(OutputFile& file, const OutputFormat& format,
                   const std::vector<KeptSprite>& kept) {
-    const bool hex = format.source.hexNumbers;
+    const std::string& name = format.c.arrayName;
+    const bool hex = format.c.hexNumbers;
     writeLine(file, "");
     writeLine(file,
               "const unsigned char " + name + "_colours[" + std::to_string(kept.size()) + "] = {");
@@ -97,17 +98,16 @@ OutputFailure cFinish(OutputFile& file, const OutputFormat& format, const RunOut
         return writeResult(file);
     }
     const std::vector<KeptSprite>& kept = *outcome.kept;
-    const std::string name =
-        format.source.labelName.empty() ? std::string(defaultCArrayName) : format.source.labelName;
+    const std::string& name = format.c.arrayName;
     writeLine(file, "/* " + std::string(generatedHeaderText) + " */");
     writeLine(file, "");
     writeLine(file,
               "const unsigned char " + name + "[" + std::to_string(kept.size()) + " * 64] = {");
     for (std::size_t n = 0; n < kept.size(); ++n) {
-        writeSprite(file, n, kept[n], (*outcome.pictures)[n], format.source.hexNumbers);
+        writeSprite(file, n, kept[n], (*outcome.pictures)[n], format.c.hexNumbers);
     }
     writeLine(file, "};");
-    if (outcome.end == RunOutcome::End::complete) writeColours(file, name, format, kept);
+    if (outcome.end == RunOutcome::End::complete) writeColours(file, format, kept);
     return writeResult(file);
 }
 

@@ -1,19 +1,20 @@
 // The output stage: the files the run writes, each through the same few steps.
 //
-// Design: every kind of output is one OutputWriter, a row of plain functions over its file,
+// Design: every kind of output is one OutputWriter, a table entry of plain functions over its file,
 // written once in the writer's own source (asm_writer, raw_writer, spritepad_writer, ...). The
 // run sequence creates the files it was asked for and walks them: the header of each, then each
 // sprite's block in each, then each one's finish, told how the run ended; it closes every file
 // on every end and learns from the close whether its bytes arrived. Each step returns what went
 // wrong, if anything. A writer takes what it is given and writes; it never prints, never ends the
 // run and never looks at another output. What a writer needs beyond its own steps (the sprites
-// kept for its finish, the most sprites its file holds, the pictures it can be made for) stands
-// in its row, so that the run knows no writer by name.
+// kept for its finish, the picture its finish draws) stands in its entry, and the limits of its
+// file in the output's entry of the run's table, so that the run knows no writer by name.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "output/asm_writer.h"
@@ -29,9 +30,17 @@ namespace mevrolxx {
 // character ROM image that the VIC-II sees at $1000 to $1FFF.
 constexpr std::uint32_t defaultSpriteAddress = 0x2000;
 
+// How the C file ("-c") is written: its array's name (the label name, or "sprites") and the
+// number base.
+struct CFormat {
+    std::string arrayName;
+    bool hexNumbers = false;
+};
+
 // How this run writes its outputs, the same for every sprite.
 struct OutputFormat {
     SourceFormat source;
+    CFormat c;
     SpritePadColours colours;
     // The C64 address of sprite 0's first byte: a multiple of 64 from 0 to $FFC0.
     std::uint32_t spriteAddress = defaultSpriteAddress;
@@ -112,12 +121,6 @@ struct OutputWriter {
     OutputFailure (*finish)(OutputFile& file, const OutputFormat& format,
                             const RunOutcome& outcome);
     Kept kept = Kept::nothing;
-    // The most sprites the file holds in this format; nullptr for no limit. The run ends before
-    // the progress line of a sprite beyond them.
-    std::ptrdiff_t (*mostSprites)(const OutputFormat& format) = nullptr;
-    // Whether the file can be made for a picture of this size; nullptr for every size. The run
-    // ends before any output is created when it cannot.
-    bool (*fitsPicture)(std::int32_t width, std::int32_t height) = nullptr;
     bool drawsPicture = false;  // its finish is handed the picture
 };
 

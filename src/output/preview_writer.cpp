@@ -523,7 +523,6 @@ OutputFailure writePreview(OutputFile& file, const OutputFormat& format,
 }
 
 // Written whole by its finish, from the kept sprites; only for sheets whose preview fits.
-const OutputWriter previewWriter = {nullptr, nullptr,     writePreview, Kept::sprites,
-                                    nullptr, previewFits, true};
+const OutputWriter previewWriter = {nullptr, nullptr, writePreview, Kept::sprites, true};
 
 }  // namespace mevrolxx

@@ -21,16 +21,12 @@ OutputFailure prgBlock(OutputFile& file, const OutputFormat&, const SpriteBlock&
     return writeResult(file);
 }
 
-std::ptrdiff_t prgLimit(const OutputFormat& format) {
-    return blocksBelowTheTop(format.spriteAddress);
-}
-
 }  // namespace
 
 std::ptrdiff_t blocksBelowTheTop(std::uint32_t address) {
     return address < addressSpace ? static_cast<std::ptrdiff_t>((addressSpace - address) / 64) : 0;
 }
 
-const OutputWriter prgWriter = {prgHeader, prgBlock, nullptr, Kept::nothing, prgLimit};
+const OutputWriter prgWriter = {prgHeader, prgBlock, nullptr};
 
 }  // namespace mevrolxx

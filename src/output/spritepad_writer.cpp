@@ -43,10 +43,6 @@ OutputFailure spritePad2Finish(OutputFile& file, const OutputFormat& format,
     return writeResult(file);
 }
 
-std::ptrdiff_t spritePad2Limit(const OutputFormat&) {
-    return spritePad2MostSprites;
-}
-
 }  // namespace
 
 C64Rgb c64Rgb(std::uint8_t number) {
@@ -105,7 +101,6 @@ void writeSpritePad2Animation(OutputFile& file) {
 
 const OutputWriter spritePadWriter = {spritePadHeader, spritePadBlock, nullptr};
 // Written whole by its finish, from the kept sprites.
-const OutputWriter spritePad2Writer = {nullptr, nullptr, spritePad2Finish, Kept::sprites,
-                                       spritePad2Limit};
+const OutputWriter spritePad2Writer = {nullptr, nullptr, spritePad2Finish, Kept::sprites};
 
 }  // namespace mevrolxx

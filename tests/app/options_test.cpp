@@ -35,8 +35,8 @@ std::string outputNames(const RunSettings& s) {
     std::string text = "d=[" + (source != nullptr ? source->name : "?") +
                        "] b=" + (raw != nullptr ? "[" + raw->name + "]" : "off");
     for (const RequestedOutput& output : s.outputs) {
-        if (output.row->word == "-d" || output.row->word == "-b") continue;
-        text += " " + std::string(output.row->word) + "=[" + output.name + "]";
+        if (output.kind->word == "-d" || output.kind->word == "-b") continue;
+        text += " " + std::string(output.kind->word) + "=[" + output.name + "]";
     }
     return text;
 }
@@ -220,29 +220,60 @@ TEST(OptionScan, OutputsInTheOrderOfTheTable) {
     EXPECT_EQ(describe(settings),
               "s=[] d=[a.asm] b=[a.bin] -f=[b.spd] -preview=[p.png] -c=[a.c] -prg=[a.prg] "
               "-basic=[a.bas] count=5");
-    ASSERT_EQ(settings.outputs.size(), outputRows().size());
+    ASSERT_EQ(settings.outputs.size(), outputKinds().size());
     for (std::size_t k = 0; k < settings.outputs.size(); ++k) {
-        EXPECT_EQ(settings.outputs[k].row, &outputRows()[k]);
+        EXPECT_EQ(settings.outputs[k].kind, &outputKinds()[k]);
     }
 }
 
-// A writer's limits come with the row's messages for them, whichever writer the settings pick.
+// A kind's limits come with their messages, whichever choices the settings make.
 TEST(OutputTable, EveryLimitHasItsMessage) {
-    for (const OutputRow& row : outputRows()) {
-        SCOPED_TRACE(row.word);
-        EXPECT_FALSE(row.noNameMessage.empty());
-        EXPECT_EQ(outputRowFor(row.word), &row);
-        for (const auto& arguments : std::vector<std::vector<std::string>>{
-                 {}, {"-spd2"}, {"-l", "ship"}, {"-spd2", "-l", "ship"}}) {
-            const OutputWriter& writer = row.writerFor(scan(arguments));
-            if (writer.mostSprites != nullptr) {
-                EXPECT_NE(row.tooManySpritesMessage, nullptr);
-            }
-            if (writer.fitsPicture != nullptr) {
-                EXPECT_FALSE(row.pictureTooLargeMessage.empty());
-            }
+    OutputChoices spritePad2;
+    spritePad2.spritePad2Layout = true;
+    OutputChoices high;
+    high.spriteAddress = 0xFFC0;
+    high.spriteAddressText = "$FFC0";
+    for (const OutputKind& kind : outputKinds()) {
+        SCOPED_TRACE(kind.word);
+        EXPECT_FALSE(kind.noNameMessage.empty());
+        EXPECT_EQ(outputKindFor(kind.word), &kind);
+        EXPECT_EQ(kind.fitsPicture != nullptr, !kind.pictureTooLargeMessage.empty());
+        if (kind.spriteLimit == nullptr) continue;
+        for (const OutputChoices& choices : {OutputChoices{}, spritePad2, high}) {
+            const SpriteLimit limit = kind.spriteLimit(choices);
+            EXPECT_GT(limit.sprites, 0);
+            EXPECT_EQ(limit.sprites < PTRDIFF_MAX, !limit.message.empty());
         }
     }
+    EXPECT_EQ(outputKindFor("-f")->spriteLimit(spritePad2).sprites, 256);
+    EXPECT_EQ(outputKindFor("-f")->spriteLimit({}).sprites, PTRDIFF_MAX);
+    EXPECT_EQ(outputKindFor("-prg")->spriteLimit(high).sprites, 1);
+    EXPECT_EQ(outputKindFor("-basic")->spriteLimit(high).message,
+              "Error: The sprites do not fit below $10000 from $FFC0.");
+}
+
+// A word is an option or an output, never both, and an output's help line follows an option
+// that has one of its own, so that every line reaches the help.
+TEST(OptionTable, WordsAreOnceAndHelpLinesAllShown) {
+    std::vector<std::string_view> words;
+    std::size_t helpLines = 0;
+    for (const Option& option : options()) {
+        words.push_back(option.word);
+        if (!option.helpLine.empty()) ++helpLines;
+    }
+    for (const OutputKind& kind : outputKinds()) {
+        words.push_back(kind.word);
+        if (kind.helpLine.empty()) continue;
+        ++helpLines;
+        if (kind.helpAfter.empty()) continue;
+        bool anchored = false;
+        for (const Option& option : options()) anchored |= option.word == kind.helpAfter;
+        EXPECT_TRUE(anchored) << kind.word;
+    }
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        for (std::size_t j = k + 1; j < words.size(); ++j) EXPECT_NE(words[k], words[j]);
+    }
+    EXPECT_EQ(addedHelpLines().size(), helpLines);
 }
 
 // "-colours" is a flag and "-bg", "-mc1", "-mc2" value options, none of them counted; a value is

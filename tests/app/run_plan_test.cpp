@@ -1,0 +1,88 @@
+// The run plan: the settings' checks in the order of their messages, and what the plan holds.
+#include "app/run_plan.h"
+
+#include <gtest/gtest.h>
+
+#include "app/console_text.h"
+#include "output/asm_writer.h"
+#include "output/spritepad_writer.h"
+
+namespace mevrolxx {
+namespace {
+
+PlanCheck plan(std::vector<std::string> arguments) {
+    return planRun(parseOptions(arguments));
+}
+
+// Each row breaks every check from its own on: the first message is that of the earliest one.
+TEST(RunPlan, FirstMessageInTheOrderOfTheChecks) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const std::vector<std::string> badRest = {"-l", "1x", "-at", "$2001", "-bg", "16", "-mc1", "x"};
+    const auto with = [&](std::vector<std::string> first) {
+        first.insert(first.end(), badRest.begin(), badRest.end());
+        return first;
+    };
+    const Row rows[] = {
+        {"no picture name", with({"-d", "a.s"}), std::string(console::noPictureName)},
+        {"a format the tool does not read", with({"-s", "a.gif"}),
+         std::string(console::wrongPictureFormat)},
+        {"the label name", with({"-s", "a.BMP"}), console::badLabelName("1x")},
+        {"the sprite address",
+         {"-s", "a.png", "-l", "ship", "-at", "$2001", "-bg", "16"},
+         console::badSpriteAddress("$2001")},
+        {"the background before the multicolours",
+         {"-s", "a.png", "-at", "$FFC0", "-mc1", "x", "-bg", "16"},
+         console::badColourNumber("16")},
+        {"multicolour 1 before 2",
+         {"-s", "a.png", "-mc2", "99", "-mc1", "x"},
+         console::badColourNumber("x")},
+        {"every check passed", {"-s", "a.png", "-bg", "0", "-mc1", "15", "-mc2", "007"}, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(plan(row.arguments).message, row.message);
+    }
+}
+
+TEST(RunPlan, HoldsTheCheckedSettings) {
+    const PlanCheck check =
+        plan({"-s", "sheet.png", "-d", "a.s", "-l", "ship", "-hex", "-ca65", "-at", "$C000",
+              "-colours", "-mc2", "4", "-f", "a.spd", "-spd2", "-prg", "a.prg", "-q"});
+    ASSERT_EQ(check.message, "");
+    const RunPlan& p = check.plan;
+    EXPECT_EQ(p.pictureName, "sheet.png");
+    EXPECT_NE(p.pictureFormat, nullptr);
+    EXPECT_EQ(p.meaning, PixelMeaning::colours);
+    EXPECT_FALSE(p.givenColours.background);
+    EXPECT_EQ(p.givenColours.multicolour2, std::optional<std::uint8_t>(4));
+    EXPECT_EQ(p.source.dialect, SourceDialect::ca65);
+    EXPECT_EQ(p.source.labelName, "ship");
+    EXPECT_EQ(p.c.arrayName, "ship");
+    EXPECT_TRUE(p.c.hexNumbers && p.hexNumbers && p.quiet && !p.verbose);
+    EXPECT_EQ(p.spriteAddress, 0xC000u);
+    ASSERT_EQ(p.outputs.size(), 3u);
+    EXPECT_EQ(p.outputs[0].name, "a.s");
+    EXPECT_EQ(p.outputs[0].writer, &labelledSourceWriter);
+    EXPECT_EQ(p.outputs[1].writer, &spritePad2Writer);
+    EXPECT_EQ(p.outputs[1].limit.sprites, 256);
+    EXPECT_EQ(p.outputs[2].kind->word, "-prg");
+    EXPECT_EQ(p.outputs[2].limit.sprites, 256);  // $C000 to $FFFF
+    EXPECT_EQ(p.outputs[2].limit.message, console::spritesPastTheTop("$C000"));
+
+    const RunPlan plain = plan({"-s", "sheet.bmp", "-f", "a.spd", "-prg", "a.prg"}).plan;
+    EXPECT_EQ(plain.meaning, PixelMeaning::pens);
+    EXPECT_EQ(plain.c.arrayName, "sprites");
+    EXPECT_EQ(plain.outputs[0].name, "");
+    EXPECT_EQ(plain.outputs[0].writer, &sourceWriter);
+    EXPECT_EQ(plain.outputs[1].writer, &spritePadWriter);
+    EXPECT_EQ(plain.outputs[1].limit.sprites, PTRDIFF_MAX);
+    EXPECT_EQ(plain.outputs[2].limit.sprites, 896);
+    EXPECT_EQ(plain.outputs[2].limit.message, console::spritesPastTheTop("$2000"));
+}
+
+}  // namespace
+}  // namespace mevrolxx
