@@ -9,7 +9,6 @@
 
 #include "output/output_file.h"
 #include "output/outputs.h"
-#include "output/spritepad_writer.h"
 #include "sprites/sprite_encoder.h"
 #include "text/number_text.h"
 
@@ -326,9 +325,9 @@ void writeSourceTrailer(OutputFile& source, const SourceFormat& format,
     addLine("");
     const std::string opener = std::string(dialect.constantOpener) + name;
     addLine(opener + "_count = " + std::to_string(colours.size()));
-    addLine(opener + "_background = " + std::to_string(trailer.background));
-    addLine(opener + "_multicolour1 = " + std::to_string(trailer.multicolour1));
-    addLine(opener + "_multicolour2 = " + std::to_string(trailer.multicolour2));
+    addLine(opener + "_background = " + std::to_string(trailer.colours.background));
+    addLine(opener + "_multicolour1 = " + std::to_string(trailer.colours.multicolour1));
+    addLine(opener + "_multicolour2 = " + std::to_string(trailer.colours.multicolour2));
     addLine("");
     writeBytes(source, text.data(), text.size());
 }
@@ -356,9 +355,7 @@ OutputFailure sourceFinish(OutputFile& file, const OutputFormat& format,
     for (const KeptSprite& sprite : *outcome.kept) {
         trailer.spriteColours.push_back(spritePadFlag(sprite.multicolour, sprite.ownColour));
     }
-    trailer.background = format.colours.background;
-    trailer.multicolour1 = format.colours.multicolour1;
-    trailer.multicolour2 = format.colours.multicolour2;
+    trailer.colours = format.colours;
     writeSourceTrailer(file, format.source, trailer);
     return writeResult(file);
 }

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "output/spritepad_writer.h"
+
 namespace mevrolxx {
 
 struct OutputFile;
@@ -70,9 +72,8 @@ void writeSourceBlock(OutputFile& source, const SourceFormat& format, std::ptrdi
 struct SourceTrailer {
     // Every sprite's SpritePad flag byte: its own C64 colour, plus 128 when packed multicolour.
     std::vector<std::uint8_t> spriteColours;
-    std::uint8_t background = 0;
-    std::uint8_t multicolour1 = 0;
-    std::uint8_t multicolour2 = 0;
+    // The background and the two multicolours; the sprites' own colours are in spriteColours.
+    SpritePadColours colours;
 };
 
 // With a label name: "NAME_colours:", the sprite colours as data lines of up to 16 numbers, an

@@ -316,7 +316,7 @@ TEST(Dialects, WriterTakesANameLongerThanTheBuffer) {
             const SourceFormat format = {dialect, false, name};
             writeSourceHeader(file, format);
             for (std::ptrdiff_t n = 0; n < 3; ++n) writeSourceBlock(file, format, n, n > 0, record);
-            writeSourceTrailer(file, format, {{1, 129, 129}, 6, 1, 7});
+            writeSourceTrailer(file, format, {{1, 129, 129}, {6, 1, 7}});
             EXPECT_TRUE(closeOutputFile(file));
         }
         memory::leaveWorld();
