@@ -145,14 +145,14 @@ constexpr DialectLines makeDialectLines(const AsmDialect& dialect) {
             makeBlockEnd(dialect.alignHex)};
 }
 
-// Every dialect's row, in the order of SourceDialect.
-constexpr const AsmDialect* dialectRows[] = {&kickAssembler, &acme, &tass64, &ca65, &dasm, &xa};
-constexpr std::size_t dialectCount = std::size(dialectRows);
+// Every dialect's entry, in the order of SourceDialect.
+constexpr const AsmDialect* dialectTable[] = {&kickAssembler, &acme, &tass64, &ca65, &dasm, &xa};
+constexpr std::size_t dialectCount = std::size(dialectTable);
 static_assert(dialectCount == static_cast<std::size_t>(SourceDialect::xa) + 1);
 
 constexpr std::array<DialectLines, dialectCount> makeEveryDialectsLines() {
     std::array<DialectLines, dialectCount> lines{};
-    for (std::size_t d = 0; d < dialectCount; ++d) lines[d] = makeDialectLines(*dialectRows[d]);
+    for (std::size_t d = 0; d < dialectCount; ++d) lines[d] = makeDialectLines(*dialectTable[d]);
     return lines;
 }
 
@@ -175,7 +175,7 @@ static_assert(everyDataLineHasItsCommas());
 // The label line with its CR LF; the longest (a 20-character number) fits in lineRoom.
 constexpr std::size_t longestLabelOpener() {
     std::size_t longest = 0;
-    for (const AsmDialect* dialect : dialectRows) {
+    for (const AsmDialect* dialect : dialectTable) {
         longest = dialect->labelOpener.size() > longest ? dialect->labelOpener.size() : longest;
     }
     return longest;
@@ -219,7 +219,7 @@ char* putDataLines(char* out, const SpriteRecord& record, const char* withComma,
 template <std::size_t d>
 void putBlock(OutputFile& source, const SourceFormat& format, std::ptrdiff_t n, bool multicolour,
               const SpriteRecord& record) {
-    constexpr const AsmDialect& dialect = *dialectRows[d];
+    constexpr const AsmDialect& dialect = *dialectTable[d];
     constexpr const DialectLines& lines = dialectLines[d];
     char number[maxDecimalLength];
     const auto numberLength = static_cast<std::size_t>(putDecimal(number, n) - number);
@@ -271,7 +271,7 @@ constexpr std::array<BlockPutter, dialectCount> makeBlockPutters(std::index_sequ
 constexpr std::array<BlockPutter, dialectCount> blockPutters =
     makeBlockPutters(std::make_index_sequence<dialectCount>());
 
-constexpr std::size_t rowOf(SourceDialect dialect) {
+constexpr std::size_t entryOf(SourceDialect dialect) {
     return static_cast<std::size_t>(dialect);
 }
 
@@ -281,7 +281,7 @@ constexpr std::size_t tableNumbersPerLine = 16;
 }  // namespace
 
 const AsmDialect& asmDialect(SourceDialect dialect) {
-    return *dialectRows[rowOf(dialect)];
+    return *dialectTable[entryOf(dialect)];
 }
 
 void writeSourceHeader(OutputFile& source, const SourceFormat& format) {
@@ -295,7 +295,7 @@ void writeSourceHeader(OutputFile& source, const SourceFormat& format) {
 
 void writeSourceBlock(OutputFile& source, const SourceFormat& format, std::ptrdiff_t n,
                       bool multicolour, const SpriteRecord& record) {
-    blockPutters[rowOf(format.dialect)](source, format, n, multicolour, record);
+    blockPutters[entryOf(format.dialect)](source, format, n, multicolour, record);
 }
 
 void writeSourceTrailer(OutputFile& source, const SourceFormat& format,

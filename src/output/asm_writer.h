@@ -20,7 +20,7 @@ struct SpriteRecord;
 inline constexpr std::string_view generatedHeaderText =
     "Generated using mevrolxx.exe by -zorbin! / Orvask...";
 
-// The assemblers the source file is written for, in the order of their rows.
+// The assemblers the source file is written for, in the order of their table's entries.
 enum class SourceDialect : std::uint8_t { kickAssembler, acme, tass64, ca65, dasm, xa };
 
 // The literals of one assembler syntax.
@@ -48,7 +48,7 @@ extern const AsmDialect ca65;
 extern const AsmDialect dasm;
 extern const AsmDialect xa;
 
-// The row of `dialect`.
+// The table entry of `dialect`.
 const AsmDialect& asmDialect(SourceDialect dialect);
 
 // How the source file is written: the assembler syntax, the number base, and the label name
