@@ -220,9 +220,18 @@ TEST(OptionScan, OutputsInTheOrderOfTheTable) {
     EXPECT_EQ(describe(settings),
               "s=[] d=[a.asm] b=[a.bin] -f=[b.spd] -preview=[p.png] -c=[a.c] -prg=[a.prg] "
               "-basic=[a.bas] count=5");
-    ASSERT_EQ(settings.outputs.size(), outputKinds().size());
-    for (std::size_t k = 0; k < settings.outputs.size(); ++k) {
-        EXPECT_EQ(settings.outputs[k].kind, &outputKinds()[k]);
+    // Every kind of the table, asked for last to first, the first one twice.
+    const std::span<const OutputKind> kinds = outputKinds();
+    std::vector<std::string> arguments = {std::string(kinds.front().word), "early"};
+    for (std::size_t k = kinds.size(); k-- > 0;) {
+        arguments.emplace_back(kinds[k].word);
+        arguments.push_back("out" + std::to_string(k));
+    }
+    const RunSettings all = scan(arguments);
+    ASSERT_EQ(all.outputs.size(), kinds.size());
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        EXPECT_EQ(all.outputs[k].kind, &kinds[k]);
+        EXPECT_EQ(all.outputs[k].name, "out" + std::to_string(k));
     }
 }
 
