@@ -214,11 +214,8 @@ const RunOutput* writeBlocks(std::vector<RunOutput>& outputs, const OutputFormat
     return failed;
 }
 
-// The colours of the sheet as the run found them. A sheet read as colours (the one question of
-// the kind, asked of `decision`) has a decision and the colours its pixel values are shown in;
-// a sheet of pens has neither, and its outputs take their colours from its palette.
+// What the run decided for a sheet read as colours, for the output format to point to.
 struct SheetColours {
-    const ColourDecision* decision = nullptr;  // set exactly for a sheet read as colours
     ColourDecision decided;
     PicturePalette shown;
 };
@@ -231,9 +228,9 @@ struct PictureSprites {
     std::vector<SpriteOrigin> origins;  // a sheet in colours: every one
 
     // The origin of sprite n, right after sprite n - 1's; false when there is none.
-    bool next(const PixelBuffer& pixels, const SheetColours& colours, std::ptrdiff_t n,
+    bool next(const PixelBuffer& pixels, const OutputFormat& format, std::ptrdiff_t n,
               SpriteOrigin& origin) {
-        if (colours.decision == nullptr) return nextSpriteOrigin(pixels, scan, origin);
+        if (!format.inColours()) return nextSpriteOrigin(pixels, scan, origin);
         const auto k = static_cast<std::size_t>(n);
         if (k >= origins.size()) return false;
         origin = origins[k];
@@ -246,7 +243,6 @@ struct PictureSprites {
 struct SpriteWalk {
     const RunPlan& plan;
     const Picture& picture;
-    const SheetColours& colours;
     std::vector<RunOutput>& outputs;
     const OutputFormat& format;
     const Kept keep = keptFor(outputs);
@@ -279,8 +275,8 @@ RunEnd stopWalk(SpriteWalk& walk, RunOutcome::End end) {
 SpriteEncoding packSprite(SpriteWalk& walk, std::ptrdiff_t n, SpriteOrigin origin,
                           std::uint8_t& ownColour) {
     const PixelBuffer& pixels = walk.picture.pixels;
-    const ColourDecision* decision = walk.colours.decision;
-    if (decision == nullptr) {
+    const ColourDecision* decision = walk.format.decision;
+    if (!walk.format.inColours()) {
         const SpriteEncoding encoding = encodeSprite(pixels, origin, walk.multicolour, walk.record);
         ownColour = penSpriteColour(encoding.multicolour, walk.format.colours);
         return encoding;
@@ -342,10 +338,9 @@ std::optional<RunEnd> walkSprite(SpriteWalk& walk, std::ptrdiff_t n, SpriteOrigi
 // finish, which learns how the run ended. The sprites that lost pixels to a multicolour packing
 // they did not need are told of at the end, on every end; after a complete run, so are the
 // frame-colour pixels that are on no frame.
-RunEnd writeSprites(const RunPlan& plan, const Picture& picture, const SheetColours& colours,
-                    PictureSprites& sprites, std::vector<RunOutput>& outputs,
-                    const OutputFormat& format) {
-    SpriteWalk walk{plan, picture, colours, outputs, format};
+RunEnd writeSprites(const RunPlan& plan, const Picture& picture, PictureSprites& sprites,
+                    std::vector<RunOutput>& outputs, const OutputFormat& format) {
+    SpriteWalk walk{plan, picture, outputs, format};
     walk.outcome.kept = &walk.kept;
     walk.outcome.pictures = &walk.keptPictures;
     walk.outcome.picture = &picture;
@@ -358,7 +353,7 @@ RunEnd writeSprites(const RunPlan& plan, const Picture& picture, const SheetColo
     do {
         if (const std::optional<RunEnd> end = walkSprite(walk, n, origin)) return *end;
         ++n;
-    } while (sprites.next(picture.pixels, colours, n, origin));
+    } while (sprites.next(picture.pixels, format, n, origin));
     warnOfLosses(walk);
     if (const RunOutput* failed = finishOutputs(outputs, format, walk.outcome)) {
         return fail(console::cannotWriteOutput(failed->plan->name));
@@ -393,29 +388,29 @@ RunEnd decidePictureColours(const RunPlan& plan, const Picture& picture, Picture
     if (fault.kind != ColourFault::Kind::none) {
         return fail(console::colourFaultMessage(fault, decision));
     }
-    colours.decision = &decision;
     colours.shown = shownColours(picture.colours, decision);
     return RunEnd::complete;
 }
 
 // How the outputs are written: the plan's formats, and the sheet's colours. With pens the
-// SpritePad convention's from its palette; in colours what was decided, each sprite having its
-// own colour (the convention's two are not used). `colours` must outlive the format.
+// SpritePad convention's from its palette; in colours (`decided`, which must outlive the format)
+// what was decided, each sprite having its own colour (the convention's two are not used).
 OutputFormat outputFormatOf(const RunPlan& plan, const Picture& picture,
-                            const SheetColours& colours) {
+                            const SheetColours* decided) {
     OutputFormat format;
     format.source = plan.source;
     format.c = plan.c;
     format.spriteAddress = plan.spriteAddress;
-    const ColourDecision* decision = colours.decision;
-    if (decision == nullptr) {
+    if (decided == nullptr) {
         format.colours = spritePadColours(picture.palette);
         return format;
     }
-    format.colours = {decision->background, decision->multicolour1, decision->multicolour2,
-                      decision->background, decision->background};
-    format.palette = decision->palette;
-    format.pictureShownAs = &colours.shown;
+    const ColourDecision& decision = decided->decided;
+    format.colours = {decision.background, decision.multicolour1, decision.multicolour2,
+                      decision.background, decision.background};
+    format.palette = decision.palette;
+    format.pictureShownAs = &decided->shown;
+    format.decision = &decision;
     return format;
 }
 
@@ -442,19 +437,22 @@ RunEnd convertPicture(const RunSettings& settings, RunPlan& plan, std::vector<Ru
     if (const RunEnd end = checkPictureSize(plan, picture.pixels); end != RunEnd::complete) {
         return end;
     }
+    // The one place that asks how the sheet was read; the format carries the answer on.
     SheetColours colours;
+    const SheetColours* decided = nullptr;
     if (picture.colours.read) {
         if (const RunEnd end = decidePictureColours(plan, picture, sprites, colours);
             end != RunEnd::complete) {
             return end;
         }
+        decided = &colours;
     }
-    const OutputFormat format = outputFormatOf(plan, picture, colours);
+    const OutputFormat format = outputFormatOf(plan, picture, decided);
     outputs = runOutputsOf(plan);
     if (const RunEnd end = createOutputs(plan.pictureName, outputs); end != RunEnd::complete) {
         return end;
     }
-    return writeSprites(plan, picture, colours, sprites, outputs, format);
+    return writeSprites(plan, picture, sprites, outputs, format);
 }
 
 RunEnd printHelp() {

@@ -21,6 +21,7 @@
 #include "output/output_file.h"
 #include "output/spritepad_writer.h"
 #include "picture/picture.h"
+#include "sprites/sprite_colours.h"
 #include "sprites/sprite_encoder.h"
 
 namespace mevrolxx {
@@ -50,6 +51,11 @@ struct OutputFormat {
     // A sheet read as colours: the colour each pixel value is shown in (its C64 colour); nullptr
     // for the sheet's own palette.
     const PicturePalette* pictureShownAs = nullptr;
+    // A sheet read as colours: what was decided for it; nullptr for a sheet of pens.
+    const ColourDecision* decision = nullptr;
+
+    // Whether the sheet was read as colours: the one way the run and the outputs ask it.
+    bool inColours() const { return decision != nullptr; }
 };
 
 // One packed sprite as every output receives it.

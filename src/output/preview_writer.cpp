@@ -218,9 +218,8 @@ PreviewPainter::PreviewPainter(const OutputFormat& format, const RunOutcome& out
       row_(static_cast<std::size_t>(pictureWidth_)),
       numberCarry_(pictureWidth_ > 0 ? (pictureWidth_ + numberBoxMostWidth / 2 - 1) / pictureWidth_
                                      : 0) {
-    buildPalette(
-        format.pictureShownAs != nullptr ? *format.pictureShownAs : outcome.picture->palette,
-        format.colours, format.pictureShownAs != nullptr);
+    buildPalette(format.inColours() ? *format.pictureShownAs : outcome.picture->palette,
+                 format.colours, format.inColours());
     if (failed_ && pictureWidth_ > 0) {
         failingBase_ = insideBase(outcome.failingOrigin, pictureWidth_);
         const std::int64_t start =
