@@ -258,7 +258,9 @@ public:
             maker.prior.reset(new (std::nothrow) std::uint8_t[width]);
             maker.filtered.reset(new (std::nothrow) std::uint8_t[width + 1]);
             if (!maker.row || !maker.prior || !maker.filtered) return false;
-            // A raw stream: the zlib header and the Adler-32 of the whole are written here.
+            // A raw stream: the zlib header and the Adler-32 of the whole are written here. Its
+            // memory is the run's, counted and failed like the rest of it.
+            useOperatorNew(maker.z);
             maker.started = deflateInit2(&maker.z, pngLevel, Z_DEFLATED, -15, zlibMemoryLevel,
                                          Z_DEFAULT_STRATEGY) == Z_OK;
             if (!maker.started) return false;
