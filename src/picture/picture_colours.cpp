@@ -103,46 +103,56 @@ void ColourSlots::seeRow(const std::uint8_t* row, std::size_t width, int channel
 IndexSlots::IndexSlots(const PicturePalette& palette, PictureColours& colours) : colours_(colours) {
     colours_.read = true;
     colours_.seen.clear();
-    const auto rgbOf = [&](std::size_t index) {
-        const PaletteEntry& entry = palette[index];
-        if (!entry.present) return std::uint32_t{0};
-        return std::uint32_t{entry.red} << 16 | std::uint32_t{entry.green} << 8 | entry.blue;
-    };
     int firstFrameEntry = -1;
     for (std::size_t index = 0; index < 256; ++index) {
-        const std::uint32_t rgb = rgbOf(index);
-        const bool frame = rgb == frameRgb && palette[index].present;
+        const PaletteEntry& entry = palette[index];
+        const std::uint32_t rgb = entry.present ? std::uint32_t{entry.red} << 16 |
+                                                      std::uint32_t{entry.green} << 8 | entry.blue
+                                                : 0;
+        rgbOf_[index] = rgb;
+        const bool frame = rgb == frameRgb && entry.present;
         if (frame && firstFrameEntry < 0) firstFrameEntry = static_cast<int>(index);
         slotOf_[index] = frame ? frameSlot : static_cast<std::uint8_t>(index);
         colours_.slots[index] = {static_cast<std::uint8_t>(rgb >> 16),
                                  static_cast<std::uint8_t>(rgb >> 8),
                                  static_cast<std::uint8_t>(rgb), SlotColour::Alpha::opaque};
     }
-    if (slotOf_[frameSlot] == frameSlot && palette[frameSlot].present &&
-        rgbOf(frameSlot) == frameRgb) {
+    if (palette[frameSlot].present && rgbOf_[frameSlot] == frameRgb) return;
+    // Entry 255 is of another colour: it moves to a slot no pixel takes otherwise, else to one
+    // of its own colour, else (no frame on the sheet, nothing held) through slot 254.
+    const SlotColour colour = colours_.slots[frameSlot];
+    colours_.slots[frameSlot] = {0xFF, 0x00, 0xFF, SlotColour::Alpha::opaque};
+    if (firstFrameEntry >= 0) {
+        slotOf_[frameSlot] = static_cast<std::uint8_t>(firstFrameEntry);
+        colours_.slots[slotOf_[frameSlot]] = colour;
         return;
     }
-    // Entry 255 is of another colour: it moves to a slot no pixel takes otherwise.
-    const auto moved = static_cast<std::uint8_t>(firstFrameEntry >= 0 ? firstFrameEntry : 254);
-    slotOf_[frameSlot] = moved;
-    colours_.slots[moved] = colours_.slots[frameSlot];
-    colours_.slots[frameSlot] = {0xFF, 0x00, 0xFF, SlotColour::Alpha::opaque};
+    for (std::size_t index = 0; index < frameSlot; ++index) {
+        if (rgbOf_[index] == rgbOf_[frameSlot]) {
+            slotOf_[frameSlot] = static_cast<std::uint8_t>(index);
+            return;
+        }
+    }
+    slotOf_[frameSlot] = frameSlot - 1;
+    spareShared_ = true;
 }
 
 void IndexSlots::remap(std::uint8_t* pixels, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t slot = slotOf_[pixels[i]];
-        used_[slot] = true;
-        pixels[i] = slot;
+        used_[pixels[i]] = true;
+        pixels[i] = slotOf_[pixels[i]];
     }
 }
 
 void IndexSlots::finish() {
-    for (std::size_t slot = 0; slot < 256; ++slot) {
-        if (!used_[slot] || slot == frameSlot) continue;
-        const SlotColour& colour = colours_.slots[slot];
-        colours_.seen.insert(std::uint32_t{colour.red} << 16 | std::uint32_t{colour.green} << 8 |
-                             colour.blue);
+    if (spareShared_ && used_[frameSlot] && !used_[frameSlot - 1]) {
+        const std::uint32_t rgb = rgbOf_[frameSlot];
+        colours_.slots[frameSlot - 1] = {static_cast<std::uint8_t>(rgb >> 16),
+                                         static_cast<std::uint8_t>(rgb >> 8),
+                                         static_cast<std::uint8_t>(rgb), SlotColour::Alpha::opaque};
+    }
+    for (std::size_t index = 0; index < 256; ++index) {
+        if (used_[index] && slotOf_[index] != frameSlot) colours_.seen.insert(rgbOf_[index]);
     }
 }
 

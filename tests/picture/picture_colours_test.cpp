@@ -161,6 +161,57 @@ TEST(PictureColours, IndexedFramesByColour) {
     EXPECT_EQ(missing.picture.colours.slots[100].blue, 0);
 }
 
+// A palette without #FF00FF: the sheet has no frame. Index 255 takes a slot of its own colour
+// where there is one; every colour used is seen, and slot 254 stays index 254's colour unless
+// only index 255 occurs.
+TEST(PictureColours, IndexedWithoutAFrameEntry) {
+    struct Row {
+        const char* name;
+        std::vector<std::uint8_t> used;  // the indices painted, besides 0
+        std::size_t entry255Like;        // entry 255 copies this entry's colour; 255 for its own
+        std::uint8_t slot254Index;       // whose colour slot 254 is
+        std::set<std::size_t> seen;      // the entries whose colours are seen
+    };
+    const Row rows[] = {
+        {"254 and 255, all 256 colours apart", {254, 255}, 255, 254, {0, 254, 255}},
+        {"255 alone, all 256 colours apart", {255}, 255, 255, {0, 255}},
+        {"254 alone, all 256 colours apart", {254}, 255, 254, {0, 254}},
+        {"254 and 255, entry 255 the colour of entry 3", {254, 255}, 3, 254, {0, 3, 254, 255}},
+    };
+    for (const Row& row : rows) {
+        sheets::Picture picture = sheets::blankPicture(32, 4);  // the grey ramp: no #FF00FF
+        for (std::size_t i = 0; i < 256; ++i)
+            picture.palette.push_back(sheets::paletteColour({}, i));
+        picture.palette[255] = picture.palette[row.entry255Like];
+        for (std::size_t k = 0; k < row.used.size(); ++k) {
+            sheets::setPixel(picture, static_cast<std::int32_t>(k + 3), 1, row.used[k]);
+        }
+        const auto rgbOf = [&](std::size_t index) {
+            const sheets::Colour c = picture.palette[index];
+            return std::uint32_t{c[0]} << 16 | std::uint32_t{c[1]} << 8 | c[2];
+        };
+        const std::pair<const char*, std::string> files[] = {
+            {"sheet.bmp", sheets::encodeBmp(picture)},
+            {"sheet.png", sheets::encodePng(picture)},
+        };
+        for (const auto& [name, file] : files) {
+            SCOPED_TRACE(std::string(row.name) + ", " + name);
+            const Read read = readAs(name, file);
+            ASSERT_EQ(read.result, ReadFailure::none);
+            EXPECT_TRUE(originsOf(read.picture.pixels).empty());
+            const PictureColours& colours = read.picture.colours;
+            const SlotColour& slot254 = colours.slots[254];
+            EXPECT_EQ(
+                std::uint32_t{slot254.red} << 16 | std::uint32_t{slot254.green} << 8 | slot254.blue,
+                rgbOf(row.slot254Index));
+            for (std::size_t index = 0; index < 256; ++index) {
+                EXPECT_EQ(colours.seen.contains(rgbOf(index)), row.seen.count(index) != 0)
+                    << "index " << index;
+            }
+        }
+    }
+}
+
 // Every opaque colour of the sheet is seen, held or not and frame colour aside; only held rows
 // count for the 255 slots.
 TEST(PictureColours, SeenSetAndTheLimit) {
