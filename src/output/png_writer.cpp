@@ -1,5 +1,4 @@
-// Writes 8-bit indexed PNG files with zlib, in pieces of rows made on several threads; and the
-// row filters and the stream the test and benchmark sheets are made with.
+// Writes 8-bit indexed PNG files with zlib, in pieces of rows made on several threads.
 #include "output/png_writer.h"
 
 #define ZLIB_CONST
@@ -8,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <new>
 #include <utility>
 #include <vector>
@@ -21,11 +21,8 @@ namespace mevrolxx {
 
 namespace {
 
-// zlib's output block, and the image data one IDAT chunk takes.
-constexpr std::size_t streamBlock = 64 * 1024;
+// The image data one IDAT chunk takes.
 constexpr std::size_t chunkData = 256 * 1024;
-// zlib counts its input in uInt: larger pieces go in several steps.
-constexpr std::size_t largestInput = 1u << 30;
 
 // Appends to `bytes`, as a PngSink.
 void putIntoBytes(void* context, const std::uint8_t* bytes, std::size_t count) {
@@ -44,129 +41,6 @@ void writeChunk(PngSink sink, const char* type, const std::uint8_t* data, std::s
     putBigEndian(crc, pngCrc(pngCrc(0, head + 4, 4), data, count));
     sink.put(sink.context, crc, sizeof crc);
 }
-
-// A filtered byte's part of the row's sum: its value read as signed, in size.
-unsigned magnitude(int filtered) {
-    const auto byte = static_cast<std::uint8_t>(filtered);
-    return byte < 128 ? byte : 256u - byte;
-}
-
-}  // namespace
-
-void filterPngRow(std::uint8_t filter, const std::uint8_t* row, const std::uint8_t* prior,
-                  std::size_t width, std::uint8_t* out) {
-    if (width == 0) return;
-    // The first byte has no left neighbour; with no row above, Up and Paeth predict like None and
-    // Sub, and Average from the left neighbour alone.
-    auto put = [&](std::size_t i, int predicted) {
-        out[i] = static_cast<std::uint8_t>(row[i] - predicted);
-    };
-    const int firstUp = prior != nullptr ? prior[0] : 0;
-    switch (filter) {
-        case 1:
-            put(0, 0);
-            for (std::size_t i = 1; i < width; ++i) put(i, row[i - 1]);
-            break;
-        case 2:
-            for (std::size_t i = 0; i < width; ++i) put(i, prior != nullptr ? prior[i] : 0);
-            break;
-        case 3:
-            put(0, firstUp / 2);
-            for (std::size_t i = 1; i < width; ++i) {
-                put(i, (row[i - 1] + (prior != nullptr ? prior[i] : 0)) / 2);
-            }
-            break;
-        case 4:
-            put(0, firstUp);
-            for (std::size_t i = 1; i < width; ++i) {
-                put(i,
-                    prior != nullptr ? pngPaeth(row[i - 1], prior[i], prior[i - 1]) : row[i - 1]);
-            }
-            break;
-        default:
-            std::memcpy(out, row, width);
-            break;
-    }
-}
-
-std::uint8_t chosenPngFilter(const std::uint8_t* row, const std::uint8_t* prior,
-                             std::size_t width) {
-    std::uint64_t sums[5] = {0, 0, 0, 0, 0};
-    for (std::size_t i = 0; i < width; ++i) {
-        const int value = row[i];
-        const int left = i > 0 ? row[i - 1] : 0;
-        const int up = prior != nullptr ? prior[i] : 0;
-        const int upLeft = prior != nullptr && i > 0 ? prior[i - 1] : 0;
-        sums[0] += magnitude(value);
-        sums[1] += magnitude(value - left);
-        sums[2] += magnitude(value - up);
-        sums[3] += magnitude(value - (left + up) / 2);
-        sums[4] += magnitude(value - pngPaeth(left, up, upLeft));
-    }
-    std::uint8_t best = 0;
-    for (std::uint8_t filter = 1; filter < 5; ++filter) {
-        if (sums[filter] < sums[best]) best = filter;
-    }
-    return best;
-}
-
-struct PngDeflater::Stream {
-    z_stream z{};
-    bool started = false;
-    std::unique_ptr<std::uint8_t[]> out;
-};
-
-PngDeflater::PngDeflater(PngSink sink) : stream_(std::make_unique<Stream>()), sink_(sink) {}
-
-PngDeflater::~PngDeflater() {
-    if (stream_->started) deflateEnd(&stream_->z);
-}
-
-bool PngDeflater::start(int level) {
-    stream_->out.reset(new std::uint8_t[streamBlock]);
-    useOperatorNew(stream_->z);
-    const int status = deflateInit(&stream_->z, level);
-    if (status == Z_MEM_ERROR) throw std::bad_alloc();
-    stream_->started = status == Z_OK;
-    return stream_->started;
-}
-
-// Deflates what waits, handing every full output block on; with Z_FINISH up to the stream's end.
-bool PngDeflater::run(int flush) {
-    z_stream& z = stream_->z;
-    for (;;) {
-        z.next_out = stream_->out.get();
-        z.avail_out = static_cast<uInt>(streamBlock);
-        const int status = deflate(&z, flush);
-        const std::size_t made = streamBlock - z.avail_out;
-        if (made > 0) sink_.put(sink_.context, stream_->out.get(), made);
-        if (status == Z_STREAM_END) return true;
-        if (status == Z_STREAM_ERROR) return false;
-        // Without Z_FINISH, a block left partly empty means zlib took all the input.
-        if (flush != Z_FINISH && z.avail_out != 0) return false;
-    }
-}
-
-void PngDeflater::add(const std::uint8_t* bytes, std::size_t count) {
-    if (!stream_->started) return;
-    while (count > 0) {
-        const std::size_t piece = std::min(count, largestInput);
-        stream_->z.next_in = bytes;
-        stream_->z.avail_in = static_cast<uInt>(piece);
-        run(Z_NO_FLUSH);
-        bytes += piece;
-        count -= piece;
-    }
-}
-
-bool PngDeflater::finish() {
-    if (!stream_->started) return false;
-    stream_->z.next_in = nullptr;
-    stream_->z.avail_in = 0;
-    return run(Z_FINISH);
-}
-
-namespace {
 
 // The filtered bytes of one piece of image data: whole rows, at least one. Pieces of W1's
 // preview (31 rows each) make its file 1.2 % larger than one stream does (599,345 bytes against

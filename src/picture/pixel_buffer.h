@@ -126,9 +126,6 @@ std::int64_t frameReachRows(std::int32_t width);
 // The run holding `position`, or nullptr.
 const PixelRun* runAt(const PixelBuffer& pixels, std::int64_t position);
 
-// Whether the pixel at `position` is held, that is read from the file and within a frame's reach.
-bool isHeld(const PixelBuffer& pixels, std::int64_t position);
-
 // The colour index at `position`; 0 for any position not held.
 std::uint8_t pixelAt(const PixelBuffer& pixels, std::int64_t position);
 

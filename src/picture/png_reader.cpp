@@ -253,10 +253,7 @@ private:
             out = row;
             return ReadFailure::none;
         }
-        if (!pixelRow_) {
-            pixelRow_ = takeBlock(width_);
-            if (!pixelRow_) return ReadFailure::tooLarge;
-        }
+        if (!pixelRow_) pixelRow_ = takeBlock(width_);
         std::uint8_t* pixels = pixelRow_.get();
         out = pixels;
         if (colourSlots_ != nullptr) {
