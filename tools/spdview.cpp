@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "c64/c64_palettes.h"
 #include "output/spritepad_writer.h"
 
 namespace {

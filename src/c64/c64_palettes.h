@@ -34,6 +34,12 @@ inline const C64Palette& peptoPalette() {
     return c64Palettes[0];
 }
 
+// C64 colour `number` (0 to 15; only the low four bits count) in Pepto's palette, the pen
+// convention's.
+inline C64Rgb c64Rgb(std::uint8_t number) {
+    return peptoPalette().colours[number & 0x0F];
+}
+
 // The square of the RGB distance between two colours.
 int squaredDistance(C64Rgb a, C64Rgb b);
 

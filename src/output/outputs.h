@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "c64/c64_palettes.h"
+#include "c64/pen_colours.h"
 #include "picture/picture.h"
 #include "output/asm_writer.h"
 #include "output/output_file.h"

@@ -10,6 +10,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "c64/c64_palettes.h"
+#include "c64/pen_colours.h"
 #include "output/output_file.h"
 #include "platform/platform.h"
 
