@@ -318,7 +318,7 @@ std::size_t pngThreads(std::uint32_t width, std::uint32_t height) {
         1, std::min<std::uint64_t>({platform::usableCores(), affordable, pieces})));
 }
 
-bool writePng(PngSink sink, std::uint32_t width, std::uint32_t height, const PngColour* palette,
+bool writePng(PngSink sink, std::uint32_t width, std::uint32_t height, const Rgb* palette,
               std::size_t entries, const PngRows& rows) {
     if (width == 0 || height == 0 || rows.painters.empty() || rows.paint == nullptr) return false;
     ImageData data(sink, width, height, rows);

@@ -15,17 +15,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "c64/rgb.h"
 #include "picture/png_chunks.h"
 
 namespace mevrolxx {
-
-// One entry of the PLTE chunk.
-struct PngColour {
-    std::uint8_t red = 0;
-    std::uint8_t green = 0;
-    std::uint8_t blue = 0;
-    friend bool operator==(const PngColour&, const PngColour&) = default;
-};
 
 // The zlib level of the PNG files the writer makes: the lowest that keeps W1's preview within
 // twice the 319,318 bytes it had at level 6 with the paint programs' filters (level 3: 592,362
@@ -61,7 +54,7 @@ std::size_t pngThreads(std::uint32_t width, std::uint32_t height);
 // painters. False when the picture has no pixels, or memory or the compressor fails: nothing went
 // to the sink then, unless the compressor failed on a later piece (no whole PNG). Every buffer is
 // had before the first byte goes out.
-bool writePng(PngSink sink, std::uint32_t width, std::uint32_t height, const PngColour* palette,
+bool writePng(PngSink sink, std::uint32_t width, std::uint32_t height, const Rgb* palette,
               std::size_t entries, const PngRows& rows);
 
 }  // namespace mevrolxx

@@ -21,14 +21,14 @@ namespace {
 
 // The colours the preview draws with besides the sheet's and the sprites'.
 namespace previewColours {
-inline constexpr PngColour notHeld = {128, 128, 128};
-inline constexpr PngColour hiresFrame = {0, 255, 0};
-inline constexpr PngColour multicolourFrame = {0, 255, 255};
-inline constexpr PngColour failingFrame = {255, 0, 0};
-inline constexpr PngColour offendingPixel = {255, 0, 0};
-inline constexpr PngColour ring = {255, 255, 255};
-inline constexpr PngColour numberBox = {255, 255, 255};
-inline constexpr PngColour digit = {0, 0, 0};
+inline constexpr Rgb notHeld = {128, 128, 128};
+inline constexpr Rgb hiresFrame = {0, 255, 0};
+inline constexpr Rgb multicolourFrame = {0, 255, 255};
+inline constexpr Rgb failingFrame = {255, 0, 0};
+inline constexpr Rgb offendingPixel = {255, 0, 0};
+inline constexpr Rgb ring = {255, 255, 255};
+inline constexpr Rgb numberBox = {255, 255, 255};
+inline constexpr Rgb digit = {0, 0, 0};
 }  // namespace previewColours
 
 // The number box: 3 × 5 preview pixels a digit, a pixel apart, with a margin of one pixel; at
@@ -46,7 +46,7 @@ public:
     std::int64_t width() const { return 2 * pictureWidth_; }
     std::int64_t height() const { return 2 * pictureHeight_; }
     // The PLTE entries; every index a row holds lies below palette().size().
-    const std::vector<PngColour>& palette() const { return palette_; }
+    const std::vector<Rgb>& palette() const { return palette_; }
 
     // Preview row `row` into `out` (width() bytes). Rows come in increasing order, from any row
     // on, each possibly twice in a row; a copy of the painter starts afresh from where its
@@ -54,12 +54,12 @@ public:
     void paintRow(std::int64_t row, std::uint8_t* out);
 
 private:
-    std::uint8_t colourIndex(PngColour colour);
-    std::uint8_t newColourIndex(PngColour colour);
+    std::uint8_t colourIndex(Rgb colour);
+    std::uint8_t newColourIndex(Rgb colour);
     void buildPalette(const PicturePalette& entries, const SpritePadColours& colours,
                       bool inC64Colours);
     void buildByteColours();
-    PngColour c64Colour(std::uint8_t number) const;
+    Rgb c64Colour(std::uint8_t number) const;
     void paintPictureRow(std::int64_t y);
     void paintSprite(const KeptSprite& sprite, std::int64_t y);
     void paintFailingFrame(std::int64_t y);
@@ -73,7 +73,7 @@ private:
     bool failed_;
     std::int64_t failingBase_ = 0;  // position of the failing sprite's first inside pixel
     std::int64_t offending_ = -1;   // position of the offending pixel, -1 when none
-    std::vector<PngColour> palette_;
+    std::vector<Rgb> palette_;
     std::uint8_t pictureIndex_[256] = {};
     std::uint8_t notHeld_ = 0;
     const C64Palette& c64_;
@@ -118,34 +118,18 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
     return q * b > a ? q - 1 : q;
 }
 
-PngColour rgbOf(const C64Rgb& rgb) {
-    return {rgb.red, rgb.green, rgb.blue};
-}
-
 // A sheet pixel's colour: its palette entry; an entry the file lacks as the SpritePad colours
 // take it (C64 colour 0 to 3) for entries 0 to 3, black above.
-PngColour entryColour(const PicturePalette& palette, std::size_t index) {
+Rgb entryColour(const PicturePalette& palette, std::size_t index) {
     const PaletteEntry& entry = palette[index];
-    if (entry.present) return {entry.red, entry.green, entry.blue};
-    return index < 4 ? rgbOf(c64Rgb(static_cast<std::uint8_t>(index))) : PngColour{};
+    if (entry.present) return entry;
+    return index < 4 ? c64Rgb(static_cast<std::uint8_t>(index)) : Rgb{};
 }
 
 // Halfway towards mid grey.
-PngColour dimmed(PngColour colour) {
+Rgb dimmed(Rgb colour) {
     const auto half = [](std::uint8_t c) { return static_cast<std::uint8_t>((c + 128) / 2); };
     return {half(colour.red), half(colour.green), half(colour.blue)};
-}
-
-std::uint32_t colourKey(PngColour colour) {
-    return static_cast<std::uint32_t>(colour.red) << 16 |
-           static_cast<std::uint32_t>(colour.green) << 8 | colour.blue;
-}
-
-int distance(PngColour a, PngColour b) {
-    const int red = a.red - b.red;
-    const int green = a.green - b.green;
-    const int blue = a.blue - b.blue;
-    return red * red + green * green + blue * blue;
 }
 
 int decimalDigits(std::size_t n) {
@@ -236,27 +220,29 @@ PreviewPainter::PreviewPainter(const OutputFormat& format, const RunOutcome& out
     }
 }
 
-PngColour PreviewPainter::c64Colour(std::uint8_t number) const {
-    return rgbOf(c64_.colours[number & 0x0F]);
+Rgb PreviewPainter::c64Colour(std::uint8_t number) const {
+    return c64_.colours[number & 0x0F];
 }
 
 // The entry of `colour`, added when it is new; once all 256 are taken, the nearest one (the
 // lower on a tie).
-std::uint8_t PreviewPainter::colourIndex(PngColour colour) {
+std::uint8_t PreviewPainter::colourIndex(Rgb colour) {
     const auto found = std::find(palette_.begin(), palette_.end(), colour);
     if (found != palette_.end()) return static_cast<std::uint8_t>(found - palette_.begin());
     return newColourIndex(colour);
 }
 
 // The entry of a colour not in the palette yet: added while there is room, else the nearest.
-std::uint8_t PreviewPainter::newColourIndex(PngColour colour) {
+std::uint8_t PreviewPainter::newColourIndex(Rgb colour) {
     if (palette_.size() < pngPaletteEntries) {
         palette_.push_back(colour);
         return static_cast<std::uint8_t>(palette_.size() - 1);
     }
     std::size_t nearest = 0;
     for (std::size_t k = 1; k < palette_.size(); ++k) {
-        if (distance(palette_[k], colour) < distance(palette_[nearest], colour)) nearest = k;
+        if (squaredDistance(palette_[k], colour) < squaredDistance(palette_[nearest], colour)) {
+            nearest = k;
+        }
     }
     return static_cast<std::uint8_t>(nearest);
 }
@@ -305,13 +291,13 @@ void PreviewPainter::buildPalette(const PicturePalette& entries, const SpritePad
     // the 256: the fuzzer's runs are small, and its replay of its corpus took 5 % less time.
     std::unordered_map<std::uint32_t, std::uint8_t> entryOf;
     for (std::size_t k = 0; k < palette_.size(); ++k) {
-        entryOf.emplace(colourKey(palette_[k]), static_cast<std::uint8_t>(k));
+        entryOf.emplace(packedRgb(palette_[k]), static_cast<std::uint8_t>(k));
     }
-    PngColour shown[256];
+    Rgb shown[256];
     std::unordered_set<std::uint32_t> fresh;
     for (std::size_t i = 0; i < 256; ++i) {
         shown[i] = dimmed(entryColour(entries, i));
-        if (entryOf.count(colourKey(shown[i])) == 0) fresh.insert(colourKey(shown[i]));
+        if (entryOf.count(packedRgb(shown[i])) == 0) fresh.insert(packedRgb(shown[i]));
     }
     bool used[256];
     std::fill(std::begin(used), std::end(used), true);
@@ -324,7 +310,7 @@ void PreviewPainter::buildPalette(const PicturePalette& entries, const SpritePad
     }
     for (std::size_t i = 0; i < 256; ++i) {
         if (!used[i]) continue;
-        const auto found = entryOf.find(colourKey(shown[i]));
+        const auto found = entryOf.find(packedRgb(shown[i]));
         if (found != entryOf.end()) {
             pictureIndex_[i] = found->second;
             continue;
@@ -332,7 +318,7 @@ void PreviewPainter::buildPalette(const PicturePalette& entries, const SpritePad
         pictureIndex_[i] = newColourIndex(shown[i]);
         // A colour added to the palette is found from then on; a nearest one is not its own.
         if (palette_[pictureIndex_[i]] == shown[i])
-            entryOf.emplace(colourKey(shown[i]), pictureIndex_[i]);
+            entryOf.emplace(packedRgb(shown[i]), pictureIndex_[i]);
     }
 }
 

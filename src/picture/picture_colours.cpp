@@ -32,7 +32,7 @@ ColourSlots::ColourSlots(PictureColours& colours) : colours_(colours) {
     colours_.seen.clear();
     std::fill(std::begin(keys_), std::end(keys_), noKey);
     std::fill(std::begin(values_), std::end(values_), std::uint8_t{0});
-    colours_.slots[frameSlot] = {0xFF, 0x00, 0xFF, SlotColour::Alpha::opaque};
+    colours_.slots[frameSlot] = {frameColourRgb, SlotColour::Alpha::opaque};
 }
 
 bool ColourSlots::holdsFramePixel(const std::uint8_t* row, std::size_t width, int channels) {
@@ -106,29 +106,23 @@ IndexSlots::IndexSlots(const PicturePalette& palette, PictureColours& colours) :
     int firstFrameEntry = -1;
     for (std::size_t index = 0; index < 256; ++index) {
         const PaletteEntry& entry = palette[index];
-        const std::uint32_t rgb = entry.present ? std::uint32_t{entry.red} << 16 |
-                                                      std::uint32_t{entry.green} << 8 | entry.blue
-                                                : 0;
-        rgbOf_[index] = rgb;
-        const bool frame = rgb == frameRgb && entry.present;
+        colourOf_[index] = entry.present ? Rgb{entry} : Rgb{};
+        const bool frame = entry.present && packedRgb(entry) == frameRgb;
         if (frame && firstFrameEntry < 0) firstFrameEntry = static_cast<int>(index);
         slotOf_[index] = frame ? frameSlot : static_cast<std::uint8_t>(index);
-        colours_.slots[index] = {static_cast<std::uint8_t>(rgb >> 16),
-                                 static_cast<std::uint8_t>(rgb >> 8),
-                                 static_cast<std::uint8_t>(rgb), SlotColour::Alpha::opaque};
+        colours_.slots[index] = {colourOf_[index], SlotColour::Alpha::opaque};
     }
-    if (palette[frameSlot].present && rgbOf_[frameSlot] == frameRgb) return;
+    if (colourOf_[frameSlot] == frameColourRgb) return;  // entry 255 is a frame entry
     // Entry 255 is of another colour: it moves to a slot no pixel takes otherwise, else to one
     // of its own colour, else (no frame on the sheet, nothing held) through slot 254.
-    const SlotColour colour = colours_.slots[frameSlot];
-    colours_.slots[frameSlot] = {0xFF, 0x00, 0xFF, SlotColour::Alpha::opaque};
+    colours_.slots[frameSlot] = {frameColourRgb, SlotColour::Alpha::opaque};
     if (firstFrameEntry >= 0) {
         slotOf_[frameSlot] = static_cast<std::uint8_t>(firstFrameEntry);
-        colours_.slots[slotOf_[frameSlot]] = colour;
+        colours_.slots[slotOf_[frameSlot]] = {colourOf_[frameSlot], SlotColour::Alpha::opaque};
         return;
     }
     for (std::size_t index = 0; index < frameSlot; ++index) {
-        if (rgbOf_[index] == rgbOf_[frameSlot]) {
+        if (colourOf_[index] == colourOf_[frameSlot]) {
             slotOf_[frameSlot] = static_cast<std::uint8_t>(index);
             return;
         }
@@ -146,13 +140,12 @@ void IndexSlots::remap(std::uint8_t* pixels, std::size_t count) {
 
 void IndexSlots::finish() {
     if (spareShared_ && used_[frameSlot] && !used_[frameSlot - 1]) {
-        const std::uint32_t rgb = rgbOf_[frameSlot];
-        colours_.slots[frameSlot - 1] = {static_cast<std::uint8_t>(rgb >> 16),
-                                         static_cast<std::uint8_t>(rgb >> 8),
-                                         static_cast<std::uint8_t>(rgb), SlotColour::Alpha::opaque};
+        colours_.slots[frameSlot - 1] = {colourOf_[frameSlot], SlotColour::Alpha::opaque};
     }
     for (std::size_t index = 0; index < 256; ++index) {
-        if (used_[index] && slotOf_[index] != frameSlot) colours_.seen.insert(rgbOf_[index]);
+        if (used_[index] && slotOf_[index] != frameSlot) {
+            colours_.seen.insert(packedRgb(colourOf_[index]));
+        }
     }
 }
 

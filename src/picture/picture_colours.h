@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "c64/rgb.h"
 #include "picture/picture_palette.h"
 
 namespace mevrolxx {
@@ -23,15 +24,13 @@ namespace mevrolxx {
 // What a pixel of a sheet read as colours is. An RGBA pixel of alpha 0 is transparent (it is the
 // background, whatever colour that is), one of alpha 1 to 254 partly transparent (no C64
 // colour); every other pixel is opaque.
-struct SlotColour {
+struct SlotColour : Rgb {
     enum class Alpha : std::uint8_t { opaque, transparent, partial };
-    std::uint8_t red = 0;
-    std::uint8_t green = 0;
-    std::uint8_t blue = 0;
     Alpha alpha = Alpha::opaque;
 };
 
-constexpr std::uint32_t frameRgb = 0xFF00FF;
+constexpr Rgb frameColourRgb = {0xFF, 0x00, 0xFF};
+constexpr std::uint32_t frameRgb = packedRgb(frameColourRgb);
 constexpr std::uint8_t frameSlot = 255;
 
 // A set of RGB values (r << 16 | g << 8 | b), a bit for each of the 2^24. The bits lie in pages
@@ -149,7 +148,7 @@ public:
 
 private:
     PictureColours& colours_;
-    std::array<std::uint32_t, 256> rgbOf_{};  // each index's colour
+    std::array<Rgb, 256> colourOf_{};  // each index's colour, black for a missing entry
     std::array<std::uint8_t, 256> slotOf_{};
     std::array<bool, 256> used_{};  // by index
     bool spareShared_ = false;      // index 255 passes through slot 254, a frameless sheet

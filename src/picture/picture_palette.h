@@ -6,14 +6,13 @@
 #include <cstdint>
 
 #include "c64/pen_colours.h"
+#include "c64/rgb.h"
 
 namespace mevrolxx {
 
-// One palette entry as the picture gives it; `present` is false when the file has no such entry.
-struct PaletteEntry {
-    std::uint8_t red = 0;
-    std::uint8_t green = 0;
-    std::uint8_t blue = 0;
+// One palette entry as the picture gives it: its colour, and `present` false when the file has
+// no such entry.
+struct PaletteEntry : Rgb {
     bool present = false;
 };
 

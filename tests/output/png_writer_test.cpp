@@ -29,7 +29,7 @@ void paintFromPicture(void* painter, std::uint32_t y, std::uint8_t* out) {
 // The file writePng makes of `pixels` with `threads` painters, each asked for rows in increasing
 // order, and between them for every row.
 std::string writePicture(std::uint32_t width, std::uint32_t height,
-                         const std::vector<PngColour>& palette,
+                         const std::vector<Rgb>& palette,
                          const std::vector<std::uint8_t>& pixels, std::size_t threads) {
     std::string file;
     std::vector<PicturePainter> painters(threads, PicturePainter{&pixels, width, {}});
@@ -71,7 +71,7 @@ TEST(PngWriter, FilesReadBackWhole) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<PngColour> palette;
+        std::vector<Rgb> palette;
         for (std::size_t k = 0; k < c.entries; ++k) {
             palette.push_back({static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(255 - k),
                                static_cast<std::uint8_t>(k * 7)});
@@ -118,7 +118,7 @@ TEST(PngWriter, WithoutThreads) {
     for (std::size_t i = 0; i < pixels.size(); ++i) {
         pixels[i] = static_cast<std::uint8_t>(i % 2000 / 7 + i / 2000 / 3);
     }
-    const std::vector<PngColour> palette(256, PngColour{1, 2, 3});
+    const std::vector<Rgb> palette(256, Rgb{1, 2, 3});
     const std::string threaded = writePicture(2000, 300, palette, pixels, 4);
     memory::World world;
     world.noThreads = true;

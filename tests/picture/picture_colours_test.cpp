@@ -233,7 +233,7 @@ TEST(PictureColours, SeenSetAndTheLimit) {
     for (std::uint32_t x = 0; x < 296; ++x) {
         EXPECT_TRUE(colours.seen.contains((x % 256) << 16 | (x / 256) << 8 | 77));
     }
-    const C64Rgb blue = peptoPalette().colours[6];
+    const Rgb blue = peptoPalette().colours[6];
     EXPECT_TRUE(colours.seen.contains(std::uint32_t{blue.red} << 16 | blue.green << 8 | blue.blue));
     EXPECT_FALSE(colours.seen.contains(frameRgb));
     EXPECT_FALSE(colours.seen.contains(0x000000));
