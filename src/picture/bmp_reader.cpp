@@ -9,7 +9,7 @@
 
 #include "picture/byte_reader.h"
 #include "picture/frame_colour_notes.h"
-#include "picture/kept_rows.h"
+#include "picture/held_rows.h"
 
 namespace mevrolxx {
 
@@ -49,7 +49,7 @@ void readHeaderFields(ByteReader& reader, BmpHeader& header) {
     header.biClrImportant = readS32(reader);
 }
 
-// Keeps the palette entries as the reader passes over them, never reading past the first pixel
+// Takes in the palette entries as the reader passes over them, never reading past the first pixel
 // row. The palette follows the info header when its size is one BMP knows, else the 40-byte one;
 // only the entries biClrUsed admits count, and only those whose four bytes the file holds. Leaves
 // the reader at most at `pixelStart`.
@@ -79,7 +79,7 @@ std::int32_t rowCount(std::int32_t biHeight) {
     return biHeight < 0 ? -biHeight : biHeight;
 }
 
-// Storage for many rows: untouched until rows are copied in, so rows never kept cost nothing.
+// Storage for many rows: untouched until rows are copied in, so rows never held cost nothing.
 // Empty for a count beyond what the reader takes; throws std::bad_alloc when the memory cannot be
 // had.
 PixelBlock allocateRowStorage(std::uint64_t count) {
@@ -98,7 +98,7 @@ void readOrZero(ByteReader& reader, std::uint8_t* target, std::size_t count, Ind
     if (slots != nullptr) slots->remap(target, count);
 }
 
-// A top-down file: its rows are the picture's rows in order. A row is kept when a row at most
+// A top-down file: its rows are the picture's rows in order. A row is held when a row at most
 // `reach` rows above it holds the frame colour, and that is known by the time it is read.
 bool placeTopDown(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixels,
                   IndexSlots* slots) {
@@ -109,22 +109,22 @@ bool placeTopDown(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixel
     if (!block || !scratch) return false;
     std::uint8_t* storage = block.get();
     pixels.rowStorage = std::move(block);
-    KeptRows kept;
+    HeldRows held;
     FrameColourNotes notes;
     const auto rows = static_cast<std::int64_t>((supplied + width - 1) / width);
     for (std::int64_t i = 0; i < rows; ++i) {
         const std::uint64_t offset = static_cast<std::uint64_t>(i) * width;
         const auto count = static_cast<std::size_t>(std::min(width, supplied - offset));
         std::uint8_t* place = storage + offset;
-        const bool needed = kept.kept(i);
+        const bool needed = held.held(i);
         std::uint8_t* target = needed ? place : scratch.get();
         readOrZero(reader, target, count, slots);
         if (notes.note(i, target, count)) {
             if (!needed) std::memcpy(place, target, count);
-            kept.keep(i, i + reach);
+            held.hold(i, i + reach);
         }
     }
-    for (const auto& [first, last] : kept.ranges()) {
+    for (const auto& [first, last] : held.ranges()) {
         const std::uint64_t begin = static_cast<std::uint64_t>(first) * width;
         const std::uint64_t end = std::min(supplied, static_cast<std::uint64_t>(last + 1) * width);
         pixels.runs.push_back({static_cast<std::int64_t>(begin),
@@ -134,11 +134,11 @@ bool placeTopDown(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixel
     return true;
 }
 
-// A bottom-up file: its first row is the picture's bottom row. Whether a row is kept depends on
+// A bottom-up file: its first row is the picture's bottom row. Whether a row is held depends on
 // the rows above it, which come later, so the last rows read wait in a ring until that is known;
-// only kept rows are copied into the row storage, whose other pages are never touched. Rows are
+// only held rows are copied into the row storage, whose other pages are never touched. Rows are
 // read a block at a time straight into the ring, which holds them and the `reach` rows before
-// them: a frame colour in the block keeps some of those.
+// them: a frame colour in the block holds some of those.
 bool placeBottomUp(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixels,
                    IndexSlots* slots) {
     const auto width = static_cast<std::uint64_t>(pixels.width);
@@ -163,14 +163,14 @@ bool placeBottomUp(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixe
     auto ringRow = [&](std::int64_t i) {
         return ring.get() + static_cast<std::uint64_t>(i) % ringRows * width;
     };
-    KeptRows kept;
+    HeldRows held;
     FrameColourNotes notes;
-    // A row holding the frame colour keeps itself and the `reach` rows read before it.
-    auto keepBelow = [&](std::int64_t i, std::int64_t lastInRing) {
+    // A row with the frame colour holds itself and the `reach` rows read before it.
+    auto holdBelow = [&](std::int64_t i, std::int64_t lastInRing) {
         const std::int64_t first = std::max<std::int64_t>(0, i - reach);
         const std::int64_t last = std::min(i, lastInRing);
         if (last < first) return;
-        for (std::int64_t k = kept.keep(first, last); k <= last; ++k) {
+        for (std::int64_t k = held.hold(first, last); k <= last; ++k) {
             std::memcpy(storageRow(k), ringRow(k), static_cast<std::size_t>(width));
         }
     };
@@ -181,7 +181,7 @@ bool placeBottomUp(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixe
         const auto i = static_cast<std::int64_t>(first);
         readOrZero(reader, ringRow(i), static_cast<std::size_t>(count * width), slots);
         for (std::int64_t k = i; k < i + static_cast<std::int64_t>(count); ++k) {
-            if (notes.note(k, ringRow(k), static_cast<std::size_t>(width))) keepBelow(k, k);
+            if (notes.note(k, ringRow(k), static_cast<std::size_t>(width))) holdBelow(k, k);
         }
         first += count;
     }
@@ -189,14 +189,14 @@ bool placeBottomUp(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixe
         readOrZero(reader, partialRow.get(), static_cast<std::size_t>(partial), slots);
         if (notes.note(static_cast<std::int64_t>(fullRows), partialRow.get(),
                        static_cast<std::size_t>(partial))) {
-            keepBelow(static_cast<std::int64_t>(fullRows), static_cast<std::int64_t>(fullRows) - 1);
+            holdBelow(static_cast<std::int64_t>(fullRows), static_cast<std::int64_t>(fullRows) - 1);
         }
         const std::uint64_t row = pictureRows - fullRows - 1;
         pixels.runs.push_back({static_cast<std::int64_t>(row * width),
                                static_cast<std::size_t>(partial), partialRow.get()});
         pixels.partialRow = std::move(partialRow);
     }
-    const auto& ranges = kept.ranges();
+    const auto& ranges = held.ranges();
     for (auto range = ranges.rbegin(); range != ranges.rend(); ++range) {
         const std::uint64_t topRow = pictureRows - 1 - static_cast<std::uint64_t>(range->second);
         pixels.runs.push_back(

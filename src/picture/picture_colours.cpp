@@ -75,7 +75,7 @@ bool ColourSlots::slotFor(std::uint32_t key, std::uint8_t& slot) {
 bool ColourSlots::takeRow(const std::uint8_t* row, std::size_t width, int channels,
                           std::uint8_t* out) {
     const auto step = static_cast<std::size_t>(channels);
-    // Neighbouring pixels are mostly of one colour: the last one's slot is kept at hand.
+    // Neighbouring pixels are mostly of one colour: the last one's slot stays at hand.
     std::uint32_t lastKey = noKey;
     std::uint8_t lastSlot = 0;
     for (std::size_t x = 0; x < width; ++x) {

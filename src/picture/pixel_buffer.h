@@ -6,7 +6,7 @@
 // times as long (median ratio of 30 interleaved pairs, 58.7 ms against 33.1 ms; every pair
 // slower), which puts W2 at 2 to 2.6 times the I/O floor where its goal is 2. The reader scans
 // every row for the frame colour either way, so the instructions are the same (254 M): the time
-// goes to faulting in and filling 256 MiB. On W1 and W1png, where nearly every row is kept, the
+// goes to faulting in and filling 256 MiB. On W1 and W1png, where nearly every row is held, the
 // two are equal within 1 %.
 #pragma once
 

@@ -14,7 +14,7 @@
 
 #include "picture/byte_reader.h"
 #include "picture/frame_colour_notes.h"
-#include "picture/kept_rows.h"
+#include "picture/held_rows.h"
 #include "picture/png_chunks.h"
 #include "picture/zlib_memory.h"
 
@@ -105,9 +105,9 @@ void unpackIndices(const std::uint8_t* row, std::uint8_t depth, std::size_t widt
 }
 
 // Turns IDAT data into rows: inflates it, splits it into a filter byte and the row's bytes,
-// unfilters each row, makes it one byte per pixel (an index, or with colours a slot) and keeps
+// unfilters each row, makes it one byte per pixel (an index, or with colours a slot) and holds
 // the rows a frame can reach, back to back in one block. Memory follows the data: the row
-// buffers grow with the first row's bytes, the kept rows' block at most doubles when a kept row
+// buffers grow with the first row's bytes, the held rows' block at most doubles when a held row
 // does not fit.
 class RowDecoder {
 public:
@@ -170,11 +170,11 @@ public:
         return ReadFailure::none;
     }
 
-    // Hands the kept rows to `pixels`; only once the rows are complete.
+    // Hands the held rows to `pixels`; only once the rows are complete.
     void finish(PixelBuffer& pixels) {
         std::uint64_t offset = 0;
         const std::uint64_t width = width_;
-        for (const auto& [first, last] : kept_.ranges()) {
+        for (const auto& [first, last] : held_.ranges()) {
             const std::int64_t end = std::min<std::int64_t>(last, std::int64_t{height_} - 1);
             const auto bytes = static_cast<std::uint64_t>(end - first + 1) * width;
             pixels.runs.push_back({first * static_cast<std::int64_t>(width),
@@ -246,9 +246,9 @@ private:
     }
 
     // The unfiltered row as one byte per pixel: the row itself for 8-bit indices read as pens,
-    // else made in a row of its own. Also says whether the row is held (`keep`), which a row of
+    // else made in a row of its own. Also says whether the row is held (`hold`), which a row of
     // RGB(A) pixels must know before its colours become slots.
-    ReadFailure pixelRow(const std::uint8_t* row, bool& keep, const std::uint8_t*& out) {
+    ReadFailure pixelRow(const std::uint8_t* row, bool& hold, const std::uint8_t*& out) {
         if (layout_.channels == 1 && layout_.bitDepth == 8 && indexSlots_ == nullptr) {
             out = row;
             return ReadFailure::none;
@@ -257,8 +257,8 @@ private:
         std::uint8_t* pixels = pixelRow_.get();
         out = pixels;
         if (colourSlots_ != nullptr) {
-            keep = keep || ColourSlots::holdsFramePixel(row, width_, layout_.channels);
-            if (!keep) {
+            hold = hold || ColourSlots::holdsFramePixel(row, width_, layout_.channels);
+            if (!hold) {
                 // Nothing of the row is held, and none of it is a frame: only its colours count.
                 colourSlots_->seeRow(row, width_, layout_.channels);
                 std::memset(pixels, 0, width_);
@@ -277,21 +277,21 @@ private:
         return ReadFailure::none;
     }
 
-    // Unfilters the complete row, keeps it where a frame can reach it and makes it the prior row
+    // Unfilters the complete row, holds it where a frame can reach it and makes it the prior row
     // of the next one. Fails when memory is short or, read as colours, on a 256th colour.
     ReadFailure endRow() {
         std::uint8_t* row = current_.get();
         unfilter(row);
         const auto i = static_cast<std::int64_t>(rowsDone_);
-        bool keep = kept_.kept(i);
+        bool hold = held_.held(i);
         const std::uint8_t* pixels = nullptr;
-        const ReadFailure made = pixelRow(row, keep, pixels);
+        const ReadFailure made = pixelRow(row, hold, pixels);
         if (made != ReadFailure::none) return made;
         if (notes_.note(i, pixels, width_)) {
-            kept_.keep(i, i + reach_);
-            keep = true;
+            held_.hold(i, i + reach_);
+            hold = true;
         }
-        if (keep) store(pixels);
+        if (hold) store(pixels);
         ++rowsDone_;
         std::swap(current_, previous_);
         filterRead_ = false;
@@ -332,7 +332,7 @@ private:
     PixelBlock current_;
     PixelBlock previous_;
     PixelBlock pixelRow_;  // the row as one byte per pixel, unless the row itself is that
-    KeptRows kept_;
+    HeldRows held_;
     FrameColourNotes notes_;
     PixelBlock storage_;
     std::size_t stored_ = 0;
