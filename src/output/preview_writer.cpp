@@ -58,6 +58,10 @@ private:
     std::uint8_t newColourIndex(Rgb colour);
     void buildPalette(const PicturePalette& entries, const SpritePadColours& colours,
                       bool inC64Colours);
+    void addPreviewColours(const SpritePadColours& colours);
+    void addSpriteColours(bool inC64Colours);
+    void addPictureColours(const PicturePalette& entries);
+    void markUsedEntries(bool onlyHeld, bool (&used)[256]) const;
     void buildByteColours();
     Rgb c64Colour(std::uint8_t number) const;
     void paintPictureRow(std::int64_t y);
@@ -247,11 +251,18 @@ std::uint8_t PreviewPainter::newColourIndex(Rgb colour) {
     return static_cast<std::uint8_t>(nearest);
 }
 
-// The preview's own colours first, then the sheet's dimmed ones. Those are all 256 entries when
-// they fit beside the preview's own; else only the entries the held pixels use, so that a sheet
-// of 256 different colours still shows each used one exactly unless it uses nearly all of them.
+// The preview's own colours first, then the sheet's dimmed ones.
 void PreviewPainter::buildPalette(const PicturePalette& entries, const SpritePadColours& colours,
                                   bool inC64Colours) {
+    addPreviewColours(colours);
+    addSpriteColours(inC64Colours);
+    buildByteColours();
+    addPictureColours(entries);
+}
+
+// The colours of what the preview draws: the parts of the sheet no frame reaches, the pens, the
+// frames, rings and number boxes.
+void PreviewPainter::addPreviewColours(const SpritePadColours& colours) {
     notHeld_ = colourIndex(previewColours::notHeld);
     pens_[0] = colourIndex(c64Colour(colours.background));
     pens_[1] = colourIndex(c64Colour(colours.multicolour1));
@@ -266,9 +277,12 @@ void PreviewPainter::buildPalette(const PicturePalette& entries, const SpritePad
     ring_ = colourIndex(previewColours::ring);
     numberBox_ = colourIndex(previewColours::numberBox);
     digit_ = colourIndex(previewColours::digit);
-    // The sprites' own colours: with pens those of entries 1 and 2, which are in already. A
-    // sheet in colours gets all 16 in order, and its own pixels' 16 dimmed ones and the frame
-    // colour's, so that the picture's bytes are the same however the file numbered its colours.
+}
+
+// The sprites' own colours: with pens those of entries 1 and 2, which are in already. A sheet in
+// colours gets all 16 in order, and its own pixels' 16 dimmed ones and the frame colour's, so
+// that the picture's bytes are the same however the file numbered its colours.
+void PreviewPainter::addSpriteColours(bool inC64Colours) {
     if (inC64Colours) {
         for (std::uint8_t number = 0; number < 16; ++number) {
             ownPens_[number] = colourIndex(c64Colour(number));
@@ -277,16 +291,20 @@ void PreviewPainter::buildPalette(const PicturePalette& entries, const SpritePad
             colourIndex(dimmed(c64Colour(number)));
         }
         colourIndex(dimmed({0xFF, 0x00, 0xFF}));
-    } else {
-        bool seen[16] = {};
-        for (const KeptSprite& sprite : *sprites_) {
-            const std::uint8_t own = sprite.ownColour & 0x0F;
-            if (!seen[own]) ownPens_[own] = colourIndex(c64Colour(own));
-            seen[own] = true;
-        }
+        return;
     }
-    buildByteColours();
+    bool seen[16] = {};
+    for (const KeptSprite& sprite : *sprites_) {
+        const std::uint8_t own = sprite.ownColour & 0x0F;
+        if (!seen[own]) ownPens_[own] = colourIndex(c64Colour(own));
+        seen[own] = true;
+    }
+}
 
+// The sheet's entries, dimmed, after the preview's own colours. Those are all 256 entries when
+// they fit beside the preview's own; else only the entries the held pixels use, so that a sheet
+// of 256 different colours still shows each used one exactly unless it uses nearly all of them.
+void PreviewPainter::addPictureColours(const PicturePalette& entries) {
     // The sheet's colours are looked up by value, not by a search of the palette for each of
     // the 256: the fuzzer's runs are small, and its replay of its corpus took 5 % less time.
     std::unordered_map<std::uint32_t, std::uint8_t> entryOf;
@@ -300,14 +318,7 @@ void PreviewPainter::buildPalette(const PicturePalette& entries, const SpritePad
         if (entryOf.count(packedRgb(shown[i])) == 0) fresh.insert(packedRgb(shown[i]));
     }
     bool used[256];
-    std::fill(std::begin(used), std::end(used), true);
-    if (palette_.size() + fresh.size() > pngPaletteEntries) {
-        std::fill(std::begin(used), std::end(used), false);
-        HeldPixels(pixels_).visit(0, pictureWidth_ * pictureHeight_,
-                                  [&](std::int64_t, const std::uint8_t* bytes, std::size_t count) {
-                                      for (std::size_t k = 0; k < count; ++k) used[bytes[k]] = true;
-                                  });
-    }
+    markUsedEntries(palette_.size() + fresh.size() > pngPaletteEntries, used);
     for (std::size_t i = 0; i < 256; ++i) {
         if (!used[i]) continue;
         const auto found = entryOf.find(packedRgb(shown[i]));
@@ -317,9 +328,21 @@ void PreviewPainter::buildPalette(const PicturePalette& entries, const SpritePad
         }
         pictureIndex_[i] = newColourIndex(shown[i]);
         // A colour added to the palette is found from then on; a nearest one is not its own.
-        if (palette_[pictureIndex_[i]] == shown[i])
+        if (palette_[pictureIndex_[i]] == shown[i]) {
             entryOf.emplace(packedRgb(shown[i]), pictureIndex_[i]);
+        }
     }
+}
+
+// Which of the 256 entries the preview gives a colour: all of them, or with `onlyHeld` those
+// the held pixels use.
+void PreviewPainter::markUsedEntries(bool onlyHeld, bool (&used)[256]) const {
+    std::fill(std::begin(used), std::end(used), !onlyHeld);
+    if (!onlyHeld) return;
+    HeldPixels(pixels_).visit(0, pictureWidth_ * pictureHeight_,
+                              [&](std::int64_t, const std::uint8_t* bytes, std::size_t count) {
+                                  for (std::size_t k = 0; k < count; ++k) used[bytes[k]] = true;
+                              });
 }
 
 // The eight pixels of each byte value as the C64 shows them, for the own colour and packing of
