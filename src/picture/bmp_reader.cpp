@@ -134,15 +134,93 @@ bool placeTopDown(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixel
     return true;
 }
 
-// A bottom-up file: its first row is the picture's bottom row. Whether a row is held depends on
-// the rows above it, which come later, so the last rows read wait in a ring until that is known;
-// only held rows are copied into the row storage, whose other pages are never touched. Rows are
-// read a block at a time straight into the ring, which holds them and the `reach` rows before
-// them: a frame colour in the block holds some of those.
+// The rows of a bottom-up file as they come: the last ones read wait in a ring, which holds a
+// block of rows and the `reach` rows before them, until the rows above them say whether they are
+// held; held rows are copied into the row storage, whose other pages are never touched. File row
+// i is picture row pictureRows - 1 - i, at storage offset (fullRows - 1 - i) × width.
+class BottomUpRows {
+public:
+    BottomUpRows(std::uint64_t width, std::uint64_t fullRows, std::uint64_t ringRows,
+                 std::int64_t reach, std::uint8_t* storage, std::uint8_t* ring)
+        : width_(width),
+          fullRows_(fullRows),
+          ringRows_(ringRows),
+          reach_(reach),
+          storage_(storage),
+          ring_(ring) {}
+
+    // Reads the full rows a block of `blockRows` at a time straight into the ring; a frame colour
+    // in the block holds some of the rows before it.
+    void readFullRows(ByteReader& reader, std::uint64_t blockRows, IndexSlots* slots) {
+        for (std::uint64_t first = 0; first < fullRows_;) {
+            // As many rows as fit before the ring wraps, at most one block.
+            const std::uint64_t count =
+                std::min({blockRows, fullRows_ - first, ringRows_ - first % ringRows_});
+            const auto i = static_cast<std::int64_t>(first);
+            readOrZero(reader, ringRow(i), static_cast<std::size_t>(count * width_), slots);
+            for (std::int64_t k = i; k < i + static_cast<std::int64_t>(count); ++k) {
+                if (notes_.note(k, ringRow(k), static_cast<std::size_t>(width_))) holdBelow(k, k);
+            }
+            first += count;
+        }
+    }
+
+    // Reads the `partial` pixels of the top row, which the file ends inside, into `row`.
+    void readPartialRow(ByteReader& reader, std::uint8_t* row, std::uint64_t partial,
+                        IndexSlots* slots) {
+        readOrZero(reader, row, static_cast<std::size_t>(partial), slots);
+        const auto i = static_cast<std::int64_t>(fullRows_);
+        if (notes_.note(i, row, static_cast<std::size_t>(partial))) holdBelow(i, i - 1);
+    }
+
+    // The held rows as runs of `pixels`, top to bottom, and the frame colour's notes.
+    void handOver(PixelBuffer& pixels, std::uint64_t pictureRows) {
+        const auto& ranges = held_.ranges();
+        for (auto range = ranges.rbegin(); range != ranges.rend(); ++range) {
+            const std::uint64_t topRow =
+                pictureRows - 1 - static_cast<std::uint64_t>(range->second);
+            const auto rows = static_cast<std::uint64_t>(range->second - range->first + 1);
+            pixels.runs.push_back({static_cast<std::int64_t>(topRow * width_),
+                                   static_cast<std::size_t>(rows * width_),
+                                   storageRow(range->second)});
+        }
+        notes_.finish(true, pixels);
+    }
+
+private:
+    std::uint8_t* storageRow(std::int64_t i) const {
+        return storage_ + (fullRows_ - 1 - static_cast<std::uint64_t>(i)) * width_;
+    }
+    std::uint8_t* ringRow(std::int64_t i) const {
+        return ring_ + static_cast<std::uint64_t>(i) % ringRows_ * width_;
+    }
+
+    // A row with the frame colour holds itself and the `reach` rows read before it, as far as
+    // they are still in the ring (up to `lastInRing`).
+    void holdBelow(std::int64_t i, std::int64_t lastInRing) {
+        const std::int64_t first = std::max<std::int64_t>(0, i - reach_);
+        const std::int64_t last = std::min(i, lastInRing);
+        if (last < first) return;
+        for (std::int64_t k = held_.hold(first, last); k <= last; ++k) {
+            std::memcpy(storageRow(k), ringRow(k), static_cast<std::size_t>(width_));
+        }
+    }
+
+    std::uint64_t width_;
+    std::uint64_t fullRows_;
+    std::uint64_t ringRows_;
+    std::int64_t reach_;
+    std::uint8_t* storage_;
+    std::uint8_t* ring_;
+    HeldRows held_;
+    FrameColourNotes notes_;
+};
+
+// A bottom-up file: its first row is the picture's bottom row; whether a row is held depends on
+// the rows above it, which come later (BottomUpRows).
 bool placeBottomUp(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixels,
                    IndexSlots* slots) {
     const auto width = static_cast<std::uint64_t>(pixels.width);
-    const auto pictureRows = static_cast<std::uint64_t>(pixels.height);
     const std::int64_t reach = frameReachRows(pixels.width);
     const std::uint64_t fullRows = supplied / width;
     const std::uint64_t partial = supplied % width;
@@ -154,58 +232,17 @@ bool placeBottomUp(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixe
     std::unique_ptr<std::uint8_t[]> ring(allocateBytes(ringRows * width));
     std::unique_ptr<std::uint8_t[]> partialRow(allocateBytes(partial));
     if (!block || !ring || !partialRow) return false;
-    std::uint8_t* storage = block.get();
+    BottomUpRows rows(width, fullRows, ringRows, reach, block.get(), ring.get());
     pixels.rowStorage = std::move(block);
-    // File row i is picture row pictureRows - 1 - i, at storage offset (fullRows - 1 - i) × width.
-    auto storageRow = [&](std::int64_t i) {
-        return storage + (fullRows - 1 - static_cast<std::uint64_t>(i)) * width;
-    };
-    auto ringRow = [&](std::int64_t i) {
-        return ring.get() + static_cast<std::uint64_t>(i) % ringRows * width;
-    };
-    HeldRows held;
-    FrameColourNotes notes;
-    // A row with the frame colour holds itself and the `reach` rows read before it.
-    auto holdBelow = [&](std::int64_t i, std::int64_t lastInRing) {
-        const std::int64_t first = std::max<std::int64_t>(0, i - reach);
-        const std::int64_t last = std::min(i, lastInRing);
-        if (last < first) return;
-        for (std::int64_t k = held.hold(first, last); k <= last; ++k) {
-            std::memcpy(storageRow(k), ringRow(k), static_cast<std::size_t>(width));
-        }
-    };
-    for (std::uint64_t first = 0; first < fullRows;) {
-        // As many rows as fit before the ring wraps, at most one block.
-        const std::uint64_t count =
-            std::min({blockRows, fullRows - first, ringRows - first % ringRows});
-        const auto i = static_cast<std::int64_t>(first);
-        readOrZero(reader, ringRow(i), static_cast<std::size_t>(count * width), slots);
-        for (std::int64_t k = i; k < i + static_cast<std::int64_t>(count); ++k) {
-            if (notes.note(k, ringRow(k), static_cast<std::size_t>(width))) holdBelow(k, k);
-        }
-        first += count;
-    }
+    rows.readFullRows(reader, blockRows, slots);
     if (partial > 0) {
-        readOrZero(reader, partialRow.get(), static_cast<std::size_t>(partial), slots);
-        if (notes.note(static_cast<std::int64_t>(fullRows), partialRow.get(),
-                       static_cast<std::size_t>(partial))) {
-            holdBelow(static_cast<std::int64_t>(fullRows), static_cast<std::int64_t>(fullRows) - 1);
-        }
-        const std::uint64_t row = pictureRows - fullRows - 1;
+        rows.readPartialRow(reader, partialRow.get(), partial, slots);
+        const std::uint64_t row = static_cast<std::uint64_t>(pixels.height) - fullRows - 1;
         pixels.runs.push_back({static_cast<std::int64_t>(row * width),
                                static_cast<std::size_t>(partial), partialRow.get()});
         pixels.partialRow = std::move(partialRow);
     }
-    const auto& ranges = held.ranges();
-    for (auto range = ranges.rbegin(); range != ranges.rend(); ++range) {
-        const std::uint64_t topRow = pictureRows - 1 - static_cast<std::uint64_t>(range->second);
-        pixels.runs.push_back(
-            {static_cast<std::int64_t>(topRow * width),
-             static_cast<std::size_t>(static_cast<std::uint64_t>(range->second - range->first + 1) *
-                                      width),
-             storageRow(range->second)});
-    }
-    notes.finish(true, pixels);
+    rows.handOver(pixels, static_cast<std::uint64_t>(pixels.height));
     return true;
 }
 
