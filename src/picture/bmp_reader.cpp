@@ -68,7 +68,7 @@ void readPaletteStart(ByteReader& reader, const BmpHeader& header, std::int64_t 
     const std::size_t got = reader.read(bytes, static_cast<std::size_t>(available));
     for (std::size_t i = 0; 4 * i + 4 <= got; ++i) {
         // Stored as blue, green, red and a reserved byte.
-        palette[i] = {bytes[4 * i + 2], bytes[4 * i + 1], bytes[4 * i], true};
+        palette[i] = {{bytes[4 * i + 2], bytes[4 * i + 1], bytes[4 * i]}, true};
     }
 }
 

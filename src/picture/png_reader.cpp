@@ -468,7 +468,7 @@ ReadFailure readPalette(ByteReader& reader, const ChunkHead& head, PicturePalett
     const std::uint32_t entries = head.length / 3;
     for (std::size_t k = 0; k < palette.size(); ++k) {
         palette[k] = k < entries
-                         ? PaletteEntry{first[3 * k], first[3 * k + 1], first[3 * k + 2], true}
+                         ? PaletteEntry{{first[3 * k], first[3 * k + 1], first[3 * k + 2]}, true}
                          : PaletteEntry{};
     }
     return ReadFailure::none;

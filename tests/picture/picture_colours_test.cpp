@@ -57,7 +57,7 @@ void expectSlots(const Read& read, const sheets::Picture& picture,
 
 SlotColour opaque(const sheets::Picture& picture, std::uint8_t index) {
     const sheets::Colour c = sheets::paletteColour(picture, index);
-    return {c[0], c[1], c[2], SlotColour::Alpha::opaque};
+    return {{c[0], c[1], c[2]}, SlotColour::Alpha::opaque};
 }
 
 // A 29 × 25 sheet (an odd width, so that packed rows end inside a byte; a BMP needs 32) with one
@@ -188,7 +188,7 @@ TEST(PictureColours, IndexedWithoutAFrameEntry) {
         }
         const auto rgbOf = [&](std::size_t index) {
             const sheets::Colour c = picture.palette[index];
-            return std::uint32_t{c[0]} << 16 | std::uint32_t{c[1]} << 8 | c[2];
+            return packedRgb({c[0], c[1], c[2]});
         };
         const std::pair<const char*, std::string> files[] = {
             {"sheet.bmp", sheets::encodeBmp(picture)},
@@ -200,10 +200,7 @@ TEST(PictureColours, IndexedWithoutAFrameEntry) {
             ASSERT_EQ(read.result, ReadFailure::none);
             EXPECT_TRUE(originsOf(read.picture.pixels).empty());
             const PictureColours& colours = read.picture.colours;
-            const SlotColour& slot254 = colours.slots[254];
-            EXPECT_EQ(
-                std::uint32_t{slot254.red} << 16 | std::uint32_t{slot254.green} << 8 | slot254.blue,
-                rgbOf(row.slot254Index));
+            EXPECT_EQ(packedRgb(colours.slots[254]), rgbOf(row.slot254Index));
             for (std::size_t index = 0; index < 256; ++index) {
                 EXPECT_EQ(colours.seen.contains(rgbOf(index)), row.seen.count(index) != 0)
                     << "index " << index;
@@ -234,7 +231,7 @@ TEST(PictureColours, SeenSetAndTheLimit) {
         EXPECT_TRUE(colours.seen.contains((x % 256) << 16 | (x / 256) << 8 | 77));
     }
     const Rgb blue = peptoPalette().colours[6];
-    EXPECT_TRUE(colours.seen.contains(std::uint32_t{blue.red} << 16 | blue.green << 8 | blue.blue));
+    EXPECT_TRUE(colours.seen.contains(packedRgb(blue)));
     EXPECT_FALSE(colours.seen.contains(frameRgb));
     EXPECT_FALSE(colours.seen.contains(0x000000));
     // The same colours on row 10, within the frame's reach: 255 slots are not enough.

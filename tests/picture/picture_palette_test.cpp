@@ -8,7 +8,7 @@ namespace mevrolxx::testing {
 namespace {
 
 PaletteEntry entry(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    return {red, green, blue, true};
+    return {{red, green, blue}, true};
 }
 
 TEST(PicturePalette, NearestC64Colour) {
@@ -38,7 +38,7 @@ TEST(PicturePalette, NearestC64Colour) {
         EXPECT_EQ(nearestC64Colour(row.entry, 9), row.expected);
     }
     // A missing entry takes the colour it stands for, whatever its bytes say.
-    EXPECT_EQ(nearestC64Colour({0xFF, 0xFF, 0xFF, false}, 3), 3);
+    EXPECT_EQ(nearestC64Colour({{0xFF, 0xFF, 0xFF}, false}, 3), 3);
 }
 
 TEST(PicturePalette, PenColoursOfEntriesZeroToThree) {
