@@ -133,8 +133,9 @@ IndexSlots::IndexSlots(const PicturePalette& palette, PictureColours& colours) :
 
 void IndexSlots::remap(std::uint8_t* pixels, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
-        used_[pixels[i]] = true;
-        pixels[i] = slotOf_[pixels[i]];
+        const std::uint8_t index = pixels[i];
+        used_[index] = true;
+        pixels[i] = slotOf_[index];
     }
 }
 
