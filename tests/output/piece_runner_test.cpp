@@ -8,8 +8,8 @@
 #include <chrono>
 #include <memory>
 #include <new>
+#include <optional>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -109,6 +109,13 @@ struct Throwing {
     std::atomic<std::size_t> taken{0};
 };
 
+// What a step throws: no memory of the run's is taken for it (a worker thread's allocations
+// would race on the in-memory platform's count).
+struct StepThrew {
+    const char* step;
+    std::size_t piece;
+};
+
 void throwingMake(void* context, std::size_t worker, std::size_t piece) {
     auto& run = *static_cast<Throwing*>(context);
     if (run.ended) run.calledAfterEnd = true;
@@ -119,7 +126,7 @@ void throwingMake(void* context, std::size_t worker, std::size_t piece) {
     const bool throwsHere = onWorker ? run.throwing == Throwing::Step::makeOnWorker
                                      : run.throwing == Throwing::Step::makeOnCaller;
     if (throwsHere && piece >= run.from) {
-        throw std::runtime_error("make " + std::to_string(piece));
+        throw StepThrew{"make", piece};
     }
 }
 
@@ -127,7 +134,7 @@ void throwingTake(void* context, std::size_t piece) {
     auto& run = *static_cast<Throwing*>(context);
     if (run.ended) run.calledAfterEnd = true;
     if (run.throwing == Throwing::Step::take && piece >= run.from) {
-        throw std::runtime_error("take " + std::to_string(piece));
+        throw StepThrew{"take", piece};
     }
     ++run.taken;
 }
@@ -137,13 +144,14 @@ TEST(PieceRunner, AStepThatThrowsEndsEveryThreadBeforeItGoesOn) {
         const char* name;
         Throwing::Step throwing;
         std::size_t from;
-        const char* thrown;  // the start of the exception's text
+        const char* step;     // the step the exception comes from
+        bool firstPieceOnly;  // only piece `from` can be the one that threw
     };
     const Row rows[] = {
-        {"make on a worker thread", Throwing::Step::makeOnWorker, 3, "make "},
-        {"make on the calling thread", Throwing::Step::makeOnCaller, 2, "make "},
-        {"take of the first piece", Throwing::Step::take, 0, "take 0"},
-        {"take of a later piece", Throwing::Step::take, 5, "take 5"},
+        {"make on a worker thread", Throwing::Step::makeOnWorker, 3, "make", false},
+        {"make on the calling thread", Throwing::Step::makeOnCaller, 2, "make", false},
+        {"take of the first piece", Throwing::Step::take, 0, "take", true},
+        {"take of a later piece", Throwing::Step::take, 5, "take", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -152,16 +160,22 @@ TEST(PieceRunner, AStepThatThrowsEndsEveryThreadBeforeItGoesOn) {
         run.from = row.from;
         memory::World world;
         memory::enterWorld(world);
-        std::string caught;
+        std::optional<StepThrew> caught;
         try {
             runPieces({throwingMake, throwingTake, &run}, 40, 4, 8);
-        } catch (const std::runtime_error& error) {
-            caught = error.what();
+        } catch (const StepThrew& thrown) {
+            caught = thrown;
         }
         run.ended = true;
         const std::size_t running = world.threadsRunning;
         memory::leaveWorld();
-        EXPECT_EQ(caught.rfind(row.thrown, 0), 0u) << caught;
+        ASSERT_TRUE(caught.has_value());
+        EXPECT_STREQ(caught->step, row.step);
+        if (row.firstPieceOnly) {
+            EXPECT_EQ(caught->piece, row.from);
+        } else {
+            EXPECT_GE(caught->piece, row.from);
+        }
         EXPECT_EQ(running, 0u);
         EXPECT_LT(run.taken, 40u);
         // A worker still at work after the caller went on would note it here.
