@@ -2,9 +2,16 @@
 // the fuzzer's seeds.
 #include "png_builder.h"
 
-#include <algorithm>
+#define ZLIB_CONST
+#include <zlib.h>
 
-#include "output/png_writer.h"
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "picture/png_chunks.h"
+#include "picture/zlib_memory.h"
 
 namespace mevrolxx::sheets {
 
@@ -20,7 +27,33 @@ const std::uint8_t* bytesOf(const std::string& text) {
     return reinterpret_cast<const std::uint8_t*>(text.data());
 }
 
-// Row `r` with its filter byte, filtered with `filter` by the tool's own PNG writer; any other
+// A filtered byte's part of the row's sum: its value read as signed, in size.
+unsigned magnitude(int filtered) {
+    const auto byte = static_cast<std::uint8_t>(filtered);
+    return byte < 128 ? byte : 256u - byte;
+}
+
+// zlib's output block.
+constexpr std::size_t streamBlock = 64 * 1024;
+// zlib counts its input in uInt: larger pieces go in several steps.
+constexpr std::size_t largestInput = 1u << 30;
+
+// Deflates what waits in `z` into `out`, a block at a time; with Z_FINISH up to the stream's
+// end. False when zlib fails.
+bool deflateInto(z_stream& z, int flush, std::vector<std::uint8_t>& block, std::string& out) {
+    for (;;) {
+        z.next_out = block.data();
+        z.avail_out = static_cast<uInt>(block.size());
+        const int status = deflate(&z, flush);
+        out.append(reinterpret_cast<const char*>(block.data()), block.size() - z.avail_out);
+        if (status == Z_STREAM_END) return true;
+        if (status == Z_STREAM_ERROR) return false;
+        // Without Z_FINISH, a block left partly empty means zlib took all the input.
+        if (flush != Z_FINISH && z.avail_out != 0) return true;
+    }
+}
+
+// Row `r` with its filter byte, filtered with `filter`; any other
 // value than 0 to 4 is written as the filter byte of a row left as it is.
 std::string filteredRow(const Picture& picture, std::int32_t r, std::uint8_t filter) {
     const auto width = static_cast<std::size_t>(std::max(picture.width, 0));
@@ -32,8 +65,7 @@ std::string filteredRow(const Picture& picture, std::int32_t r, std::uint8_t fil
     return out;
 }
 
-// The row filtered the way that leaves the smallest sum of its bytes taken as signed, as the
-// tool's PNG writer picks it.
+// The row filtered the way that leaves the smallest sum of its bytes taken as signed.
 std::string smallestFilteredRow(const Picture& picture, std::int32_t r) {
     const auto width = static_cast<std::size_t>(std::max(picture.width, 0));
     const std::uint8_t* row = picture.pixels.data() + static_cast<std::size_t>(r) * width;
@@ -61,6 +93,63 @@ std::vector<std::string> splitStream(const std::string& stream, const PngOptions
 
 }  // namespace
 
+void filterPngRow(std::uint8_t filter, const std::uint8_t* row, const std::uint8_t* prior,
+                  std::size_t width, std::uint8_t* out) {
+    if (width == 0) return;
+    // The first byte has no left neighbour; with no row above, Up and Paeth predict like None and
+    // Sub, and Average from the left neighbour alone.
+    auto put = [&](std::size_t i, int predicted) {
+        out[i] = static_cast<std::uint8_t>(row[i] - predicted);
+    };
+    const int firstUp = prior != nullptr ? prior[0] : 0;
+    switch (filter) {
+        case 1:
+            put(0, 0);
+            for (std::size_t i = 1; i < width; ++i) put(i, row[i - 1]);
+            break;
+        case 2:
+            for (std::size_t i = 0; i < width; ++i) put(i, prior != nullptr ? prior[i] : 0);
+            break;
+        case 3:
+            put(0, firstUp / 2);
+            for (std::size_t i = 1; i < width; ++i) {
+                put(i, (row[i - 1] + (prior != nullptr ? prior[i] : 0)) / 2);
+            }
+            break;
+        case 4:
+            put(0, firstUp);
+            for (std::size_t i = 1; i < width; ++i) {
+                put(i,
+                    prior != nullptr ? pngPaeth(row[i - 1], prior[i], prior[i - 1]) : row[i - 1]);
+            }
+            break;
+        default:
+            std::memcpy(out, row, width);
+            break;
+    }
+}
+
+std::uint8_t chosenPngFilter(const std::uint8_t* row, const std::uint8_t* prior,
+                             std::size_t width) {
+    std::uint64_t sums[5] = {0, 0, 0, 0, 0};
+    for (std::size_t i = 0; i < width; ++i) {
+        const int value = row[i];
+        const int left = i > 0 ? row[i - 1] : 0;
+        const int up = prior != nullptr ? prior[i] : 0;
+        const int upLeft = prior != nullptr && i > 0 ? prior[i - 1] : 0;
+        sums[0] += magnitude(value);
+        sums[1] += magnitude(value - left);
+        sums[2] += magnitude(value - up);
+        sums[3] += magnitude(value - (left + up) / 2);
+        sums[4] += magnitude(value - pngPaeth(left, up, upLeft));
+    }
+    std::uint8_t best = 0;
+    for (std::uint8_t filter = 1; filter < 5; ++filter) {
+        if (sums[filter] < sums[best]) best = filter;
+    }
+    return best;
+}
+
 std::string filteredRows(const Picture& picture, const std::vector<std::uint8_t>& filters) {
     std::string out;
     for (std::int32_t r = 0; r < picture.height; ++r) {
@@ -73,14 +162,22 @@ std::string filteredRows(const Picture& picture, const std::vector<std::uint8_t>
 
 std::string zlibStream(const std::string& data, int level) {
     std::string out;
-    PngDeflater deflater({[](void* context, const std::uint8_t* bytes, std::size_t count) {
-                              static_cast<std::string*>(context)->append(
-                                  reinterpret_cast<const char*>(bytes), count);
-                          },
-                          &out});
-    if (!deflater.start(level)) return out;
-    deflater.add(bytesOf(data), data.size());
-    deflater.finish();
+    z_stream z{};
+    useOperatorNew(z);
+    const int status = deflateInit(&z, level);
+    if (status == Z_MEM_ERROR) throw std::bad_alloc();
+    if (status != Z_OK) return out;
+    std::vector<std::uint8_t> block(streamBlock);
+    bool fine = true;
+    for (std::size_t from = 0; fine && from < data.size(); from += largestInput) {
+        z.next_in = bytesOf(data) + from;
+        z.avail_in = static_cast<uInt>(std::min(data.size() - from, largestInput));
+        fine = deflateInto(z, Z_NO_FLUSH, block, out);
+    }
+    z.next_in = nullptr;
+    z.avail_in = 0;
+    if (fine) deflateInto(z, Z_FINISH, block, out);
+    deflateEnd(&z);
     return out;
 }
 

@@ -1,7 +1,7 @@
 // Encodes pictures as indexed PNG files, chunk by chunk, for the tests, the benchmark sheet and
 // the fuzzer's seeds. Every field can be set or damaged: the chunks are plain values until
-// pngFile puts them together. The rows' filters, the zlib stream and the CRCs come from the
-// tool's own PNG writer (src/output/png_writer.h).
+// pngFile puts them together. The rows get the filters paint programs pick, as a sheet saved by
+// a paint program has them; the CRCs come from the tool's own PNG code (src/picture/png_chunks.h).
 #pragma once
 
 #include <cstddef>
@@ -43,6 +43,15 @@ struct PngOptions {
     std::vector<PngChunk> afterPalette;
     std::vector<PngChunk> afterImage;  // between the last IDAT and IEND
 };
+
+// Filters the `width` bytes of `row` with filter 0 None, 1 Sub, 2 Up, 3 Average or 4 Paeth into
+// `out`; `prior` is the row above, nullptr for the first row (its bytes then count as 0).
+void filterPngRow(std::uint8_t filter, const std::uint8_t* row, const std::uint8_t* prior,
+                  std::size_t width, std::uint8_t* out);
+
+// The filter paint programs pick for a row: the one whose filtered bytes, read as signed, sum to
+// the least in size; the lower filter on a tie.
+std::uint8_t chosenPngFilter(const std::uint8_t* row, const std::uint8_t* prior, std::size_t width);
 
 // The picture's rows as the zlib stream carries them: per row a filter byte and the filtered
 // bytes; `filters` as in PngOptions.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "c64/c64_palettes.h"
 #include "output/spritepad_writer.h"
 
 namespace {
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
         for (int x = 0; x < width; ++x) {
             const int colour =
                 colours[static_cast<std::size_t>(y / scale * (width / scale) + x / scale)];
-            const mevrolxx::C64Rgb rgb = mevrolxx::c64Rgb(static_cast<std::uint8_t>(colour));
+            const mevrolxx::Rgb rgb = mevrolxx::c64Rgb(static_cast<std::uint8_t>(colour));
             out.put(static_cast<char>(rgb.red)).put(static_cast<char>(rgb.green));
             out.put(static_cast<char>(rgb.blue));
         }

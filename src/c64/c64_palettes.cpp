@@ -5,7 +5,7 @@ namespace mevrolxx {
 
 namespace {
 
-constexpr C64Rgb rgb(std::uint32_t value) {
+constexpr Rgb rgb(std::uint32_t value) {
     return {static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8 & 0xFF),
             static_cast<std::uint8_t>(value & 0xFF)};
 }
@@ -59,14 +59,14 @@ const std::array<C64Palette, 6> c64Palettes = {
     palette("CCS64", ccs64), palette("classic", classic),   palette("Pepto 2", pepto2),
 };
 
-int squaredDistance(C64Rgb a, C64Rgb b) {
+int squaredDistance(Rgb a, Rgb b) {
     const int red = a.red - b.red;
     const int green = a.green - b.green;
     const int blue = a.blue - b.blue;
     return red * red + green * green + blue * blue;
 }
 
-NearestEntry nearestEntry(const C64Palette& palette, C64Rgb colour) {
+NearestEntry nearestEntry(const C64Palette& palette, Rgb colour) {
     NearestEntry nearest{0, squaredDistance(palette.colours[0], colour)};
     for (std::uint8_t number = 1; number < 16; ++number) {
         const int distance = squaredDistance(palette.colours[number], colour);

@@ -11,19 +11,14 @@
 #include <cstdint>
 #include <string_view>
 
-namespace mevrolxx {
+#include "c64/rgb.h"
 
-// A C64 colour in RGB.
-struct C64Rgb {
-    std::uint8_t red;
-    std::uint8_t green;
-    std::uint8_t blue;
-};
+namespace mevrolxx {
 
 // One published set of the 16 colours, by colour number, and the name the console gives it.
 struct C64Palette {
     std::string_view name;
-    std::array<C64Rgb, 16> colours;
+    std::array<Rgb, 16> colours;
 };
 
 // Every palette a colour sheet is matched against, in the order that decides a tie: Pepto's
@@ -34,15 +29,21 @@ inline const C64Palette& peptoPalette() {
     return c64Palettes[0];
 }
 
+// C64 colour `number` (0 to 15; only the low four bits count) in Pepto's palette, the pen
+// convention's.
+inline Rgb c64Rgb(std::uint8_t number) {
+    return peptoPalette().colours[number & 0x0F];
+}
+
 // The square of the RGB distance between two colours.
-int squaredDistance(C64Rgb a, C64Rgb b);
+int squaredDistance(Rgb a, Rgb b);
 
 // A palette's entry nearest to a colour: its number (the lower one on a tie) and how far it is.
 struct NearestEntry {
     std::uint8_t number = 0;
     int squaredDistance = 0;
 };
-NearestEntry nearestEntry(const C64Palette& palette, C64Rgb colour);
+NearestEntry nearestEntry(const C64Palette& palette, Rgb colour);
 
 // How far (RGB distance) a colour may lie from its nearest entry and still be that C64 colour:
 // enough for small differences between published versions of one palette (8 in every channel

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "c64/c64_palettes.h"
+#include "c64/pen_colours.h"
 #include "output/asm_writer.h"
 #include "output/output_file.h"
 #include "output/spritepad_writer.h"

@@ -25,7 +25,9 @@ struct PieceWork {
 // Makes pieces 0 to count - 1 with up to `workers` workers (at least the calling thread; a thread
 // the system does not give leaves its share to the others) and takes them in order, holding at
 // most `window` (at least 1) made and untaken. Returns when every piece has been taken and every
-// thread has ended.
+// thread has ended. When make or take throws, on any thread, no piece is started after that,
+// every thread ends, and then the first exception goes on to the caller (std::bad_alloc also
+// when the runner's own memory cannot be had).
 void runPieces(const PieceWork& work, std::size_t count, std::size_t workers, std::size_t window);
 
 }  // namespace mevrolxx

@@ -1,5 +1,4 @@
-// Writes 8-bit indexed PNG files with zlib, in pieces of rows made on several threads; and the
-// row filters and the stream the test and benchmark sheets are made with.
+// Writes 8-bit indexed PNG files with zlib, in pieces of rows made on several threads.
 #include "output/png_writer.h"
 
 #define ZLIB_CONST
@@ -8,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <new>
 #include <utility>
 #include <vector>
@@ -21,11 +21,8 @@ namespace mevrolxx {
 
 namespace {
 
-// zlib's output block, and the image data one IDAT chunk takes.
-constexpr std::size_t streamBlock = 64 * 1024;
+// The image data one IDAT chunk takes.
 constexpr std::size_t chunkData = 256 * 1024;
-// zlib counts its input in uInt: larger pieces go in several steps.
-constexpr std::size_t largestInput = 1u << 30;
 
 // Appends to `bytes`, as a PngSink.
 void putIntoBytes(void* context, const std::uint8_t* bytes, std::size_t count) {
@@ -44,129 +41,6 @@ void writeChunk(PngSink sink, const char* type, const std::uint8_t* data, std::s
     putBigEndian(crc, pngCrc(pngCrc(0, head + 4, 4), data, count));
     sink.put(sink.context, crc, sizeof crc);
 }
-
-// A filtered byte's part of the row's sum: its value read as signed, in size.
-unsigned magnitude(int filtered) {
-    const auto byte = static_cast<std::uint8_t>(filtered);
-    return byte < 128 ? byte : 256u - byte;
-}
-
-}  // namespace
-
-void filterPngRow(std::uint8_t filter, const std::uint8_t* row, const std::uint8_t* prior,
-                  std::size_t width, std::uint8_t* out) {
-    if (width == 0) return;
-    // The first byte has no left neighbour; with no row above, Up and Paeth predict like None and
-    // Sub, and Average from the left neighbour alone.
-    auto put = [&](std::size_t i, int predicted) {
-        out[i] = static_cast<std::uint8_t>(row[i] - predicted);
-    };
-    const int firstUp = prior != nullptr ? prior[0] : 0;
-    switch (filter) {
-        case 1:
-            put(0, 0);
-            for (std::size_t i = 1; i < width; ++i) put(i, row[i - 1]);
-            break;
-        case 2:
-            for (std::size_t i = 0; i < width; ++i) put(i, prior != nullptr ? prior[i] : 0);
-            break;
-        case 3:
-            put(0, firstUp / 2);
-            for (std::size_t i = 1; i < width; ++i) {
-                put(i, (row[i - 1] + (prior != nullptr ? prior[i] : 0)) / 2);
-            }
-            break;
-        case 4:
-            put(0, firstUp);
-            for (std::size_t i = 1; i < width; ++i) {
-                put(i,
-                    prior != nullptr ? pngPaeth(row[i - 1], prior[i], prior[i - 1]) : row[i - 1]);
-            }
-            break;
-        default:
-            std::memcpy(out, row, width);
-            break;
-    }
-}
-
-std::uint8_t chosenPngFilter(const std::uint8_t* row, const std::uint8_t* prior,
-                             std::size_t width) {
-    std::uint64_t sums[5] = {0, 0, 0, 0, 0};
-    for (std::size_t i = 0; i < width; ++i) {
-        const int value = row[i];
-        const int left = i > 0 ? row[i - 1] : 0;
-        const int up = prior != nullptr ? prior[i] : 0;
-        const int upLeft = prior != nullptr && i > 0 ? prior[i - 1] : 0;
-        sums[0] += magnitude(value);
-        sums[1] += magnitude(value - left);
-        sums[2] += magnitude(value - up);
-        sums[3] += magnitude(value - (left + up) / 2);
-        sums[4] += magnitude(value - pngPaeth(left, up, upLeft));
-    }
-    std::uint8_t best = 0;
-    for (std::uint8_t filter = 1; filter < 5; ++filter) {
-        if (sums[filter] < sums[best]) best = filter;
-    }
-    return best;
-}
-
-struct PngDeflater::Stream {
-    z_stream z{};
-    bool started = false;
-    std::unique_ptr<std::uint8_t[]> out;
-};
-
-PngDeflater::PngDeflater(PngSink sink) : stream_(std::make_unique<Stream>()), sink_(sink) {}
-
-PngDeflater::~PngDeflater() {
-    if (stream_->started) deflateEnd(&stream_->z);
-}
-
-bool PngDeflater::start(int level) {
-    stream_->out.reset(new std::uint8_t[streamBlock]);
-    useOperatorNew(stream_->z);
-    const int status = deflateInit(&stream_->z, level);
-    if (status == Z_MEM_ERROR) throw std::bad_alloc();
-    stream_->started = status == Z_OK;
-    return stream_->started;
-}
-
-// Deflates what waits, handing every full output block on; with Z_FINISH up to the stream's end.
-bool PngDeflater::run(int flush) {
-    z_stream& z = stream_->z;
-    for (;;) {
-        z.next_out = stream_->out.get();
-        z.avail_out = static_cast<uInt>(streamBlock);
-        const int status = deflate(&z, flush);
-        const std::size_t made = streamBlock - z.avail_out;
-        if (made > 0) sink_.put(sink_.context, stream_->out.get(), made);
-        if (status == Z_STREAM_END) return true;
-        if (status == Z_STREAM_ERROR) return false;
-        // Without Z_FINISH, a block left partly empty means zlib took all the input.
-        if (flush != Z_FINISH && z.avail_out != 0) return false;
-    }
-}
-
-void PngDeflater::add(const std::uint8_t* bytes, std::size_t count) {
-    if (!stream_->started) return;
-    while (count > 0) {
-        const std::size_t piece = std::min(count, largestInput);
-        stream_->z.next_in = bytes;
-        stream_->z.avail_in = static_cast<uInt>(piece);
-        run(Z_NO_FLUSH);
-        bytes += piece;
-        count -= piece;
-    }
-}
-
-bool PngDeflater::finish() {
-    if (!stream_->started) return false;
-    stream_->z.next_in = nullptr;
-    stream_->z.avail_in = 0;
-    return run(Z_FINISH);
-}
-
-namespace {
 
 // The filtered bytes of one piece of image data: whole rows, at least one. Pieces of W1's
 // preview (31 rows each) make its file 1.2 % larger than one stream does (599,345 bytes against
@@ -230,82 +104,39 @@ struct Piece {
     bool failed = false;
 };
 
-// The image data's way from the painters to the sink.
-class ImageData {
+// Painting, filtering and deflating the rows of one piece into its slot, on one thread's
+// buffers (a PieceMaker).
+class PieceMaking {
 public:
-    ImageData(PngSink sink, std::uint32_t width, std::uint32_t height, const PngRows& rows)
-        : sink_(sink),
-          width_(width),
-          height_(height),
-          rows_(rows),
-          pieceRows_(rowsPerPiece(width, height)),
-          pieces_((std::uint64_t{height} + pieceRows_ - 1) / pieceRows_),
-          workers_(
-              static_cast<std::size_t>(std::min<std::uint64_t>(rows.painters.size(), pieces_))),
-          makers_(workers_),
-          slots_(2 * workers_) {}
+    PieceMaking(std::uint32_t width, std::uint32_t height, const PngRows& rows)
+        : width_(width), height_(height), rows_(rows), pieceRows_(rowsPerPiece(width, height)) {}
 
-    // Every buffer and stream; false when one cannot be had.
-    bool start() {
-        // A small picture's whole stream is less than a chunk's worth: so is its buffer.
-        const std::uint64_t stream = 6 + pieces_ * pieceRoom(width_, height_);
-        chunkRoom_ = static_cast<std::size_t>(std::min<std::uint64_t>(chunkData, stream));
-        chunk_.reset(new (std::nothrow) std::uint8_t[chunkRoom_]);
-        if (!chunk_) return false;
+    std::uint32_t pieceRows() const { return pieceRows_; }
+
+    // A thread's row buffers and raw deflate stream, allocated through the counted allocator;
+    // false when one cannot be had.
+    bool startMaker(PieceMaker& maker) const {
         const std::size_t width = width_;
-        for (PieceMaker& maker : makers_) {
-            maker.row.reset(new (std::nothrow) std::uint8_t[width]);
-            maker.prior.reset(new (std::nothrow) std::uint8_t[width]);
-            maker.filtered.reset(new (std::nothrow) std::uint8_t[width + 1]);
-            if (!maker.row || !maker.prior || !maker.filtered) return false;
-            // A raw stream: the zlib header and the Adler-32 of the whole are written here.
-            maker.started = deflateInit2(&maker.z, pngLevel, Z_DEFLATED, -15, zlibMemoryLevel,
-                                         Z_DEFAULT_STRATEGY) == Z_OK;
-            if (!maker.started) return false;
-        }
-        // A row like the one above is filter byte 2 and zeros, the same bytes every time: its
-        // Adler-32 is worked out once and combined into a piece's, instead of summing its bytes
-        // (most preview rows are such rows; W1p 30 pairs on one core: -10.8 %).
-        std::uint8_t* repeated = makers_.front().filtered.get();
-        repeated[0] = 2;
-        std::memset(repeated + 1, 0, width);
+        maker.row.reset(new (std::nothrow) std::uint8_t[width]);
+        maker.prior.reset(new (std::nothrow) std::uint8_t[width]);
+        maker.filtered.reset(new (std::nothrow) std::uint8_t[width + 1]);
+        if (!maker.row || !maker.prior || !maker.filtered) return false;
+        // A raw stream: the zlib header and the Adler-32 of the whole are written by IdatStream.
+        // Its memory is the run's, counted and failed like the rest of it.
+        useOperatorNew(maker.z);
+        maker.started = deflateInit2(&maker.z, pngLevel, Z_DEFLATED, -15, zlibMemoryLevel,
+                                     Z_DEFAULT_STRATEGY) == Z_OK;
+        return maker.started;
+    }
+
+    // A row like the one above is filter byte 2 and zeros, the same bytes every time: its
+    // Adler-32 is worked out once (in `scratch`, width + 1 bytes) and combined into a piece's
+    // instead of summing its bytes (W1p on one core -10.8 %, `bench/pairs.sh BEFORE AFTER W1p 30`).
+    void noteRepeatedRow(std::uint8_t* scratch) {
+        scratch[0] = 2;
+        std::memset(scratch + 1, 0, width_);
         repeatedRowAdler_ = static_cast<std::uint32_t>(
-            adler32(adler32(0, nullptr, 0), repeated, static_cast<uInt>(width + 1)));
-        for (Piece& slot : slots_) {
-            slot.bytes.reset(new (
-                std::nothrow) std::uint8_t[static_cast<std::size_t>(pieceRoom(width_, height_))]);
-            if (!slot.bytes) return false;
-        }
-        return true;
-    }
-
-    // Makes every piece and writes the zlib stream out in IDAT chunks after `opening` (the
-    // signature and the chunks before IDAT), which goes to the sink with the first piece: every
-    // allocation, the piece runner's too, comes before the first byte, so that a run out of
-    // memory leaves the file empty. False when a piece failed.
-    bool write(const std::vector<std::uint8_t>& opening) {
-        opening_ = &opening;
-        const PieceWork work = {makePiece, takePiece, this};
-        runPieces(work, static_cast<std::size_t>(pieces_), workers_, slots_.size());
-        return !failed_;
-    }
-
-private:
-    // A painter that runs out of memory fails its piece, and so the PNG: no exception may leave
-    // a worker thread, and the calling thread goes on taking pieces until the workers are done.
-    static void makePiece(void* context, std::size_t worker, std::size_t piece) {
-        auto& data = *static_cast<ImageData*>(context);
-        Piece& slot = data.slots_[piece % data.slots_.size()];
-        try {
-            data.make(data.makers_[worker], data.rows_.painters[worker], piece, slot);
-        } catch (const std::bad_alloc&) {
-            slot.failed = true;
-        }
-    }
-
-    static void takePiece(void* context, std::size_t piece) {
-        auto& data = *static_cast<ImageData*>(context);
-        data.take(piece, data.slots_[piece % data.slots_.size()]);
+            adler32(adler32(0, nullptr, 0), scratch, static_cast<uInt>(width_ + 1)));
     }
 
     // Rows [first, end) of the piece, each painted, filtered and deflated into its slot.
@@ -347,6 +178,7 @@ private:
         slot.used = static_cast<std::size_t>(maker.z.next_out - slot.bytes.get());
     }
 
+private:
     // A row like the one above goes as Up, all zeros; any other as None, the colour indices as
     // they are: indices are names, not levels, so differences of neighbours seldom shrink them,
     // and None is what the PNG standard recommends for indexed pictures. On W1's preview this
@@ -365,13 +197,36 @@ private:
         return false;
     }
 
-    // The piece's stream after the ones before it: the zlib header first, the Adler-32 of all
-    // the image data after the last.
-    void take(std::size_t piece, const Piece& slot) {
+    std::uint32_t width_;
+    std::uint32_t height_;
+    const PngRows& rows_;
+    std::uint32_t pieceRows_;
+    std::uint32_t repeatedRowAdler_ = 1;  // of a row like the one above: filter 2 and zeros
+};
+
+// The zlib stream out of the made pieces, in order: the zlib header first, each piece's deflate
+// stream, the Adler-32 of all the image data after the last, in IDAT chunks to the sink.
+class IdatStream {
+public:
+    IdatStream(PngSink sink, std::uint64_t pieces) : sink_(sink), pieces_(pieces) {}
+
+    // The chunk buffer, for a stream of at most `bytes`: a small picture's whole stream is less
+    // than a chunk's worth, and so is its buffer. False when it cannot be had.
+    bool start(std::uint64_t bytes) {
+        chunkRoom_ = static_cast<std::size_t>(std::min<std::uint64_t>(chunkData, bytes));
+        chunk_.reset(new (std::nothrow) std::uint8_t[chunkRoom_]);
+        return chunk_ != nullptr;
+    }
+
+    bool failed() const { return failed_; }
+
+    // The piece's stream after the ones before it; `opening` (the signature and the chunks
+    // before IDAT) goes to the sink with the first piece. Nothing once a piece failed.
+    void take(std::size_t piece, const Piece& slot, const std::vector<std::uint8_t>& opening) {
         failed_ = failed_ || slot.failed;
         if (failed_) return;
         if (piece == 0) {
-            sink_.put(sink_.context, opening_->data(), opening_->size());
+            sink_.put(sink_.context, opening.data(), opening.size());
             const std::uint8_t header[2] = {0x78, zlibFlags()};
             put(header, sizeof header);
         }
@@ -387,6 +242,7 @@ private:
         }
     }
 
+private:
     // The zlib header's second byte for pngLevel and a 32 KiB window: zlib's level class in the
     // top two bits, and the check bits that make the header a multiple of 31.
     static std::uint8_t zlibFlags() {
@@ -413,21 +269,84 @@ private:
     }
 
     PngSink sink_;
-    const std::vector<std::uint8_t>* opening_ = nullptr;
-    std::uint32_t width_;
-    std::uint32_t height_;
-    const PngRows& rows_;
-    std::uint32_t pieceRows_;
     std::uint64_t pieces_;
-    std::size_t workers_;
-    std::vector<PieceMaker> makers_;
-    std::vector<Piece> slots_;
     std::unique_ptr<std::uint8_t[]> chunk_;  // image data waiting for its IDAT chunk
     std::size_t chunkRoom_ = chunkData;
     std::size_t chunkUsed_ = 0;
     std::uint32_t adler_ = 1;
-    std::uint32_t repeatedRowAdler_ = 1;  // of a row like the one above: filter 2 and zeros
     bool failed_ = false;
+};
+
+// The image data's way from the painters to the sink: pieces made on the threads (PieceMaking)
+// and taken in order into the stream (IdatStream).
+class ImageData {
+public:
+    ImageData(PngSink sink, std::uint32_t width, std::uint32_t height, const PngRows& rows)
+        : width_(width),
+          height_(height),
+          rows_(rows),
+          making_(width, height, rows),
+          pieces_((std::uint64_t{height} + making_.pieceRows() - 1) / making_.pieceRows()),
+          stream_(sink, pieces_),
+          workers_(
+              static_cast<std::size_t>(std::min<std::uint64_t>(rows.painters.size(), pieces_))),
+          makers_(workers_),
+          slots_(2 * workers_) {}
+
+    // Every buffer and stream; false when one cannot be had.
+    bool start() {
+        if (!stream_.start(6 + pieces_ * pieceRoom(width_, height_))) return false;
+        for (PieceMaker& maker : makers_) {
+            if (!making_.startMaker(maker)) return false;
+        }
+        making_.noteRepeatedRow(makers_.front().filtered.get());
+        for (Piece& slot : slots_) {
+            slot.bytes.reset(new (
+                std::nothrow) std::uint8_t[static_cast<std::size_t>(pieceRoom(width_, height_))]);
+            if (!slot.bytes) return false;
+        }
+        return true;
+    }
+
+    // Makes every piece and writes the zlib stream out in IDAT chunks after `opening` (the
+    // signature and the chunks before IDAT), which goes to the sink with the first piece: every
+    // allocation, the piece runner's too, comes before the first byte, so that a run out of
+    // memory leaves the file empty. False when a piece failed.
+    bool write(const std::vector<std::uint8_t>& opening) {
+        opening_ = &opening;
+        const PieceWork work = {makePiece, takePiece, this};
+        runPieces(work, static_cast<std::size_t>(pieces_), workers_, slots_.size());
+        return !stream_.failed();
+    }
+
+private:
+    // A painter that runs out of memory fails its piece, and so the PNG: no exception may leave
+    // a worker thread, and the calling thread goes on taking pieces until the workers are done.
+    static void makePiece(void* context, std::size_t worker, std::size_t piece) {
+        auto& data = *static_cast<ImageData*>(context);
+        Piece& slot = data.slots_[piece % data.slots_.size()];
+        try {
+            data.making_.make(data.makers_[worker], data.rows_.painters[worker], piece, slot);
+        } catch (const std::bad_alloc&) {
+            slot.failed = true;
+        }
+    }
+
+    static void takePiece(void* context, std::size_t piece) {
+        auto& data = *static_cast<ImageData*>(context);
+        data.stream_.take(piece, data.slots_[piece % data.slots_.size()], *data.opening_);
+    }
+
+    std::uint32_t width_;
+    std::uint32_t height_;
+    const PngRows& rows_;
+    PieceMaking making_;
+    std::uint64_t pieces_;
+    IdatStream stream_;
+    std::size_t workers_;
+    std::vector<PieceMaker> makers_;
+    std::vector<Piece> slots_;
+    const std::vector<std::uint8_t>* opening_ = nullptr;
 };
 
 }  // namespace
@@ -442,7 +361,7 @@ std::size_t pngThreads(std::uint32_t width, std::uint32_t height) {
         1, std::min<std::uint64_t>({platform::usableCores(), affordable, pieces})));
 }
 
-bool writePng(PngSink sink, std::uint32_t width, std::uint32_t height, const PngColour* palette,
+bool writePng(PngSink sink, std::uint32_t width, std::uint32_t height, const Rgb* palette,
               std::size_t entries, const PngRows& rows) {
     if (width == 0 || height == 0 || rows.painters.empty() || rows.paint == nullptr) return false;
     ImageData data(sink, width, height, rows);

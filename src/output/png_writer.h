@@ -1,6 +1,4 @@
-// Writes 8-bit indexed PNG files with zlib, a row at a time: the preview; and, through
-// sheets/png_builder, the filters and the deflate of the test and benchmark sheets, so that every
-// PNG the project makes comes from the same code.
+// Writes 8-bit indexed PNG files with zlib, a row at a time: the preview.
 //
 // Design: nothing here holds a whole picture. The image data is cut into pieces of whole rows,
 // about 256 KiB of them each; every piece is painted by the caller's painter a row at a time,
@@ -10,27 +8,17 @@
 // with the Adler-32 of the whole, in IDAT chunks, through a sink the caller gives (an output
 // file, or a string in the tests). Every PNG reader reads that as one stream; which thread made
 // a piece never shows in the bytes. Memory is, per thread, three rows, zlib's state and two
-// pieces' worth of compressed bytes, and one chunk's worth of bytes. The sheets that the tests
-// and the benchmark read get the filter paint programs pick instead (chosenPngFilter), as a
-// sheet saved by a paint program has them.
+// pieces' worth of compressed bytes, and one chunk's worth of bytes.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
+#include "c64/rgb.h"
 #include "picture/png_chunks.h"
 
 namespace mevrolxx {
-
-// One entry of the PLTE chunk.
-struct PngColour {
-    std::uint8_t red = 0;
-    std::uint8_t green = 0;
-    std::uint8_t blue = 0;
-    friend bool operator==(const PngColour&, const PngColour&) = default;
-};
 
 // The zlib level of the PNG files the writer makes: the lowest that keeps W1's preview within
 // twice the 319,318 bytes it had at level 6 with the paint programs' filters (level 3: 592,362
@@ -44,40 +32,6 @@ constexpr std::size_t pngPaletteEntries = 256;
 struct PngSink {
     void (*put)(void* context, const std::uint8_t* bytes, std::size_t count) = nullptr;
     void* context = nullptr;
-};
-
-// Filters the `width` bytes of `row` with filter 0 None, 1 Sub, 2 Up, 3 Average or 4 Paeth into
-// `out`; `prior` is the row above, nullptr for the first row (its bytes then count as 0).
-void filterPngRow(std::uint8_t filter, const std::uint8_t* row, const std::uint8_t* prior,
-                  std::size_t width, std::uint8_t* out);
-
-// The filter paint programs pick for a row: the one whose filtered bytes, read as signed, sum to
-// the least in size; the lower filter on a tie.
-std::uint8_t chosenPngFilter(const std::uint8_t* row, const std::uint8_t* prior, std::size_t width);
-
-// A zlib stream at `level`: the bytes added are deflated as they come, and the stream goes to the
-// sink in pieces of at most 64 KiB.
-class PngDeflater {
-public:
-    explicit PngDeflater(PngSink sink);
-    ~PngDeflater();
-    PngDeflater(const PngDeflater&) = delete;
-    PngDeflater& operator=(const PngDeflater&) = delete;
-
-    // False when zlib refuses the level; nothing may be added then. Throws std::bad_alloc when
-    // zlib's state or the output block cannot be had.
-    bool start(int level);
-    void add(const std::uint8_t* bytes, std::size_t count);
-    // Ends the stream; the last bytes go to the sink. False when zlib did not end it.
-    bool finish();
-
-private:
-    // True once zlib has ended the stream.
-    bool run(int flush);
-
-    struct Stream;
-    std::unique_ptr<Stream> stream_;
-    PngSink sink_;
 };
 
 // The rows of a picture for writePng: paint(painter, y, out) puts the colour indices of row y
@@ -100,7 +54,7 @@ std::size_t pngThreads(std::uint32_t width, std::uint32_t height);
 // painters. False when the picture has no pixels, or memory or the compressor fails: nothing went
 // to the sink then, unless the compressor failed on a later piece (no whole PNG). Every buffer is
 // had before the first byte goes out.
-bool writePng(PngSink sink, std::uint32_t width, std::uint32_t height, const PngColour* palette,
+bool writePng(PngSink sink, std::uint32_t width, std::uint32_t height, const Rgb* palette,
               std::size_t entries, const PngRows& rows);
 
 }  // namespace mevrolxx

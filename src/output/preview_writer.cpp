@@ -10,6 +10,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "c64/c64_palettes.h"
+#include "c64/pen_colours.h"
 #include "output/output_file.h"
 #include "platform/platform.h"
 
@@ -19,14 +21,14 @@ namespace {
 
 // The colours the preview draws with besides the sheet's and the sprites'.
 namespace previewColours {
-inline constexpr PngColour notHeld = {128, 128, 128};
-inline constexpr PngColour hiresFrame = {0, 255, 0};
-inline constexpr PngColour multicolourFrame = {0, 255, 255};
-inline constexpr PngColour failingFrame = {255, 0, 0};
-inline constexpr PngColour offendingPixel = {255, 0, 0};
-inline constexpr PngColour ring = {255, 255, 255};
-inline constexpr PngColour numberBox = {255, 255, 255};
-inline constexpr PngColour digit = {0, 0, 0};
+inline constexpr Rgb notHeld = {128, 128, 128};
+inline constexpr Rgb hiresFrame = {0, 255, 0};
+inline constexpr Rgb multicolourFrame = {0, 255, 255};
+inline constexpr Rgb failingFrame = {255, 0, 0};
+inline constexpr Rgb offendingPixel = {255, 0, 0};
+inline constexpr Rgb ring = {255, 255, 255};
+inline constexpr Rgb numberBox = {255, 255, 255};
+inline constexpr Rgb digit = {0, 0, 0};
 }  // namespace previewColours
 
 // The number box: 3 × 5 preview pixels a digit, a pixel apart, with a margin of one pixel; at
@@ -44,7 +46,7 @@ public:
     std::int64_t width() const { return 2 * pictureWidth_; }
     std::int64_t height() const { return 2 * pictureHeight_; }
     // The PLTE entries; every index a row holds lies below palette().size().
-    const std::vector<PngColour>& palette() const { return palette_; }
+    const std::vector<Rgb>& palette() const { return palette_; }
 
     // Preview row `row` into `out` (width() bytes). Rows come in increasing order, from any row
     // on, each possibly twice in a row; a copy of the painter starts afresh from where its
@@ -52,12 +54,16 @@ public:
     void paintRow(std::int64_t row, std::uint8_t* out);
 
 private:
-    std::uint8_t colourIndex(PngColour colour);
-    std::uint8_t newColourIndex(PngColour colour);
+    std::uint8_t colourIndex(Rgb colour);
+    std::uint8_t newColourIndex(Rgb colour);
     void buildPalette(const PicturePalette& entries, const SpritePadColours& colours,
                       bool inC64Colours);
+    void addPreviewColours(const SpritePadColours& colours);
+    void addSpriteColours(bool inC64Colours);
+    void addPictureColours(const PicturePalette& entries);
+    void markUsedEntries(bool onlyHeld, bool (&used)[256]) const;
     void buildByteColours();
-    PngColour c64Colour(std::uint8_t number) const;
+    Rgb c64Colour(std::uint8_t number) const;
     void paintPictureRow(std::int64_t y);
     void paintSprite(const KeptSprite& sprite, std::int64_t y);
     void paintFailingFrame(std::int64_t y);
@@ -71,7 +77,7 @@ private:
     bool failed_;
     std::int64_t failingBase_ = 0;  // position of the failing sprite's first inside pixel
     std::int64_t offending_ = -1;   // position of the offending pixel, -1 when none
-    std::vector<PngColour> palette_;
+    std::vector<Rgb> palette_;
     std::uint8_t pictureIndex_[256] = {};
     std::uint8_t notHeld_ = 0;
     const C64Palette& c64_;
@@ -116,34 +122,18 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
     return q * b > a ? q - 1 : q;
 }
 
-PngColour rgbOf(const C64Rgb& rgb) {
-    return {rgb.red, rgb.green, rgb.blue};
-}
-
 // A sheet pixel's colour: its palette entry; an entry the file lacks as the SpritePad colours
 // take it (C64 colour 0 to 3) for entries 0 to 3, black above.
-PngColour entryColour(const PicturePalette& palette, std::size_t index) {
+Rgb entryColour(const PicturePalette& palette, std::size_t index) {
     const PaletteEntry& entry = palette[index];
-    if (entry.present) return {entry.red, entry.green, entry.blue};
-    return index < 4 ? rgbOf(c64Rgb(static_cast<std::uint8_t>(index))) : PngColour{};
+    if (entry.present) return entry;
+    return index < 4 ? c64Rgb(static_cast<std::uint8_t>(index)) : Rgb{};
 }
 
 // Halfway towards mid grey.
-PngColour dimmed(PngColour colour) {
+Rgb dimmed(Rgb colour) {
     const auto half = [](std::uint8_t c) { return static_cast<std::uint8_t>((c + 128) / 2); };
     return {half(colour.red), half(colour.green), half(colour.blue)};
-}
-
-std::uint32_t colourKey(PngColour colour) {
-    return static_cast<std::uint32_t>(colour.red) << 16 |
-           static_cast<std::uint32_t>(colour.green) << 8 | colour.blue;
-}
-
-int distance(PngColour a, PngColour b) {
-    const int red = a.red - b.red;
-    const int green = a.green - b.green;
-    const int blue = a.blue - b.blue;
-    return red * red + green * green + blue * blue;
 }
 
 int decimalDigits(std::size_t n) {
@@ -233,36 +223,45 @@ PreviewPainter::PreviewPainter(const OutputFormat& format, const RunOutcome& out
     }
 }
 
-PngColour PreviewPainter::c64Colour(std::uint8_t number) const {
-    return rgbOf(c64_.colours[number & 0x0F]);
+Rgb PreviewPainter::c64Colour(std::uint8_t number) const {
+    return c64_.colours[number & 0x0F];
 }
 
 // The entry of `colour`, added when it is new; once all 256 are taken, the nearest one (the
 // lower on a tie).
-std::uint8_t PreviewPainter::colourIndex(PngColour colour) {
+std::uint8_t PreviewPainter::colourIndex(Rgb colour) {
     const auto found = std::find(palette_.begin(), palette_.end(), colour);
     if (found != palette_.end()) return static_cast<std::uint8_t>(found - palette_.begin());
     return newColourIndex(colour);
 }
 
 // The entry of a colour not in the palette yet: added while there is room, else the nearest.
-std::uint8_t PreviewPainter::newColourIndex(PngColour colour) {
+std::uint8_t PreviewPainter::newColourIndex(Rgb colour) {
     if (palette_.size() < pngPaletteEntries) {
         palette_.push_back(colour);
         return static_cast<std::uint8_t>(palette_.size() - 1);
     }
     std::size_t nearest = 0;
     for (std::size_t k = 1; k < palette_.size(); ++k) {
-        if (distance(palette_[k], colour) < distance(palette_[nearest], colour)) nearest = k;
+        if (squaredDistance(palette_[k], colour) < squaredDistance(palette_[nearest], colour)) {
+            nearest = k;
+        }
     }
     return static_cast<std::uint8_t>(nearest);
 }
 
-// The preview's own colours first, then the sheet's dimmed ones. Those are all 256 entries when
-// they fit beside the preview's own; else only the entries the held pixels use, so that a sheet
-// of 256 different colours still shows each used one exactly unless it uses nearly all of them.
+// The preview's own colours first, then the sheet's dimmed ones.
 void PreviewPainter::buildPalette(const PicturePalette& entries, const SpritePadColours& colours,
                                   bool inC64Colours) {
+    addPreviewColours(colours);
+    addSpriteColours(inC64Colours);
+    buildByteColours();
+    addPictureColours(entries);
+}
+
+// The colours of what the preview draws: the parts of the sheet no frame reaches, the pens, the
+// frames, rings and number boxes.
+void PreviewPainter::addPreviewColours(const SpritePadColours& colours) {
     notHeld_ = colourIndex(previewColours::notHeld);
     pens_[0] = colourIndex(c64Colour(colours.background));
     pens_[1] = colourIndex(c64Colour(colours.multicolour1));
@@ -277,9 +276,12 @@ void PreviewPainter::buildPalette(const PicturePalette& entries, const SpritePad
     ring_ = colourIndex(previewColours::ring);
     numberBox_ = colourIndex(previewColours::numberBox);
     digit_ = colourIndex(previewColours::digit);
-    // The sprites' own colours: with pens those of entries 1 and 2, which are in already. A
-    // sheet in colours gets all 16 in order, and its own pixels' 16 dimmed ones and the frame
-    // colour's, so that the picture's bytes are the same however the file numbered its colours.
+}
+
+// The sprites' own colours: with pens those of entries 1 and 2, which are in already. A sheet in
+// colours gets all 16 in order, and its own pixels' 16 dimmed ones and the frame colour's, so
+// that the picture's bytes are the same however the file numbered its colours.
+void PreviewPainter::addSpriteColours(bool inC64Colours) {
     if (inC64Colours) {
         for (std::uint8_t number = 0; number < 16; ++number) {
             ownPens_[number] = colourIndex(c64Colour(number));
@@ -288,49 +290,58 @@ void PreviewPainter::buildPalette(const PicturePalette& entries, const SpritePad
             colourIndex(dimmed(c64Colour(number)));
         }
         colourIndex(dimmed({0xFF, 0x00, 0xFF}));
-    } else {
-        bool seen[16] = {};
-        for (const KeptSprite& sprite : *sprites_) {
-            const std::uint8_t own = sprite.ownColour & 0x0F;
-            if (!seen[own]) ownPens_[own] = colourIndex(c64Colour(own));
-            seen[own] = true;
-        }
+        return;
     }
-    buildByteColours();
+    bool seen[16] = {};
+    for (const KeptSprite& sprite : *sprites_) {
+        const std::uint8_t own = sprite.ownColour & 0x0F;
+        if (!seen[own]) ownPens_[own] = colourIndex(c64Colour(own));
+        seen[own] = true;
+    }
+}
 
+// The sheet's entries, dimmed, after the preview's own colours. Those are all 256 entries when
+// they fit beside the preview's own; else only the entries the held pixels use, so that a sheet
+// of 256 different colours still shows each used one exactly unless it uses nearly all of them.
+void PreviewPainter::addPictureColours(const PicturePalette& entries) {
     // The sheet's colours are looked up by value, not by a search of the palette for each of
     // the 256: the fuzzer's runs are small, and its replay of its corpus took 5 % less time.
     std::unordered_map<std::uint32_t, std::uint8_t> entryOf;
     for (std::size_t k = 0; k < palette_.size(); ++k) {
-        entryOf.emplace(colourKey(palette_[k]), static_cast<std::uint8_t>(k));
+        entryOf.emplace(packedRgb(palette_[k]), static_cast<std::uint8_t>(k));
     }
-    PngColour shown[256];
+    Rgb shown[256];
     std::unordered_set<std::uint32_t> fresh;
     for (std::size_t i = 0; i < 256; ++i) {
         shown[i] = dimmed(entryColour(entries, i));
-        if (entryOf.count(colourKey(shown[i])) == 0) fresh.insert(colourKey(shown[i]));
+        if (entryOf.count(packedRgb(shown[i])) == 0) fresh.insert(packedRgb(shown[i]));
     }
     bool used[256];
-    std::fill(std::begin(used), std::end(used), true);
-    if (palette_.size() + fresh.size() > pngPaletteEntries) {
-        std::fill(std::begin(used), std::end(used), false);
-        HeldPixels(pixels_).visit(0, pictureWidth_ * pictureHeight_,
-                                  [&](std::int64_t, const std::uint8_t* bytes, std::size_t count) {
-                                      for (std::size_t k = 0; k < count; ++k) used[bytes[k]] = true;
-                                  });
-    }
+    markUsedEntries(palette_.size() + fresh.size() > pngPaletteEntries, used);
     for (std::size_t i = 0; i < 256; ++i) {
         if (!used[i]) continue;
-        const auto found = entryOf.find(colourKey(shown[i]));
+        const auto found = entryOf.find(packedRgb(shown[i]));
         if (found != entryOf.end()) {
             pictureIndex_[i] = found->second;
             continue;
         }
         pictureIndex_[i] = newColourIndex(shown[i]);
         // A colour added to the palette is found from then on; a nearest one is not its own.
-        if (palette_[pictureIndex_[i]] == shown[i])
-            entryOf.emplace(colourKey(shown[i]), pictureIndex_[i]);
+        if (palette_[pictureIndex_[i]] == shown[i]) {
+            entryOf.emplace(packedRgb(shown[i]), pictureIndex_[i]);
+        }
     }
+}
+
+// Which of the 256 entries the preview gives a colour: all of them, or with `onlyHeld` those
+// the held pixels use.
+void PreviewPainter::markUsedEntries(bool onlyHeld, bool (&used)[256]) const {
+    std::fill(std::begin(used), std::end(used), !onlyHeld);
+    if (!onlyHeld) return;
+    HeldPixels(pixels_).visit(0, pictureWidth_ * pictureHeight_,
+                              [&](std::int64_t, const std::uint8_t* bytes, std::size_t count) {
+                                  for (std::size_t k = 0; k < count; ++k) used[bytes[k]] = true;
+                              });
 }
 
 // The eight pixels of each byte value as the C64 shows them, for the own colour and packing of

@@ -45,25 +45,6 @@ OutputFailure spritePad2Finish(OutputFile& file, const OutputFormat& format,
 
 }  // namespace
 
-C64Rgb c64Rgb(std::uint8_t number) {
-    return peptoPalette().colours[number & 0x0F];
-}
-
-std::uint8_t nearestC64Colour(const PaletteEntry& entry, std::uint8_t missing) {
-    if (!entry.present) return missing;
-    return nearestEntry(peptoPalette(), {entry.red, entry.green, entry.blue}).number;
-}
-
-SpritePadColours spritePadColours(const PicturePalette& palette) {
-    SpritePadColours colours;
-    colours.background = nearestC64Colour(palette[0], 0);
-    colours.multicolour1 = nearestC64Colour(palette[1], 1);
-    colours.multicolour2 = nearestC64Colour(palette[3], 3);
-    colours.hiresSprite = colours.multicolour1;
-    colours.multicolourSprite = nearestC64Colour(palette[2], 2);
-    return colours;
-}
-
 void writeSpritePadHeader(OutputFile& file, const SpritePadColours& colours) {
     writeByte(file, colours.background);
     writeByte(file, colours.multicolour1);

@@ -7,38 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "c64/c64_palettes.h"
-#include "picture/picture_palette.h"
+#include "c64/pen_colours.h"
 
 namespace mevrolxx {
 
 struct OutputFile;
 struct OutputWriter;
-
-// The C64 colour numbers (0 to 15) the file gets: with pens chosen from palette entries 0 to 3;
-// a sheet in colours gives the first three, and each sprite its own colour.
-struct SpritePadColours {
-    std::uint8_t background = 0;         // $D021: entry 0
-    std::uint8_t multicolour1 = 1;       // $D025, bit pair 01: entry 1
-    std::uint8_t multicolour2 = 3;       // $D026, bit pair 11: entry 3
-    std::uint8_t hiresSprite = 1;        // a hires sprite's own colour: entry 1
-    std::uint8_t multicolourSprite = 2;  // a multicolour sprite's own colour: entry 2
-};
-
-// C64 colour `number` (0 to 15; only the low four bits count) in Pepto's palette.
-C64Rgb c64Rgb(std::uint8_t number);
-
-// The C64 colour nearest to `entry` (squared RGB distance, the lower number on a tie), or
-// `missing` when the picture has no such entry.
-std::uint8_t nearestC64Colour(const PaletteEntry& entry, std::uint8_t missing);
-
-// The file's colours for the sheet's palette; a missing entry i stands for C64 colour i.
-SpritePadColours spritePadColours(const PicturePalette& palette);
-
-// A sprite's own colour with pens: entry 1's for hires, entry 2's for multicolour.
-inline std::uint8_t penSpriteColour(bool multicolour, const SpritePadColours& colours) {
-    return multicolour ? colours.multicolourSprite : colours.hiresSprite;
-}
 
 // A sprite's flag byte: its own colour, plus bit 7 when it is packed multicolour.
 std::uint8_t spritePadFlag(bool multicolour, std::uint8_t ownColour);

@@ -9,7 +9,7 @@
 
 #include "picture/byte_reader.h"
 #include "picture/frame_colour_notes.h"
-#include "picture/kept_rows.h"
+#include "picture/held_rows.h"
 
 namespace mevrolxx {
 
@@ -49,7 +49,7 @@ void readHeaderFields(ByteReader& reader, BmpHeader& header) {
     header.biClrImportant = readS32(reader);
 }
 
-// Keeps the palette entries as the reader passes over them, never reading past the first pixel
+// Takes in the palette entries as the reader passes over them, never reading past the first pixel
 // row. The palette follows the info header when its size is one BMP knows, else the 40-byte one;
 // only the entries biClrUsed admits count, and only those whose four bytes the file holds. Leaves
 // the reader at most at `pixelStart`.
@@ -68,7 +68,7 @@ void readPaletteStart(ByteReader& reader, const BmpHeader& header, std::int64_t 
     const std::size_t got = reader.read(bytes, static_cast<std::size_t>(available));
     for (std::size_t i = 0; 4 * i + 4 <= got; ++i) {
         // Stored as blue, green, red and a reserved byte.
-        palette[i] = {bytes[4 * i + 2], bytes[4 * i + 1], bytes[4 * i], true};
+        palette[i] = {{bytes[4 * i + 2], bytes[4 * i + 1], bytes[4 * i]}, true};
     }
 }
 
@@ -79,7 +79,7 @@ std::int32_t rowCount(std::int32_t biHeight) {
     return biHeight < 0 ? -biHeight : biHeight;
 }
 
-// Storage for many rows: untouched until rows are copied in, so rows never kept cost nothing.
+// Storage for many rows: untouched until rows are copied in, so rows never held cost nothing.
 // Empty for a count beyond what the reader takes; throws std::bad_alloc when the memory cannot be
 // had.
 PixelBlock allocateRowStorage(std::uint64_t count) {
@@ -98,7 +98,7 @@ void readOrZero(ByteReader& reader, std::uint8_t* target, std::size_t count, Ind
     if (slots != nullptr) slots->remap(target, count);
 }
 
-// A top-down file: its rows are the picture's rows in order. A row is kept when a row at most
+// A top-down file: its rows are the picture's rows in order. A row is held when a row at most
 // `reach` rows above it holds the frame colour, and that is known by the time it is read.
 bool placeTopDown(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixels,
                   IndexSlots* slots) {
@@ -109,22 +109,22 @@ bool placeTopDown(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixel
     if (!block || !scratch) return false;
     std::uint8_t* storage = block.get();
     pixels.rowStorage = std::move(block);
-    KeptRows kept;
+    HeldRows held;
     FrameColourNotes notes;
     const auto rows = static_cast<std::int64_t>((supplied + width - 1) / width);
     for (std::int64_t i = 0; i < rows; ++i) {
         const std::uint64_t offset = static_cast<std::uint64_t>(i) * width;
         const auto count = static_cast<std::size_t>(std::min(width, supplied - offset));
         std::uint8_t* place = storage + offset;
-        const bool needed = kept.kept(i);
+        const bool needed = held.held(i);
         std::uint8_t* target = needed ? place : scratch.get();
         readOrZero(reader, target, count, slots);
         if (notes.note(i, target, count)) {
             if (!needed) std::memcpy(place, target, count);
-            kept.keep(i, i + reach);
+            held.hold(i, i + reach);
         }
     }
-    for (const auto& [first, last] : kept.ranges()) {
+    for (const auto& [first, last] : held.ranges()) {
         const std::uint64_t begin = static_cast<std::uint64_t>(first) * width;
         const std::uint64_t end = std::min(supplied, static_cast<std::uint64_t>(last + 1) * width);
         pixels.runs.push_back({static_cast<std::int64_t>(begin),
@@ -134,15 +134,93 @@ bool placeTopDown(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixel
     return true;
 }
 
-// A bottom-up file: its first row is the picture's bottom row. Whether a row is kept depends on
-// the rows above it, which come later, so the last rows read wait in a ring until that is known;
-// only kept rows are copied into the row storage, whose other pages are never touched. Rows are
-// read a block at a time straight into the ring, which holds them and the `reach` rows before
-// them: a frame colour in the block keeps some of those.
+// The rows of a bottom-up file as they come: the last ones read wait in a ring, which holds a
+// block of rows and the `reach` rows before them, until the rows above them say whether they are
+// held; held rows are copied into the row storage, whose other pages are never touched. File row
+// i is picture row pictureRows - 1 - i, at storage offset (fullRows - 1 - i) × width.
+class BottomUpRows {
+public:
+    BottomUpRows(std::uint64_t width, std::uint64_t fullRows, std::uint64_t ringRows,
+                 std::int64_t reach, std::uint8_t* storage, std::uint8_t* ring)
+        : width_(width),
+          fullRows_(fullRows),
+          ringRows_(ringRows),
+          reach_(reach),
+          storage_(storage),
+          ring_(ring) {}
+
+    // Reads the full rows a block of `blockRows` at a time straight into the ring; a frame colour
+    // in the block holds some of the rows before it.
+    void readFullRows(ByteReader& reader, std::uint64_t blockRows, IndexSlots* slots) {
+        for (std::uint64_t first = 0; first < fullRows_;) {
+            // As many rows as fit before the ring wraps, at most one block.
+            const std::uint64_t count =
+                std::min({blockRows, fullRows_ - first, ringRows_ - first % ringRows_});
+            const auto i = static_cast<std::int64_t>(first);
+            readOrZero(reader, ringRow(i), static_cast<std::size_t>(count * width_), slots);
+            for (std::int64_t k = i; k < i + static_cast<std::int64_t>(count); ++k) {
+                if (notes_.note(k, ringRow(k), static_cast<std::size_t>(width_))) holdBelow(k, k);
+            }
+            first += count;
+        }
+    }
+
+    // Reads the `partial` pixels of the top row, which the file ends inside, into `row`.
+    void readPartialRow(ByteReader& reader, std::uint8_t* row, std::uint64_t partial,
+                        IndexSlots* slots) {
+        readOrZero(reader, row, static_cast<std::size_t>(partial), slots);
+        const auto i = static_cast<std::int64_t>(fullRows_);
+        if (notes_.note(i, row, static_cast<std::size_t>(partial))) holdBelow(i, i - 1);
+    }
+
+    // The held rows as runs of `pixels`, top to bottom, and the frame colour's notes.
+    void handOver(PixelBuffer& pixels, std::uint64_t pictureRows) {
+        const auto& ranges = held_.ranges();
+        for (auto range = ranges.rbegin(); range != ranges.rend(); ++range) {
+            const std::uint64_t topRow =
+                pictureRows - 1 - static_cast<std::uint64_t>(range->second);
+            const auto rows = static_cast<std::uint64_t>(range->second - range->first + 1);
+            pixels.runs.push_back({static_cast<std::int64_t>(topRow * width_),
+                                   static_cast<std::size_t>(rows * width_),
+                                   storageRow(range->second)});
+        }
+        notes_.finish(true, pixels);
+    }
+
+private:
+    std::uint8_t* storageRow(std::int64_t i) const {
+        return storage_ + (fullRows_ - 1 - static_cast<std::uint64_t>(i)) * width_;
+    }
+    std::uint8_t* ringRow(std::int64_t i) const {
+        return ring_ + static_cast<std::uint64_t>(i) % ringRows_ * width_;
+    }
+
+    // A row with the frame colour holds itself and the `reach` rows read before it, as far as
+    // they are still in the ring (up to `lastInRing`).
+    void holdBelow(std::int64_t i, std::int64_t lastInRing) {
+        const std::int64_t first = std::max<std::int64_t>(0, i - reach_);
+        const std::int64_t last = std::min(i, lastInRing);
+        if (last < first) return;
+        for (std::int64_t k = held_.hold(first, last); k <= last; ++k) {
+            std::memcpy(storageRow(k), ringRow(k), static_cast<std::size_t>(width_));
+        }
+    }
+
+    std::uint64_t width_;
+    std::uint64_t fullRows_;
+    std::uint64_t ringRows_;
+    std::int64_t reach_;
+    std::uint8_t* storage_;
+    std::uint8_t* ring_;
+    HeldRows held_;
+    FrameColourNotes notes_;
+};
+
+// A bottom-up file: its first row is the picture's bottom row; whether a row is held depends on
+// the rows above it, which come later (BottomUpRows).
 bool placeBottomUp(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixels,
                    IndexSlots* slots) {
     const auto width = static_cast<std::uint64_t>(pixels.width);
-    const auto pictureRows = static_cast<std::uint64_t>(pixels.height);
     const std::int64_t reach = frameReachRows(pixels.width);
     const std::uint64_t fullRows = supplied / width;
     const std::uint64_t partial = supplied % width;
@@ -154,58 +232,17 @@ bool placeBottomUp(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixe
     std::unique_ptr<std::uint8_t[]> ring(allocateBytes(ringRows * width));
     std::unique_ptr<std::uint8_t[]> partialRow(allocateBytes(partial));
     if (!block || !ring || !partialRow) return false;
-    std::uint8_t* storage = block.get();
+    BottomUpRows rows(width, fullRows, ringRows, reach, block.get(), ring.get());
     pixels.rowStorage = std::move(block);
-    // File row i is picture row pictureRows - 1 - i, at storage offset (fullRows - 1 - i) × width.
-    auto storageRow = [&](std::int64_t i) {
-        return storage + (fullRows - 1 - static_cast<std::uint64_t>(i)) * width;
-    };
-    auto ringRow = [&](std::int64_t i) {
-        return ring.get() + static_cast<std::uint64_t>(i) % ringRows * width;
-    };
-    KeptRows kept;
-    FrameColourNotes notes;
-    // A row holding the frame colour keeps itself and the `reach` rows read before it.
-    auto keepBelow = [&](std::int64_t i, std::int64_t lastInRing) {
-        const std::int64_t first = std::max<std::int64_t>(0, i - reach);
-        const std::int64_t last = std::min(i, lastInRing);
-        if (last < first) return;
-        for (std::int64_t k = kept.keep(first, last); k <= last; ++k) {
-            std::memcpy(storageRow(k), ringRow(k), static_cast<std::size_t>(width));
-        }
-    };
-    for (std::uint64_t first = 0; first < fullRows;) {
-        // As many rows as fit before the ring wraps, at most one block.
-        const std::uint64_t count =
-            std::min({blockRows, fullRows - first, ringRows - first % ringRows});
-        const auto i = static_cast<std::int64_t>(first);
-        readOrZero(reader, ringRow(i), static_cast<std::size_t>(count * width), slots);
-        for (std::int64_t k = i; k < i + static_cast<std::int64_t>(count); ++k) {
-            if (notes.note(k, ringRow(k), static_cast<std::size_t>(width))) keepBelow(k, k);
-        }
-        first += count;
-    }
+    rows.readFullRows(reader, blockRows, slots);
     if (partial > 0) {
-        readOrZero(reader, partialRow.get(), static_cast<std::size_t>(partial), slots);
-        if (notes.note(static_cast<std::int64_t>(fullRows), partialRow.get(),
-                       static_cast<std::size_t>(partial))) {
-            keepBelow(static_cast<std::int64_t>(fullRows), static_cast<std::int64_t>(fullRows) - 1);
-        }
-        const std::uint64_t row = pictureRows - fullRows - 1;
+        rows.readPartialRow(reader, partialRow.get(), partial, slots);
+        const std::uint64_t row = static_cast<std::uint64_t>(pixels.height) - fullRows - 1;
         pixels.runs.push_back({static_cast<std::int64_t>(row * width),
                                static_cast<std::size_t>(partial), partialRow.get()});
         pixels.partialRow = std::move(partialRow);
     }
-    const auto& ranges = kept.ranges();
-    for (auto range = ranges.rbegin(); range != ranges.rend(); ++range) {
-        const std::uint64_t topRow = pictureRows - 1 - static_cast<std::uint64_t>(range->second);
-        pixels.runs.push_back(
-            {static_cast<std::int64_t>(topRow * width),
-             static_cast<std::size_t>(static_cast<std::uint64_t>(range->second - range->first + 1) *
-                                      width),
-             storageRow(range->second)});
-    }
-    notes.finish(true, pixels);
+    rows.handOver(pixels, static_cast<std::uint64_t>(pixels.height));
     return true;
 }
 

@@ -29,7 +29,7 @@ struct BmpHeader {
 constexpr std::int16_t bmpMagic = 19778;  // "BM"
 
 // Reads `file` front to back: bfType, the other header fields, the bytes up to the pixel rows
-// (keeping the palette entries on the way), then the rows. Bytes past the end of the file read
+// (taking in the palette entries on the way), then the rows. Bytes past the end of the file read
 // as 0 and entries it lacks stay missing; a short file is not an error. With `colours`, the
 // pixels are read as colours: each index becomes the slot of its entry's colour
 // (picture_colours.h), before the rows are looked at for frames. Returns none when the headers and

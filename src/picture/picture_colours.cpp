@@ -32,7 +32,7 @@ ColourSlots::ColourSlots(PictureColours& colours) : colours_(colours) {
     colours_.seen.clear();
     std::fill(std::begin(keys_), std::end(keys_), noKey);
     std::fill(std::begin(values_), std::end(values_), std::uint8_t{0});
-    colours_.slots[frameSlot] = {0xFF, 0x00, 0xFF, SlotColour::Alpha::opaque};
+    colours_.slots[frameSlot] = {frameColourRgb, SlotColour::Alpha::opaque};
 }
 
 bool ColourSlots::holdsFramePixel(const std::uint8_t* row, std::size_t width, int channels) {
@@ -75,7 +75,7 @@ bool ColourSlots::slotFor(std::uint32_t key, std::uint8_t& slot) {
 bool ColourSlots::takeRow(const std::uint8_t* row, std::size_t width, int channels,
                           std::uint8_t* out) {
     const auto step = static_cast<std::size_t>(channels);
-    // Neighbouring pixels are mostly of one colour: the last one's slot is kept at hand.
+    // Neighbouring pixels are mostly of one colour: the last one's slot stays at hand.
     std::uint32_t lastKey = noKey;
     std::uint8_t lastSlot = 0;
     for (std::size_t x = 0; x < width; ++x) {
@@ -103,46 +103,50 @@ void ColourSlots::seeRow(const std::uint8_t* row, std::size_t width, int channel
 IndexSlots::IndexSlots(const PicturePalette& palette, PictureColours& colours) : colours_(colours) {
     colours_.read = true;
     colours_.seen.clear();
-    const auto rgbOf = [&](std::size_t index) {
-        const PaletteEntry& entry = palette[index];
-        if (!entry.present) return std::uint32_t{0};
-        return std::uint32_t{entry.red} << 16 | std::uint32_t{entry.green} << 8 | entry.blue;
-    };
     int firstFrameEntry = -1;
     for (std::size_t index = 0; index < 256; ++index) {
-        const std::uint32_t rgb = rgbOf(index);
-        const bool frame = rgb == frameRgb && palette[index].present;
+        const PaletteEntry& entry = palette[index];
+        colourOf_[index] = entry.present ? Rgb{entry} : Rgb{};
+        const bool frame = entry.present && packedRgb(entry) == frameRgb;
         if (frame && firstFrameEntry < 0) firstFrameEntry = static_cast<int>(index);
         slotOf_[index] = frame ? frameSlot : static_cast<std::uint8_t>(index);
-        colours_.slots[index] = {static_cast<std::uint8_t>(rgb >> 16),
-                                 static_cast<std::uint8_t>(rgb >> 8),
-                                 static_cast<std::uint8_t>(rgb), SlotColour::Alpha::opaque};
+        colours_.slots[index] = {colourOf_[index], SlotColour::Alpha::opaque};
     }
-    if (slotOf_[frameSlot] == frameSlot && palette[frameSlot].present &&
-        rgbOf(frameSlot) == frameRgb) {
+    if (colourOf_[frameSlot] == frameColourRgb) return;  // entry 255 is a frame entry
+    // Entry 255 is of another colour: it moves to a slot no pixel takes otherwise, else to one
+    // of its own colour, else (no frame on the sheet, nothing held) through slot 254.
+    colours_.slots[frameSlot] = {frameColourRgb, SlotColour::Alpha::opaque};
+    if (firstFrameEntry >= 0) {
+        slotOf_[frameSlot] = static_cast<std::uint8_t>(firstFrameEntry);
+        colours_.slots[slotOf_[frameSlot]] = {colourOf_[frameSlot], SlotColour::Alpha::opaque};
         return;
     }
-    // Entry 255 is of another colour: it moves to a slot no pixel takes otherwise.
-    const auto moved = static_cast<std::uint8_t>(firstFrameEntry >= 0 ? firstFrameEntry : 254);
-    slotOf_[frameSlot] = moved;
-    colours_.slots[moved] = colours_.slots[frameSlot];
-    colours_.slots[frameSlot] = {0xFF, 0x00, 0xFF, SlotColour::Alpha::opaque};
+    for (std::size_t index = 0; index < frameSlot; ++index) {
+        if (colourOf_[index] == colourOf_[frameSlot]) {
+            slotOf_[frameSlot] = static_cast<std::uint8_t>(index);
+            return;
+        }
+    }
+    slotOf_[frameSlot] = frameSlot - 1;
+    spareShared_ = true;
 }
 
 void IndexSlots::remap(std::uint8_t* pixels, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t slot = slotOf_[pixels[i]];
-        used_[slot] = true;
-        pixels[i] = slot;
+        const std::uint8_t index = pixels[i];
+        used_[index] = true;
+        pixels[i] = slotOf_[index];
     }
 }
 
 void IndexSlots::finish() {
-    for (std::size_t slot = 0; slot < 256; ++slot) {
-        if (!used_[slot] || slot == frameSlot) continue;
-        const SlotColour& colour = colours_.slots[slot];
-        colours_.seen.insert(std::uint32_t{colour.red} << 16 | std::uint32_t{colour.green} << 8 |
-                             colour.blue);
+    if (spareShared_ && used_[frameSlot] && !used_[frameSlot - 1]) {
+        colours_.slots[frameSlot - 1] = {colourOf_[frameSlot], SlotColour::Alpha::opaque};
+    }
+    for (std::size_t index = 0; index < 256; ++index) {
+        if (used_[index] && slotOf_[index] != frameSlot) {
+            colours_.seen.insert(packedRgb(colourOf_[index]));
+        }
     }
 }
 

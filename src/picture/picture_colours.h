@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "c64/rgb.h"
 #include "picture/picture_palette.h"
 
 namespace mevrolxx {
@@ -23,15 +24,13 @@ namespace mevrolxx {
 // What a pixel of a sheet read as colours is. An RGBA pixel of alpha 0 is transparent (it is the
 // background, whatever colour that is), one of alpha 1 to 254 partly transparent (no C64
 // colour); every other pixel is opaque.
-struct SlotColour {
+struct SlotColour : Rgb {
     enum class Alpha : std::uint8_t { opaque, transparent, partial };
-    std::uint8_t red = 0;
-    std::uint8_t green = 0;
-    std::uint8_t blue = 0;
     Alpha alpha = Alpha::opaque;
 };
 
-constexpr std::uint32_t frameRgb = 0xFF00FF;
+constexpr Rgb frameColourRgb = {0xFF, 0x00, 0xFF};
+constexpr std::uint32_t frameRgb = packedRgb(frameColourRgb);
 constexpr std::uint8_t frameSlot = 255;
 
 // A set of RGB values (r << 16 | g << 8 | b), a bit for each of the 2^24. The bits lie in pages
@@ -130,7 +129,11 @@ private:
 // The pixel values of an indexed sheet (BMP or PNG) read as colours: each index becomes the slot
 // of its palette entry's colour, every entry of exactly #FF00FF the frame slot 255. Index 255 of
 // another colour takes the slot of the first #FF00FF entry, which no pixel uses then; without
-// one the sheet has no frame, and it takes slot 254. An index the palette lacks is black.
+// one, the slot of a lower entry of the same colour. A palette of 256 different colours, none of
+// them the frame's, has no slot to spare; but a sheet without the frame colour has no frame, so
+// none of its pixels is held, and index 255 passes through slot 254 only for the seen set (which
+// gets both colours; slot 254 is index 255's colour only when index 254 does not occur). An
+// index the palette lacks is black.
 class IndexSlots {
 public:
     // Fills the slots of `colours` from `palette`; never fails.
@@ -138,17 +141,17 @@ public:
 
     // Turns `count` indices into slots in place, noting which occur.
     void remap(std::uint8_t* pixels, std::size_t count);
-    std::uint8_t slotOf(std::uint8_t index) const { return slotOf_[index]; }
-    void noteUsed(std::uint8_t slot) { used_[slot] = true; }
 
-    // Once every pixel has been remapped: the colours that occur go into the seen set. Throws
-    // std::bad_alloc when that cannot grow.
+    // Once every pixel has been remapped: the colours of the indices that occur go into the seen
+    // set. Throws std::bad_alloc when that cannot grow.
     void finish();
 
 private:
     PictureColours& colours_;
+    std::array<Rgb, 256> colourOf_{};  // each index's colour, black for a missing entry
     std::array<std::uint8_t, 256> slotOf_{};
-    std::array<bool, 256> used_{};
+    std::array<bool, 256> used_{};  // by index
+    bool spareShared_ = false;      // index 255 passes through slot 254, a frameless sheet
 };
 
 }  // namespace mevrolxx

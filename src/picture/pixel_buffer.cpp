@@ -8,7 +8,9 @@
 
 namespace mevrolxx {
 
-PixelBlock::~PixelBlock() { platform::releaseBlock(bytes_, size_); }
+PixelBlock::~PixelBlock() {
+    platform::releaseBlock(bytes_, size_);
+}
 
 PixelBlock& PixelBlock::operator=(PixelBlock&& other) noexcept {
     if (this != &other) {
@@ -35,10 +37,6 @@ const PixelRun* runAt(const PixelBuffer& pixels, std::int64_t position) {
     if (after == pixels.runs.begin()) return nullptr;
     const PixelRun& run = *(after - 1);
     return static_cast<std::uint64_t>(position - run.start) < run.length ? &run : nullptr;
-}
-
-bool isHeld(const PixelBuffer& pixels, std::int64_t position) {
-    return runAt(pixels, position) != nullptr;
 }
 
 std::uint8_t pixelAt(const PixelBuffer& pixels, std::int64_t position) {

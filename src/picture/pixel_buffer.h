@@ -6,7 +6,7 @@
 // times as long (median ratio of 30 interleaved pairs, 58.7 ms against 33.1 ms; every pair
 // slower), which puts W2 at 2 to 2.6 times the I/O floor where its goal is 2. The reader scans
 // every row for the frame colour either way, so the instructions are the same (254 M): the time
-// goes to faulting in and filling 256 MiB. On W1 and W1png, where nearly every row is kept, the
+// goes to faulting in and filling 256 MiB. On W1 and W1png, where nearly every row is held, the
 // two are equal within 1 %.
 #pragma once
 
@@ -125,9 +125,6 @@ std::int64_t frameReachRows(std::int32_t width);
 
 // The run holding `position`, or nullptr.
 const PixelRun* runAt(const PixelBuffer& pixels, std::int64_t position);
-
-// Whether the pixel at `position` is held, that is read from the file and within a frame's reach.
-bool isHeld(const PixelBuffer& pixels, std::int64_t position);
 
 // The colour index at `position`; 0 for any position not held.
 std::uint8_t pixelAt(const PixelBuffer& pixels, std::int64_t position);

@@ -14,7 +14,7 @@
 
 #include "picture/byte_reader.h"
 #include "picture/frame_colour_notes.h"
-#include "picture/kept_rows.h"
+#include "picture/held_rows.h"
 #include "picture/png_chunks.h"
 #include "picture/zlib_memory.h"
 
@@ -104,25 +104,134 @@ void unpackIndices(const std::uint8_t* row, std::uint8_t depth, std::size_t widt
     }
 }
 
-// Turns IDAT data into rows: inflates it, splits it into a filter byte and the row's bytes,
-// unfilters each row, makes it one byte per pixel (an index, or with colours a slot) and keeps
-// the rows a frame can reach, back to back in one block. Memory follows the data: the row
-// buffers grow with the first row's bytes, the kept rows' block at most doubles when a kept row
-// does not fit.
-class RowDecoder {
+// A decoded row as one byte per pixel: an index, or with colours a slot.
+class RowPixels {
 public:
     // `indexSlots` turns indices into slots (an indexed sheet read as colours), `colourSlots`
     // RGB(A) pixels; both nullptr for pens.
-    RowDecoder(std::uint32_t width, std::uint32_t height, RowLayout layout, IndexSlots* indexSlots,
-               ColourSlots* colourSlots)
+    RowPixels(std::uint32_t width, RowLayout layout, IndexSlots* indexSlots,
+              ColourSlots* colourSlots)
+        : width_(width), layout_(layout), indexSlots_(indexSlots), colourSlots_(colourSlots) {}
+
+    // Indices become slots from now on (an indexed sheet read as colours, once its palette is in).
+    void useIndexSlots(IndexSlots* slots) { indexSlots_ = slots; }
+
+    // The unfiltered `row` as one byte per pixel: the row itself for 8-bit indices read as pens,
+    // else made in a row of its own. Also says whether the row is held (`hold`), which a row of
+    // RGB(A) pixels must know before its colours become slots. Fails on a 256th colour; a lack
+    // of memory throws.
+    ReadFailure make(const std::uint8_t* row, bool& hold, const std::uint8_t*& out) {
+        if (layout_.channels == 1 && layout_.bitDepth == 8 && indexSlots_ == nullptr) {
+            out = row;
+            return ReadFailure::none;
+        }
+        if (!pixelRow_) pixelRow_ = takeBlock(width_);
+        std::uint8_t* pixels = pixelRow_.get();
+        out = pixels;
+        if (colourSlots_ != nullptr) {
+            hold = hold || ColourSlots::holdsFramePixel(row, width_, layout_.channels);
+            if (!hold) {
+                // Nothing of the row is held, and none of it is a frame: only its colours count.
+                colourSlots_->seeRow(row, width_, layout_.channels);
+                std::memset(pixels, 0, width_);
+                return ReadFailure::none;
+            }
+            return colourSlots_->takeRow(row, width_, layout_.channels, pixels)
+                       ? ReadFailure::none
+                       : ReadFailure::tooManyColours;
+        }
+        if (layout_.bitDepth == 8) {
+            std::memcpy(pixels, row, width_);
+        } else {
+            unpackIndices(row, layout_.bitDepth, width_, pixels);
+        }
+        if (indexSlots_ != nullptr) indexSlots_->remap(pixels, width_);
+        return ReadFailure::none;
+    }
+
+private:
+    const std::uint32_t width_;
+    const RowLayout layout_;
+    IndexSlots* indexSlots_;
+    ColourSlots* colourSlots_;
+    PixelBlock pixelRow_;  // the row as one byte per pixel, unless the row itself is that
+};
+
+// The rows a frame can reach, back to back in one block that at most doubles when a held row
+// does not fit, and the notes of where the frame colour lies.
+class HeldRowStore {
+public:
+    HeldRowStore(std::uint32_t width, std::uint32_t height)
         : width_(width),
           height_(height),
+          reach_(frameReachRows(static_cast<std::int32_t>(width))) {}
+
+    // Whether row `i`, the next in order, is held by the rows before it.
+    bool held(std::int64_t i) const { return held_.held(i); }
+
+    // Row `i` as one byte per pixel: noted, and stored when `hold` or when its frame colour holds
+    // it and the rows a frame reaches below it. A lack of memory throws.
+    void offer(std::int64_t i, const std::uint8_t* pixels, bool hold) {
+        if (notes_.note(i, pixels, width_)) {
+            held_.hold(i, i + reach_);
+            hold = true;
+        }
+        if (hold) store(pixels);
+    }
+
+    // Hands the held rows to `pixels`; only once the rows are complete.
+    void finish(PixelBuffer& pixels) {
+        std::uint64_t offset = 0;
+        const std::uint64_t width = width_;
+        for (const auto& [first, last] : held_.ranges()) {
+            const std::int64_t end = std::min<std::int64_t>(last, std::int64_t{height_} - 1);
+            const auto bytes = static_cast<std::uint64_t>(end - first + 1) * width;
+            pixels.runs.push_back({first * static_cast<std::int64_t>(width),
+                                   static_cast<std::size_t>(bytes), storage_.get() + offset});
+            offset += bytes;
+        }
+        pixels.rowStorage = std::move(storage_);
+        notes_.finish(false, pixels);
+    }
+
+private:
+    void store(const std::uint8_t* row) {
+        const std::uint64_t needed = std::uint64_t{stored_} + width_;
+        if (needed > storage_.size()) {
+            const std::uint64_t grown =
+                std::min<std::uint64_t>(std::uint64_t{height_} * width_,
+                                        std::max<std::uint64_t>(needed, 2u * storage_.size()));
+            PixelBlock larger = takeBlock(grown);
+            if (stored_ > 0) std::memcpy(larger.get(), storage_.get(), stored_);
+            storage_ = std::move(larger);
+        }
+        std::memcpy(storage_.get() + stored_, row, width_);
+        stored_ = static_cast<std::size_t>(needed);
+    }
+
+    const std::uint32_t width_;
+    const std::uint32_t height_;
+    const std::int64_t reach_;
+    HeldRows held_;
+    FrameColourNotes notes_;
+    PixelBlock storage_;
+    std::size_t stored_ = 0;
+};
+
+// Turns IDAT data into rows: inflates it, splits it into a filter byte and the row's bytes,
+// unfilters each row, makes it one byte per pixel (RowPixels) and holds the rows a frame can
+// reach (HeldRowStore). Memory follows the data: the row buffers grow with the first row's bytes.
+class RowDecoder {
+public:
+    // `indexSlots` and `colourSlots` as for RowPixels.
+    RowDecoder(std::uint32_t width, std::uint32_t height, RowLayout layout, IndexSlots* indexSlots,
+               ColourSlots* colourSlots)
+        : height_(height),
           layout_(layout),
           rowBytes_(layout.rowBytes(width)),
-          reach_(frameReachRows(static_cast<std::int32_t>(width))),
           imageBytes_(static_cast<std::uint64_t>(height) * (rowBytes_ + 1)),
-          indexSlots_(indexSlots),
-          colourSlots_(colourSlots) {}
+          pixels_(width, layout, indexSlots, colourSlots),
+          held_(width, height) {}
     RowDecoder(const RowDecoder&) = delete;
     RowDecoder& operator=(const RowDecoder&) = delete;
     ~RowDecoder() {
@@ -145,7 +254,7 @@ public:
     std::uint64_t rowsDecoded() const { return rowsDone_; }
 
     // Indices become slots from now on (an indexed sheet read as colours, once its palette is in).
-    void useIndexSlots(IndexSlots* slots) { indexSlots_ = slots; }
+    void useIndexSlots(IndexSlots* slots) { pixels_.useIndexSlots(slots); }
 
     // Inflates the next piece of IDAT data, only as far as the last row's bytes: once the rows
     // are complete, nothing more is read, whatever the stream holds after them.
@@ -170,20 +279,8 @@ public:
         return ReadFailure::none;
     }
 
-    // Hands the kept rows to `pixels`; only once the rows are complete.
-    void finish(PixelBuffer& pixels) {
-        std::uint64_t offset = 0;
-        const std::uint64_t width = width_;
-        for (const auto& [first, last] : kept_.ranges()) {
-            const std::int64_t end = std::min<std::int64_t>(last, std::int64_t{height_} - 1);
-            const auto bytes = static_cast<std::uint64_t>(end - first + 1) * width;
-            pixels.runs.push_back({first * static_cast<std::int64_t>(width),
-                                   static_cast<std::size_t>(bytes), storage_.get() + offset});
-            offset += bytes;
-        }
-        pixels.rowStorage = std::move(storage_);
-        notes_.finish(false, pixels);
-    }
+    // Hands the held rows to `pixels`; only once the rows are complete.
+    void finish(PixelBuffer& pixels) { held_.finish(pixels); }
 
 private:
     // Splits inflated bytes into filter bytes and row bytes, ending each row as it completes.
@@ -245,56 +342,17 @@ private:
         }
     }
 
-    // The unfiltered row as one byte per pixel: the row itself for 8-bit indices read as pens,
-    // else made in a row of its own. Also says whether the row is held (`keep`), which a row of
-    // RGB(A) pixels must know before its colours become slots.
-    ReadFailure pixelRow(const std::uint8_t* row, bool& keep, const std::uint8_t*& out) {
-        if (layout_.channels == 1 && layout_.bitDepth == 8 && indexSlots_ == nullptr) {
-            out = row;
-            return ReadFailure::none;
-        }
-        if (!pixelRow_) {
-            pixelRow_ = takeBlock(width_);
-            if (!pixelRow_) return ReadFailure::tooLarge;
-        }
-        std::uint8_t* pixels = pixelRow_.get();
-        out = pixels;
-        if (colourSlots_ != nullptr) {
-            keep = keep || ColourSlots::holdsFramePixel(row, width_, layout_.channels);
-            if (!keep) {
-                // Nothing of the row is held, and none of it is a frame: only its colours count.
-                colourSlots_->seeRow(row, width_, layout_.channels);
-                std::memset(pixels, 0, width_);
-                return ReadFailure::none;
-            }
-            return colourSlots_->takeRow(row, width_, layout_.channels, pixels)
-                       ? ReadFailure::none
-                       : ReadFailure::tooManyColours;
-        }
-        if (layout_.bitDepth == 8) {
-            std::memcpy(pixels, row, width_);
-        } else {
-            unpackIndices(row, layout_.bitDepth, width_, pixels);
-        }
-        if (indexSlots_ != nullptr) indexSlots_->remap(pixels, width_);
-        return ReadFailure::none;
-    }
-
-    // Unfilters the complete row, keeps it where a frame can reach it and makes it the prior row
-    // of the next one. Fails when memory is short or, read as colours, on a 256th colour.
+    // Unfilters the complete row, offers it to the held rows and makes it the prior row of the
+    // next one. Fails when memory is short or, read as colours, on a 256th colour.
     ReadFailure endRow() {
         std::uint8_t* row = current_.get();
         unfilter(row);
         const auto i = static_cast<std::int64_t>(rowsDone_);
-        bool keep = kept_.kept(i);
+        bool hold = held_.held(i);
         const std::uint8_t* pixels = nullptr;
-        const ReadFailure made = pixelRow(row, keep, pixels);
+        const ReadFailure made = pixels_.make(row, hold, pixels);
         if (made != ReadFailure::none) return made;
-        if (notes_.note(i, pixels, width_)) {
-            kept_.keep(i, i + reach_);
-            keep = true;
-        }
-        if (keep) store(pixels);
+        held_.offer(i, pixels, hold);
         ++rowsDone_;
         std::swap(current_, previous_);
         filterRead_ = false;
@@ -302,28 +360,10 @@ private:
         return ReadFailure::none;
     }
 
-    void store(const std::uint8_t* row) {
-        const std::uint64_t needed = std::uint64_t{stored_} + width_;
-        if (needed > storage_.size()) {
-            const std::uint64_t grown =
-                std::min<std::uint64_t>(std::uint64_t{height_} * width_,
-                                        std::max<std::uint64_t>(needed, 2u * storage_.size()));
-            PixelBlock larger = takeBlock(grown);
-            if (stored_ > 0) std::memcpy(larger.get(), storage_.get(), stored_);
-            storage_ = std::move(larger);
-        }
-        std::memcpy(storage_.get() + stored_, row, width_);
-        stored_ = static_cast<std::size_t>(needed);
-    }
-
-    const std::uint32_t width_;
     const std::uint32_t height_;
     const RowLayout layout_;
     const std::uint64_t rowBytes_;
-    const std::int64_t reach_;
     const std::uint64_t imageBytes_;  // the whole inflated image: a filter byte and a row, per row
-    IndexSlots* indexSlots_;
-    ColourSlots* colourSlots_;
     z_stream stream_{};
     bool started_ = false;
     std::unique_ptr<std::uint8_t[]> window_;
@@ -334,11 +374,8 @@ private:
     std::size_t filled_ = 0;  // bytes of the current row inflated so far
     PixelBlock current_;
     PixelBlock previous_;
-    PixelBlock pixelRow_;  // the row as one byte per pixel, unless the row itself is that
-    KeptRows kept_;
-    FrameColourNotes notes_;
-    PixelBlock storage_;
-    std::size_t stored_ = 0;
+    RowPixels pixels_;
+    HeldRowStore held_;
 };
 
 // Indexed of bit depth 1, 2, 4 or 8, or RGB or RGBA of bit depth 8.
@@ -431,7 +468,7 @@ ReadFailure readPalette(ByteReader& reader, const ChunkHead& head, PicturePalett
     const std::uint32_t entries = head.length / 3;
     for (std::size_t k = 0; k < palette.size(); ++k) {
         palette[k] = k < entries
-                         ? PaletteEntry{first[3 * k], first[3 * k + 1], first[3 * k + 2], true}
+                         ? PaletteEntry{{first[3 * k], first[3 * k + 1], first[3 * k + 2]}, true}
                          : PaletteEntry{};
     }
     return ReadFailure::none;

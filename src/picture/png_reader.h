@@ -28,7 +28,7 @@ struct PngImage {
 };
 
 // Reads `file` front to back: the signature, IHDR and its checks, then chunk after chunk to IEND.
-// Fills the 256 entries of `palette` from PLTE (present only where PLTE has them) and keeps in
+// Fills the 256 entries of `palette` from PLTE (present only where PLTE has them) and holds in
 // `pixels` the rows a frame can reach, one byte per pixel whatever the bit depth. The pixels of
 // an RGB or RGBA file are read as colours into `colours` (picture_colours.h; nowhere when it is
 // nullptr), those of an indexed one too with PixelMeaning::colours and `colours`. Memory grows

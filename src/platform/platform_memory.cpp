@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <system_error>
 #include <thread>
 
 #include "platform/platform.h"
@@ -208,10 +209,20 @@ std::size_t usableCores() {
     return current != nullptr ? std::max<std::size_t>(current->cores, 1) : 1;
 }
 
-// Real threads, so that the sanitizers see what runs at the same time.
+// Real threads, so that the sanitizers see what runs at the same time. A thread whose memory
+// cannot be had is one the system does not give, as on the real platforms.
 ThreadId startThread(void (*work)(void* context), void* context) {
     if (current != nullptr && current->noThreads) return noThread;
-    return reinterpret_cast<ThreadId>(new std::thread(work, context));
+    std::thread* thread = nullptr;
+    try {
+        thread = new std::thread(work, context);
+    } catch (const std::bad_alloc&) {
+        return noThread;
+    } catch (const std::system_error&) {
+        return noThread;
+    }
+    if (current != nullptr) ++current->threadsRunning;
+    return reinterpret_cast<ThreadId>(thread);
 }
 
 void joinThread(ThreadId id) {
@@ -219,6 +230,7 @@ void joinThread(ThreadId id) {
     auto* thread = reinterpret_cast<std::thread*>(id);
     thread->join();
     delete thread;
+    if (current != nullptr && current->threadsRunning > 0) --current->threadsRunning;
 }
 
 }  // namespace platform

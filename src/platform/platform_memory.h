@@ -21,19 +21,20 @@ struct World {
     std::string consoleFile;             // the file of `files` standard output goes to, if any
     std::string errorsFile;              // the file of `files` standard error goes to, if any
     std::map<std::string, std::string> files;
-    std::set<std::string> uncreatable;   // names that cannot be created for writing
-    std::set<std::string> unwritable;    // names whose writes fail once the file is open
+    std::set<std::string> uncreatable;         // names that cannot be created for writing
+    std::set<std::string> unwritable;          // names whose writes fail once the file is open
     std::map<std::string, std::string> links;  // a name that leads to another file, by name
-    bool unknownSizes = false;           // fileSize reports -1, as for a pipe
-    int exitStatus = -1;                 // what the run returned; -1 before it ends
+    bool unknownSizes = false;                 // fileSize reports -1, as for a pipe
+    int exitStatus = -1;                       // what the run returned; -1 before it ends
     std::size_t blockBytesHeld = 0;      // bytes of pixel blocks allocated and not yet released
     std::size_t mostBlockBytesHeld = 0;  // the largest blockBytesHeld has been
     // Allocations while the world is entered, counted by allocateBlock and by takeAllocation;
     // the one numbered `failingAllocation` (from 1; 0 for none) fails.
     std::size_t allocations = 0;
     std::size_t failingAllocation = 0;
-    std::size_t cores = 1;   // what usableCores reports
-    bool noThreads = false;  // startThread gives no thread
+    std::size_t cores = 1;           // what usableCores reports
+    bool noThreads = false;          // startThread gives no thread
+    std::size_t threadsRunning = 0;  // started by startThread and not yet joined
 };
 
 // Counts one allocation of the run on the entered world; false when it is the one to fail. The

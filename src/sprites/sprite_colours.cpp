@@ -186,8 +186,8 @@ void numberSlots(const PictureColours& colours, ColourDecision& decision) {
 const C64Palette& choosePalette(const PictureColours& colours) {
     std::array<std::uint64_t, c64Palettes.size()> totals{};
     colours.seen.forEach([&](std::uint32_t rgb) {
-        const C64Rgb colour = {static_cast<std::uint8_t>(rgb >> 16),
-                               static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb)};
+        const Rgb colour = {static_cast<std::uint8_t>(rgb >> 16),
+                            static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb)};
         for (std::size_t p = 0; p < c64Palettes.size(); ++p) {
             totals[p] += distanceInSixteenths(nearestEntry(c64Palettes[p], colour).squaredDistance);
         }
@@ -241,14 +241,14 @@ PicturePalette shownColours(const PictureColours& colours, const ColourDecision&
     PicturePalette shown;
     for (std::size_t slot = 0; slot < shown.size(); ++slot) {
         const SlotColour& colour = colours.slots[slot];
-        const C64Rgb rgb =
-            slot == frameSlot ? C64Rgb{0xFF, 0x00, 0xFF}
+        const Rgb rgb =
+            slot == frameSlot ? Rgb{0xFF, 0x00, 0xFF}
             : colour.alpha == SlotColour::Alpha::transparent
                 ? decision.palette->colours[decision.background]
                 : decision.palette->colours[nearestEntry(*decision.palette,
                                                          {colour.red, colour.green, colour.blue})
                                                 .number];
-        shown[slot] = {rgb.red, rgb.green, rgb.blue, true};
+        shown[slot] = {rgb, true};
     }
     return shown;
 }

@@ -3,7 +3,7 @@
 // Only the columns outside every box are looked at, a row at a time, and of those only the ones
 // the reader noted as holding the frame colour (picture/frame_colour_notes.h): on a sheet of
 // frames that share their borders that is a narrow margin, on a sparse sheet next to nothing, so
-// the check costs little either way. Each row of boxes is kept as the stretches of columns it
+// the check costs little either way. Each row of boxes is stored as the stretches of columns it
 // covers, merged as the boxes come in, and the rows covered by the same rows of boxes form a band
 // whose uncovered stretches are worked out once. (W1, 30,000 frames: a sweep over a list of every
 // box part cost 6.8 M instructions, 5.7 % of the run; rows of boxes merged as they come, 1.0 M,

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "picture/pixel_buffer.h"
 #include "c64/frame.h"
+#include "picture/pixel_buffer.h"
 #include "sprites/frame_locator.h"
 
 namespace mevrolxx {
@@ -81,7 +81,7 @@ private:
     std::vector<Strip> strips_;  // by top
     std::vector<std::pair<std::int64_t, std::int64_t>> stretches_;
     std::vector<Part> wrapped_;  // the parts of boxes past the right edge that start lower down
-    // The stretch boxes still join, kept out of the vectors while they do.
+    // The stretch boxes still join, left out of the vectors while they do.
     bool open_ = false;
     std::int64_t openTop_ = 0;
     std::int64_t openFrom_ = 0;

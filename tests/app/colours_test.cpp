@@ -284,7 +284,7 @@ TEST(Colours, PaletteChoice) {
         SCOPED_TRACE(palette.name);
         sheets::Picture picture = threeSprites();
         for (std::size_t i = 0; i < 16; ++i) {
-            const C64Rgb c = palette.colours[i];
+            const Rgb c = palette.colours[i];
             // 8 off in every channel, towards the middle.
             const auto off = [](std::uint8_t v) {
                 return static_cast<std::uint8_t>(v >= 128 ? v - 8 : v + 8);

@@ -5,6 +5,9 @@
 #include <new>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdlib>
 
 #include "bmp_builder.h"
 #include "png_builder.h"
@@ -29,6 +32,19 @@ bool errorEndLeaves(const std::string& name, const std::string& file, const std:
     if (name == "out.bin") return file.size() % 64 == 0;
     if (name == "out.spd") return !spritePad2 && file.size() >= 3 && (file.size() - 3) % 64 == 0;
     return false;
+}
+
+// The size of zlib's first allocation for a compressor, its state: seen on a stream of our own.
+std::size_t compressorStateSize() {
+    static std::size_t first = 0;
+    z_stream z{};
+    z.zalloc = [](voidpf, uInt items, uInt size) -> voidpf {
+        if (first == 0) first = std::size_t{items} * size;
+        return std::malloc(std::size_t{items} * size);
+    };
+    z.zfree = [](voidpf, voidpf address) { std::free(address); };
+    if (deflateInit(&z, Z_DEFAULT_COMPRESSION) == Z_OK) deflateEnd(&z);
+    return first;
 }
 
 TEST(OutOfMemory, EveryAllocationOfARunFailedInTurn) {
@@ -93,6 +109,9 @@ TEST(OutOfMemory, EveryAllocationOfARunFailedInTurn) {
             std::find(job.arguments.begin(), job.arguments.end(), "-spd2") != job.arguments.end();
         // Every allocation the complete run made, failed in turn; one more is not there.
         ASSERT_GT(complete.allocations, 0u);
+        const bool preview = std::find(job.arguments.begin(), job.arguments.end(), "-preview") !=
+                             job.arguments.end();
+        bool compressorFailed = false;
         for (std::size_t failing = 1; failing <= complete.allocations + 1; ++failing) {
             SCOPED_TRACE("allocation " + std::to_string(failing));
             const memory::World world = run(failing);
@@ -107,6 +126,11 @@ TEST(OutOfMemory, EveryAllocationOfARunFailedInTurn) {
             const std::string message =
                 world.console.find(previewWithoutMemory) != std::string::npos ? previewWithoutMemory
                                                                               : outOfMemory;
+            // The preview's compressor takes its memory like the rest of the run: when its state
+            // cannot be had, the preview is a writer that cannot finish.
+            if (lastFailedSize() == compressorStateSize() && message == previewWithoutMemory) {
+                compressorFailed = true;
+            }
             const std::string end =
                 message +
                 (pause && world.console != outOfMemory ? "Press RETURN to continue....\r\n" : "");
@@ -127,6 +151,7 @@ TEST(OutOfMemory, EveryAllocationOfARunFailedInTurn) {
                     << name << " holds " << file.size() << " bytes";
             }
         }
+        EXPECT_EQ(compressorFailed, preview);
     }
 }
 

@@ -1,4 +1,4 @@
-// The PNG writer: the filter each row gets, and whole files read back by the tool's PNG reader.
+// The PNG writer: whole files read back by the tool's PNG reader.
 #include "output/png_writer.h"
 
 #include <gtest/gtest.h>
@@ -12,41 +12,6 @@
 
 namespace mevrolxx::testing {
 namespace {
-
-TEST(PngWriter, ChosenFilter) {
-    using Row = std::vector<std::uint8_t>;
-    struct Case {
-        const char* name;
-        Row row;
-        Row prior;  // empty: the first row
-        std::uint8_t expected;
-    };
-    const Case cases[] = {
-        {"zeros: None, the lowest of equal sums", {0, 0, 0, 0}, {}, 0},
-        {"small values: None", {1, 0, 1, 0}, {9, 9, 9, 9}, 0},
-        {"a ramp: Sub", {10, 20, 30, 40, 50}, {}, 1},
-        {"the row above again: Up", {90, 13, 200, 7}, {90, 13, 200, 7}, 2},
-        {"the mean of left and up", {0, 50, 75, 87}, {100, 100, 100, 100}, 3},
-        {"a steep gradient down and right: Paeth", {60, 70, 80, 90}, {10, 20, 30, 40}, 4},
-        {"bytes above 127 count as small negative ones", {255, 1, 255, 1}, {}, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::uint8_t* prior = c.prior.empty() ? nullptr : c.prior.data();
-        EXPECT_EQ(chosenPngFilter(c.row.data(), prior, c.row.size()), c.expected);
-        // The chosen filter leaves a sum no larger than any other.
-        std::vector<std::uint8_t> out(c.row.size());
-        auto sumOf = [&](std::uint8_t filter) {
-            filterPngRow(filter, c.row.data(), prior, c.row.size(), out.data());
-            unsigned sum = 0;
-            for (const std::uint8_t b : out) sum += b < 128 ? b : 256u - b;
-            return sum;
-        };
-        for (std::uint8_t filter = 0; filter < 5; ++filter) {
-            EXPECT_LE(sumOf(c.expected), sumOf(filter)) << int{filter};
-        }
-    }
-}
 
 // Rows from a picture in memory, one painter per thread; each notes the rows it was asked for.
 struct PicturePainter {
@@ -64,7 +29,7 @@ void paintFromPicture(void* painter, std::uint32_t y, std::uint8_t* out) {
 // The file writePng makes of `pixels` with `threads` painters, each asked for rows in increasing
 // order, and between them for every row.
 std::string writePicture(std::uint32_t width, std::uint32_t height,
-                         const std::vector<PngColour>& palette,
+                         const std::vector<Rgb>& palette,
                          const std::vector<std::uint8_t>& pixels, std::size_t threads) {
     std::string file;
     std::vector<PicturePainter> painters(threads, PicturePainter{&pixels, width, {}});
@@ -106,7 +71,7 @@ TEST(PngWriter, FilesReadBackWhole) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<PngColour> palette;
+        std::vector<Rgb> palette;
         for (std::size_t k = 0; k < c.entries; ++k) {
             palette.push_back({static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(255 - k),
                                static_cast<std::uint8_t>(k * 7)});
@@ -153,7 +118,7 @@ TEST(PngWriter, WithoutThreads) {
     for (std::size_t i = 0; i < pixels.size(); ++i) {
         pixels[i] = static_cast<std::uint8_t>(i % 2000 / 7 + i / 2000 / 3);
     }
-    const std::vector<PngColour> palette(256, PngColour{1, 2, 3});
+    const std::vector<Rgb> palette(256, Rgb{1, 2, 3});
     const std::string threaded = writePicture(2000, 300, palette, pixels, 4);
     memory::World world;
     world.noThreads = true;

@@ -1,12 +1,12 @@
 // Whole runs over pictures whose width, height or image size hold extreme values, in whole,
 // cut and header-only files: each ends with its one message or a normal end, and the reader
-// never keeps more pixels than the file holds.
+// never holds more pixels than the file holds.
 #include <limits>
 
 #include <gtest/gtest.h>
 
-#include "picture/bmp_reader.h"
 #include "bmp_builder.h"
+#include "picture/bmp_reader.h"
 #include "support/runs.h"
 
 namespace mevrolxx::testing {

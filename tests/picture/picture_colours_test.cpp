@@ -57,7 +57,7 @@ void expectSlots(const Read& read, const sheets::Picture& picture,
 
 SlotColour opaque(const sheets::Picture& picture, std::uint8_t index) {
     const sheets::Colour c = sheets::paletteColour(picture, index);
-    return {c[0], c[1], c[2], SlotColour::Alpha::opaque};
+    return {{c[0], c[1], c[2]}, SlotColour::Alpha::opaque};
 }
 
 // A 29 × 25 sheet (an odd width, so that packed rows end inside a byte; a BMP needs 32) with one
@@ -161,6 +161,54 @@ TEST(PictureColours, IndexedFramesByColour) {
     EXPECT_EQ(missing.picture.colours.slots[100].blue, 0);
 }
 
+// A palette without #FF00FF: the sheet has no frame. Index 255 takes a slot of its own colour
+// where there is one; every colour used is seen, and slot 254 stays index 254's colour unless
+// only index 255 occurs.
+TEST(PictureColours, IndexedWithoutAFrameEntry) {
+    struct Row {
+        const char* name;
+        std::vector<std::uint8_t> used;  // the indices painted, besides 0
+        std::size_t entry255Like;        // entry 255 copies this entry's colour; 255 for its own
+        std::uint8_t slot254Index;       // whose colour slot 254 is
+        std::set<std::size_t> seen;      // the entries whose colours are seen
+    };
+    const Row rows[] = {
+        {"254 and 255, all 256 colours apart", {254, 255}, 255, 254, {0, 254, 255}},
+        {"255 alone, all 256 colours apart", {255}, 255, 255, {0, 255}},
+        {"254 alone, all 256 colours apart", {254}, 255, 254, {0, 254}},
+        {"254 and 255, entry 255 the colour of entry 3", {254, 255}, 3, 254, {0, 3, 254, 255}},
+    };
+    for (const Row& row : rows) {
+        sheets::Picture picture = sheets::blankPicture(32, 4);  // the grey ramp: no #FF00FF
+        for (std::size_t i = 0; i < 256; ++i)
+            picture.palette.push_back(sheets::paletteColour({}, i));
+        picture.palette[255] = picture.palette[row.entry255Like];
+        for (std::size_t k = 0; k < row.used.size(); ++k) {
+            sheets::setPixel(picture, static_cast<std::int32_t>(k + 3), 1, row.used[k]);
+        }
+        const auto rgbOf = [&](std::size_t index) {
+            const sheets::Colour c = picture.palette[index];
+            return packedRgb({c[0], c[1], c[2]});
+        };
+        const std::pair<const char*, std::string> files[] = {
+            {"sheet.bmp", sheets::encodeBmp(picture)},
+            {"sheet.png", sheets::encodePng(picture)},
+        };
+        for (const auto& [name, file] : files) {
+            SCOPED_TRACE(std::string(row.name) + ", " + name);
+            const Read read = readAs(name, file);
+            ASSERT_EQ(read.result, ReadFailure::none);
+            EXPECT_TRUE(originsOf(read.picture.pixels).empty());
+            const PictureColours& colours = read.picture.colours;
+            EXPECT_EQ(packedRgb(colours.slots[254]), rgbOf(row.slot254Index));
+            for (std::size_t index = 0; index < 256; ++index) {
+                EXPECT_EQ(colours.seen.contains(rgbOf(index)), row.seen.count(index) != 0)
+                    << "index " << index;
+            }
+        }
+    }
+}
+
 // Every opaque colour of the sheet is seen, held or not and frame colour aside; only held rows
 // count for the 255 slots.
 TEST(PictureColours, SeenSetAndTheLimit) {
@@ -182,8 +230,8 @@ TEST(PictureColours, SeenSetAndTheLimit) {
     for (std::uint32_t x = 0; x < 296; ++x) {
         EXPECT_TRUE(colours.seen.contains((x % 256) << 16 | (x / 256) << 8 | 77));
     }
-    const C64Rgb blue = peptoPalette().colours[6];
-    EXPECT_TRUE(colours.seen.contains(std::uint32_t{blue.red} << 16 | blue.green << 8 | blue.blue));
+    const Rgb blue = peptoPalette().colours[6];
+    EXPECT_TRUE(colours.seen.contains(packedRgb(blue)));
     EXPECT_FALSE(colours.seen.contains(frameRgb));
     EXPECT_FALSE(colours.seen.contains(0x000000));
     // The same colours on row 10, within the frame's reach: 255 slots are not enough.

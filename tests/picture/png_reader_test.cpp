@@ -349,7 +349,7 @@ TEST(PngReader, HugeHeaderOverTinyImageData) {
                   delivered + static_cast<std::uint64_t>(c.delivered.height));
         EXPECT_EQ(loaded.image.rowsDecoded,
                   c.width == maxInt ? 0u : static_cast<std::uint64_t>(c.delivered.height));
-        // One 64 KiB block for the first row's start, then growth with the data: the kept rows'
+        // One 64 KiB block for the first row's start, then growth with the data: the held rows'
         // block at most doubled while the old one is copied, and two row buffers.
         EXPECT_LE(loaded.mostBlockBytes, 64u * 1024u + 5u * delivered);
         EXPECT_GT(loaded.mostBlockBytes, 0u);
@@ -358,9 +358,9 @@ TEST(PngReader, HugeHeaderOverTinyImageData) {
     }
 }
 
-TEST(PngReader, KeepsOnlyRowsAFrameCanReach) {
+TEST(PngReader, HoldsOnlyRowsAFrameCanReach) {
     // One frame in rows 300 to 322 of a tall sheet painted with colour 1: the rows from 300 to
-    // 322 + frameReachRows are kept, no others, and the frame is found where it is.
+    // 322 + frameReachRows are held, no others, and the frame is found where it is.
     sheets::Picture picture = sheets::blankPicture(28, 900, 1);
     sheets::drawFrame(picture, 1, 300);
     const Loaded loaded = load(encodePng(picture, {.filters = {4, 2, 3}}));
@@ -368,8 +368,8 @@ TEST(PngReader, KeepsOnlyRowsAFrameCanReach) {
     const std::int64_t reach = frameReachRows(28);
     const std::vector<std::string> held = grid(loaded.pixels);
     for (std::int64_t r = 0; r < 900; ++r) {
-        const bool kept = r >= 300 && r <= 322 + reach;
-        if (!kept) {
+        const bool inReach = r >= 300 && r <= 322 + reach;
+        if (!inReach) {
             EXPECT_EQ(held[static_cast<std::size_t>(r)], std::string(28, '0')) << r;
         }
     }

@@ -60,7 +60,8 @@ sheets::Picture solidArea() {
 sheets::Picture wrappedFrame(bool complete) {
     sheets::Picture picture = sheets::blankPicture(40, 30);
     const int p = 2 * 40 + 30;
-    const int offsets[] = {0, 1, 2, 10, 18, 25, 40, 80, 22 * 40, 22 * 40 + 25, 18 * 40 + 25, 10 * 40 + 25};
+    const int offsets[] = {0,  1,  2,       10,           18,           25,
+                           40, 80, 22 * 40, 22 * 40 + 25, 18 * 40 + 25, 10 * 40 + 25};
     for (const int offset : offsets) {
         if (!complete && offset == 10 * 40 + 25) continue;
         picture.pixels[static_cast<std::size_t>(p + offset)] = 255;
@@ -78,7 +79,8 @@ TEST(FrameLocator, OriginsInScanOrder) {
         {"no frame colour", sheets::blankPicture(32, 32, 3), {}},
         {"one frame", withFrames(32, 32, {{2, 3}}), {{3, 4}}},
         {"higher frame first", withFrames(72, 60, {{0, 30}, {40, 0}}), {{41, 1}, {1, 31}}},
-        {"shared borders", withFrames(52, 45, {{0, 0}, {25, 0}, {0, 22}, {25, 22}}),
+        {"shared borders",
+         withFrames(52, 45, {{0, 0}, {25, 0}, {0, 22}, {25, 22}}),
          {{1, 1}, {26, 1}, {1, 23}, {26, 23}}},
         {"corner on the last pixel", withFrames(28, 24, {{2, 1}}), {{3, 2}}},
         {"cut by the bottom", withFrames(28, 23, {{2, 1}}), {}},
@@ -89,8 +91,21 @@ TEST(FrameLocator, OriginsInScanOrder) {
         {"wide outline", outline(27, 23), {}},
         {"solid area",
          solidArea(),
-         {{5, 5}, {6, 5}, {7, 5}, {8, 5}, {9, 5}, {5, 6}, {6, 6}, {7, 6}, {8, 6}, {9, 6},
-          {5, 7}, {6, 7}, {7, 7}, {8, 7}, {9, 7}}},
+         {{5, 5},
+          {6, 5},
+          {7, 5},
+          {8, 5},
+          {9, 5},
+          {5, 6},
+          {6, 6},
+          {7, 6},
+          {8, 6},
+          {9, 6},
+          {5, 7},
+          {6, 7},
+          {7, 7},
+          {8, 7},
+          {9, 7}}},
         {"wrapped at the right edge", wrappedFrame(true), {{31, 3}}},
         {"wrapped, one test pixel missing", wrappedFrame(false), {}},
     };
@@ -120,7 +135,7 @@ TEST(FrameLocator, FileCutInsideTheFrame) {
 
 TEST(FrameLocator, ReaderHoldsEveryPixelAFrameUses) {
     // Random sheets, drawn whole in memory, then written as a file in both row orders: the
-    // reader keeps only the rows a frame can reach, and must give the same origins and the same
+    // reader holds only the rows a frame can reach, and must give the same origins and the same
     // sprite pixels as the whole picture. Frames wrap past the right edge in narrow pictures; in
     // the wide ones a bottom-up file passes through the reader's row ring several times over.
     std::mt19937 random(1234);
@@ -141,9 +156,10 @@ TEST(FrameLocator, ReaderHoldsEveryPixelAFrameUses) {
                 for (int i = 0; i < 26; ++i) {
                     const std::int64_t p = corner + j * width + i;
                     const bool border = j == 0 || j == 22 || i == 0 || i == 25;
-                    const bool tested = (j == 0 && (i == 0 || i == 1 || i == 2 || i == 10 || i == 18 || i == 25)) ||
-                                        (i == 0 && (j == 1 || j == 2 || j == 22)) ||
-                                        (i == 25 && (j == 10 || j == 18 || j == 22));
+                    const bool tested =
+                        (j == 0 && (i == 0 || i == 1 || i == 2 || i == 10 || i == 18 || i == 25)) ||
+                        (i == 0 && (j == 1 || j == 2 || j == 22)) ||
+                        (i == 25 && (j == 10 || j == 18 || j == 22));
                     if ((whole ? border : tested) && p < width * height) {
                         picture.pixels[static_cast<std::size_t>(p)] = 255;
                     }
@@ -166,7 +182,8 @@ TEST(FrameLocator, ReaderHoldsEveryPixelAFrameUses) {
                     const std::int64_t start = (y + r) * static_cast<std::int64_t>(width) + x;
                     copyPixels(whole, start, 24, fromWhole);
                     copyPixels(read, start, 24, fromRead);
-                    ASSERT_EQ(0, std::memcmp(fromWhole, fromRead, 24)) << "sprite at " << x << "," << y;
+                    ASSERT_EQ(0, std::memcmp(fromWhole, fromRead, 24))
+                        << "sprite at " << x << "," << y;
                 }
             }
         }

@@ -83,8 +83,8 @@ TEST(StrayPixels, AgreeWithThePlainRule) {
         if (pick(4) == 0) picture.pixels[pick(area)] = 0;
         const std::string file = sheets::encodeBmp(picture, {.topDown = pick(2) == 0});
         // A third of the files cut inside their rows.
-        const std::size_t keep = file.size() - (pick(3) == 0 ? pick(area / 2) : 0);
-        for (const PixelBuffer& pixels : {bufferOf(picture), loadPixels(file.substr(0, keep))}) {
+        const std::size_t length = file.size() - (pick(3) == 0 ? pick(area / 2) : 0);
+        for (const PixelBuffer& pixels : {bufferOf(picture), loadPixels(file.substr(0, length))}) {
             SCOPED_TRACE("round " + std::to_string(round) + ", width " + std::to_string(width));
             const std::vector<SpriteOrigin> sprites = framesOf(pixels);
             framed += sprites.empty() ? 0 : 1;

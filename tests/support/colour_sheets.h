@@ -29,7 +29,7 @@ inline sheets::Picture c64Picture(std::int32_t width, std::int32_t height, std::
     sheets::Picture picture = sheets::blankPicture(width, height, fill);
     for (std::size_t i = 0; i < 256; ++i) picture.palette.push_back(sheets::paletteColour({}, i));
     for (std::size_t i = 0; i < 16; ++i) {
-        const C64Rgb c = palette.colours[i];
+        const Rgb c = palette.colours[i];
         picture.palette[i] = {c.red, c.green, c.blue};
     }
     picture.palette[foreignIndex] = {0x12, 0x34, 0x56};

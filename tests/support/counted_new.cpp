@@ -1,6 +1,7 @@
 // The test program's own allocation functions: each asks the in-memory platform whether it may
 // go ahead, so that a test can make any one allocation of a run fail (World::failingAllocation).
 // Outside a run, or with no failure asked for, they are malloc and free.
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
@@ -10,8 +11,13 @@
 
 namespace {
 
+std::atomic<std::size_t> failedSize{0};
+
 void* allocate(std::size_t size) noexcept {
-    if (!mevrolxx::memory::takeAllocation()) return nullptr;
+    if (!mevrolxx::memory::takeAllocation()) {
+        failedSize = size;
+        return nullptr;
+    }
     return std::malloc(size == 0 ? 1 : size);
 }
 
@@ -66,4 +72,8 @@ bool mevrolxx::testing::allocationsCanFail() {
     }
     memory::leaveWorld();
     return failed;
+}
+
+std::size_t mevrolxx::testing::lastFailedSize() {
+    return failedSize;
 }

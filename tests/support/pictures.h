@@ -5,13 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "bmp_builder.h"
 #include "picture/bmp_reader.h"
 #include "picture/pixel_buffer.h"
-#include "bmp_builder.h"
 #include "platform/platform_memory.h"
 #include "sprites/frame_locator.h"
 
 namespace mevrolxx::testing {
+
+// Whether the pixel at `position` is held, that is read from the file and within a frame's reach.
+inline bool isHeld(const PixelBuffer& pixels, std::int64_t position) {
+    return runAt(pixels, position) != nullptr;
+}
 
 inline PixelBuffer bufferOf(const sheets::Picture& picture) {
     PixelBuffer pixels;

@@ -1,5 +1,5 @@
 // An indexed PNG the tool wrote, read back whole for the tests: its chunks, its palette and every
-// pixel. The tool's own reader (loadPng) checks each file too, but it keeps only the rows a frame
+// pixel. The tool's own reader (loadPng) checks each file too, but it holds only the rows a frame
 // can reach, so the pixels of a picture without frames come from this small decoder.
 #pragma once
 

@@ -10,13 +10,13 @@
 
 namespace mevrolxx {
 
-// Rows the file order visits, collected into ranges of consecutive kept rows. Row i here is the
+// Rows the file order visits, collected into ranges of consecutive held rows. Row i here is the
 // i-th row in the file; the reader knows where it lies in the picture.
-class KeptRows {
+class HeldRows {
 public:
-    // Marks rows from..to (file order, to >= any earlier mark) as kept; returns the first of
-    // them not kept before. Never fails but for memory, which throws like any vector.
-    std::int64_t keep(std::int64_t from, std::int64_t to) {
+    // Marks rows from..to (file order, to >= any earlier mark) as held; returns the first of
+    // them not held before. Never fails but for memory, which throws like any vector.
+    std::int64_t hold(std::int64_t from, std::int64_t to) {
         if (!ranges_.empty() && from <= ranges_.back().second + 1) {
             const std::int64_t fresh = ranges_.back().second + 1;
             ranges_.back().second = std::max(ranges_.back().second, to);
@@ -25,9 +25,9 @@ public:
         ranges_.emplace_back(from, to);
         return from;
     }
-    // Whether `row`, no earlier than the rows marked last, lies in a kept range.
-    bool kept(std::int64_t row) const { return !ranges_.empty() && row <= ranges_.back().second; }
-    // The kept ranges in file order, first and last row of each.
+    // Whether `row`, no earlier than the rows marked last, lies in a held range.
+    bool held(std::int64_t row) const { return !ranges_.empty() && row <= ranges_.back().second; }
+    // The held ranges in file order, first and last row of each.
     const std::vector<std::pair<std::int64_t, std::int64_t>>& ranges() const { return ranges_; }
 
 private:
