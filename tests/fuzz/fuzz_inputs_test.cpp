@@ -193,8 +193,8 @@ TEST(FuzzInputs, OptionByteSelectsTheRun) {
     EXPECT_EQ(plain.files.at("sheet.bmp"), "BM");
     const memory::World all = worldOf(inputOf(0x3FF, "BM"));
     EXPECT_EQ(all.arguments,
-              (std::vector<std::string>{"-s", "sheet.bmp", "-d", "out.asm", "-v", "-hex", "-acme",
-                                        "-b", "out.bin", "-f", "out.spd", "-p"}));
+              (std::vector<std::string>{"-s", "sheet.bmp", "-d", "out.asm", "-b", "out.bin", "-f",
+                                        "out.spd", "-v", "-hex", "-acme", "-p"}));
     EXPECT_TRUE(all.unknownSizes);
     EXPECT_EQ(all.uncreatable, (std::set<std::string>{"out.asm", "out.bin", "out.spd"}));
     EXPECT_EQ(all.files.at("sheet.bmp"), "BM");
