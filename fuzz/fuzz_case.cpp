@@ -361,39 +361,34 @@ int readNumber(std::string_view line, std::size_t at, const DialectText& dialect
     return text == numberText(static_cast<std::uint8_t>(value), dialect, hex) ? value : -1;
 }
 
-// The source file of a run that wrote `blocks` whole sprites: the header, each block's sprite
-// comment line (with "-l" followed by its NAME_n: line), the data lines in the dialect's number
-// form, and with "-l" the align line and, after a complete run only, the colour table and the
-// constants, which agree with each sprite's packing and with the SpritePad file.
-std::string checkSourceFile(const OutputRun& run) {
-    const memory::World& world = run.world;
-    const std::uint32_t options = run.options;
-    const std::size_t blocks = run.blocks;
-    const bool complete = run.complete;
-    const std::string& source = world.files.at(sourceName);
-    if (countOf(source, "\n") != countOf(source, "\r\n")) return "a source line without its CR";
-    const DialectText& dialect = dialectOf(options);
-    const bool hex = (options & hexBit) != 0;
-    const bool labels = (options & labelBit) != 0;
-    const std::string name =
-        labels ? labelNameOf(world.files.at(sheetNameOf(options))) : std::string();
+// The source file's lines as the checks below walk them, and what they need of its form.
+struct SourceLines {
     std::vector<std::string_view> lines;
-    if (!splitLines(source, lines)) return "a source line does not end in CR LF";
-    const std::size_t tableLines = (blocks + 15) / 16;
-    const std::size_t expected =
-        labels ? 4 + 25 * blocks + (complete ? 7 + tableLines : 0) : 2 + 24 * blocks;
-    if (lines.size() != expected) {
-        return "the source file does not hold " + std::to_string(blocks) + " whole blocks";
-    }
-    if (!startsWith(lines[0], dialect.header)) return "no header line in the source file";
-    if (lines[1] != "") return "no empty line after the header";
-    std::size_t at = 2;
-    if (labels) {
-        if (lines[2] != dialect.alignStart || lines[3] != "")
-            return "no align line after the header";
-        at = 4;
-    }
-    std::vector<bool> multicolour;
+    std::size_t at = 0;  // the next line to check
+    const DialectText& dialect;
+    bool hex = false;
+    std::string name;  // the label name with "-l"
+};
+
+// The SpritePad file when it holds colours and blocks, else nullptr; and where in it the three
+// colour bytes start: after "SPD", the version and two counts with "-spd2".
+const std::string* filledSpritePadFile(const OutputRun& run) {
+    const auto spritePad = run.world.files.find(spritePadName);
+    if (spritePad == run.world.files.end() || spritePad->second.empty()) return nullptr;
+    return &spritePad->second;
+}
+
+std::size_t spritePadColoursAt(std::uint32_t options) {
+    return (options & spritePad2Bit) ? 6 : 0;
+}
+
+// Each block: its sprite comment line (with "-l" followed by its NAME_n: line), 21 data lines in
+// the dialect's number form, the align byte and an empty line. Notes each block's packing.
+std::string checkSourceBlocks(SourceLines& source, std::size_t blocks, bool labels,
+                              std::vector<bool>& multicolour) {
+    const std::vector<std::string_view>& lines = source.lines;
+    const DialectText& dialect = source.dialect;
+    std::size_t& at = source.at;
     for (std::size_t n = 0; n < blocks; ++n) {
         const std::string comment = std::string(dialect.spriteComment) + std::to_string(n);
         if (lines[at] != comment + " - HIRES" && lines[at] != comment + " - MULTICOLOR") {
@@ -401,51 +396,70 @@ std::string checkSourceFile(const OutputRun& run) {
         }
         multicolour.push_back(lines[at] == comment + " - MULTICOLOR");
         ++at;
-        if (labels && lines[at++] != name + "_" + std::to_string(n) + ":") {
+        if (labels && lines[at++] != source.name + "_" + std::to_string(n) + ":") {
             return "no label line after sprite comment line " + std::to_string(n);
         }
         for (int r = 0; r < 21; ++r, ++at) {
             const std::string_view line = lines[at];
             if (!startsWith(line, dialect.directive)) return "a data line without its directive";
             for (std::size_t b = 0; b < 3; ++b) {
-                if (readNumber(line, dialect.directive.size() + 5 * b, dialect, hex) < 0) {
+                if (readNumber(line, dialect.directive.size() + 5 * b, dialect, source.hex) < 0) {
                     return "a data line number not in the dialect's form: " + std::string(line);
                 }
             }
         }
         at += 2;  // the align byte and the empty line
     }
-    if (!labels || !complete) return "";
-    if (lines[at++] != name + "_colours:") return "no colour table after the last block";
-    const auto spritePad = world.files.find(spritePadName);
-    const bool withSpritePad = spritePad != world.files.end() && !spritePad->second.empty();
-    // Where the three colour bytes start: after "SPD", the version and two counts with "-spd2".
-    const std::size_t spritePadColours = (options & spritePad2Bit) ? 6 : 0;
-    for (std::size_t n = 0; n < blocks; ++n) {
+    return "";
+}
+
+// The colour table after the blocks: NAME_colours:, then lines of up to 16 numbers apart by
+// ", ", each agreeing with its sprite's packing and with the SpritePad file's flag; an empty line.
+std::string checkSourceColourTable(SourceLines& source, const OutputRun& run,
+                                   const std::vector<bool>& multicolour) {
+    const std::vector<std::string_view>& lines = source.lines;
+    const DialectText& dialect = source.dialect;
+    std::size_t& at = source.at;
+    if (lines[at++] != source.name + "_colours:") return "no colour table after the last block";
+    const std::string* spritePad = filledSpritePadFile(run);
+    const std::size_t spritePadColours = spritePadColoursAt(run.options);
+    for (std::size_t n = 0; n < run.blocks; ++n) {
         if (n % 16 == 0 && !startsWith(lines[at], dialect.directive)) {
             return "a colour table line without its directive";
         }
         const std::string_view line = lines[at];
         const std::size_t field = dialect.directive.size() + 5 * (n % 16);
-        const int value = readNumber(line, field, dialect, hex);
+        const int value = readNumber(line, field, dialect, source.hex);
         if (value < 0)
             return "a colour table number not in the dialect's form: " + std::string(line);
         if ((value & 0x70) != 0 || ((value & 0x80) != 0) != multicolour[n]) {
             return "a colour table entry disagrees with its sprite's packing";
         }
-        if (withSpritePad && static_cast<std::uint8_t>(
-                                 spritePad->second[spritePadColours + 3 + 64 * n + 63]) != value) {
+        if (spritePad != nullptr &&
+            static_cast<std::uint8_t>((*spritePad)[spritePadColours + 3 + 64 * n + 63]) != value) {
             return "a colour table entry differs from the SpritePad flag";
         }
-        const bool lastOnLine = n % 16 == 15 || n + 1 == blocks;
+        const bool lastOnLine = n % 16 == 15 || n + 1 == run.blocks;
         if (lastOnLine ? line.size() != field + 3 : line.compare(field + 3, 2, ", ") != 0) {
             return "a colour table line not of 16 numbers apart by \", \"";
         }
         if (lastOnLine) ++at;
     }
     if (lines[at++] != "") return "no empty line after the colour table";
-    const std::string opener = std::string(dialect.constantOpener) + name;
-    if (lines[at++] != opener + "_count = " + std::to_string(blocks)) return "a wrong count line";
+    return "";
+}
+
+// The constants at the end: the count, then the three colours as decimal numbers up to 15, the
+// SpritePad file's; an empty line.
+std::string checkSourceConstants(SourceLines& source, const OutputRun& run) {
+    const std::vector<std::string_view>& lines = source.lines;
+    std::size_t& at = source.at;
+    const std::string opener = std::string(source.dialect.constantOpener) + source.name;
+    if (lines[at++] != opener + "_count = " + std::to_string(run.blocks)) {
+        return "a wrong count line";
+    }
+    const std::string* spritePad = filledSpritePadFile(run);
+    const std::size_t spritePadColours = spritePadColoursAt(run.options);
     const char* colourNames[3] = {"_background = ", "_multicolour1 = ", "_multicolour2 = "};
     for (std::size_t k = 0; k < 3; ++k, ++at) {
         const std::string prefix = opener + colourNames[k];
@@ -456,13 +470,53 @@ std::string checkSourceFile(const OutputRun& run) {
             std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
             (value.size() == 1 || value[0] != '0');
         if (!decimal || std::stoi(value) > 15) return "a colour constant out of range";
-        if (withSpritePad && static_cast<std::uint8_t>(spritePad->second[spritePadColours + k]) !=
-                                 std::stoi(value)) {
+        if (spritePad != nullptr &&
+            static_cast<std::uint8_t>((*spritePad)[spritePadColours + k]) != std::stoi(value)) {
             return "a colour constant differs from the SpritePad file";
         }
     }
     if (lines[at] != "") return "no empty line at the end";
     return "";
+}
+
+// The source file of a run that wrote `blocks` whole sprites: the header, the blocks, and with
+// "-l" the align line and, after a complete run only, the colour table and the constants.
+std::string checkSourceFile(const OutputRun& run) {
+    const std::string& file = run.world.files.at(sourceName);
+    if (countOf(file, "\n") != countOf(file, "\r\n")) return "a source line without its CR";
+    const bool labels = (run.options & labelBit) != 0;
+    SourceLines source = {
+        .dialect = dialectOf(run.options),
+        .hex = (run.options & hexBit) != 0,
+        .name = labels ? labelNameOf(run.world.files.at(sheetNameOf(run.options))) : std::string(),
+    };
+    const std::vector<std::string_view>& lines = source.lines;
+    if (!splitLines(file, source.lines)) return "a source line does not end in CR LF";
+    const std::size_t blocks = run.blocks;
+    const std::size_t tableLines = (blocks + 15) / 16;
+    const std::size_t expected =
+        labels ? 4 + 25 * blocks + (run.complete ? 7 + tableLines : 0) : 2 + 24 * blocks;
+    if (lines.size() != expected) {
+        return "the source file does not hold " + std::to_string(blocks) + " whole blocks";
+    }
+    if (!startsWith(lines[0], source.dialect.header)) return "no header line in the source file";
+    if (lines[1] != "") return "no empty line after the header";
+    source.at = 2;
+    if (labels) {
+        if (lines[2] != source.dialect.alignStart || lines[3] != "")
+            return "no align line after the header";
+        source.at = 4;
+    }
+    std::vector<bool> multicolour;
+    if (std::string broken = checkSourceBlocks(source, blocks, labels, multicolour);
+        !broken.empty()) {
+        return broken;
+    }
+    if (!labels || !run.complete) return "";
+    if (std::string broken = checkSourceColourTable(source, run, multicolour); !broken.empty()) {
+        return broken;
+    }
+    return checkSourceConstants(source, run);
 }
 
 // The numbers of a line from `at` on, as the C file writes them (decimal, or hex as 0x00), each
@@ -1172,11 +1226,12 @@ std::string checkRunAsAWhole(const Run& run, const std::vector<std::string_view>
                (errorPrinted ? " after an error" : " after a run without one");
     }
     const std::string& sheetName = sheetNameOf(run.options);
-    for (const auto& [name, content] : world.files) {
-        const bool named = name == sheetName ||
-                           std::any_of(std::begin(harnessOutputs), std::end(harnessOutputs),
-                                       [&](const HarnessOutput& o) { return o.name == name; });
-        if (!named) return "a file was written that no option names: " + name;
+    for (const auto& file : world.files) {
+        const auto names = [&](const HarnessOutput& output) { return output.name == file.first; };
+        if (file.first != sheetName &&
+            std::none_of(std::begin(harnessOutputs), std::end(harnessOutputs), names)) {
+            return "a file was written that no option names: " + file.first;
+        }
     }
     if (world.files.at(sheetName) != run.picture) return "the source picture was changed";
     return "";
