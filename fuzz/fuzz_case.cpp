@@ -1112,7 +1112,7 @@ struct Run {
     Warnings warnings;
 };
 
-Run runOn(std::string_view bytes) {
+Run runOn(std::string_view bytes, void (*alter)(memory::World& world)) {
     Run run;
     run.options = optionsOf(bytes);
     run.picture = pictureOf(bytes);
@@ -1120,6 +1120,7 @@ Run runOn(std::string_view bytes) {
     run.preview = previewed(run.options, run.sheet.size);
     run.world = worldFor(run.options, run.picture, run.sheet.size);
     memory::runInMemory(run.world, [] { return runProgram(platform::arguments()); });
+    if (alter != nullptr) alter(run.world);
     run.warnings = readWarnings(run.world.errors);
     return run;
 }
@@ -1458,9 +1459,13 @@ std::string inputOf(std::uint32_t options, std::string_view picture) {
 }
 
 std::string checkInput(std::string_view bytes) {
+    return checkAlteredInput(bytes, nullptr);
+}
+
+std::string checkAlteredInput(std::string_view bytes, void (*alter)(memory::World& world)) {
     // The run, and beside it the reader once more on its own: what it holds, checked, and for
     // the warnings' plain rules.
-    const Run run = runOn(bytes);
+    const Run run = runOn(bytes, alter);
     if (!run.sheet.broken.empty()) return run.sheet.broken;
     if (!run.warnings.broken.empty()) return run.warnings.broken;
     if (const Step step = checkOptionEnds(run); step.settled) return step.broken;

@@ -90,4 +90,8 @@ std::string inputOf(std::uint32_t options, std::string_view picture);
 // property holds, otherwise a description of the first one broken.
 std::string checkInput(std::string_view bytes);
 
+// As checkInput, with `alter` applied to what the run left behind before it is checked; the
+// tests use it to see the checks fail.
+std::string checkAlteredInput(std::string_view bytes, void (*alter)(memory::World& world));
+
 }  // namespace mevrolxx::fuzzing
