@@ -352,7 +352,7 @@ private:
     // they are: indices are names, not levels, so differences of neighbours seldom shrink them,
     // and None is what the PNG standard recommends for indexed pictures; it costs a memory
     // compare per row. True for a row like the one above.
-    // W1p -20 %, preview -17 % against the paint programs' filters, `bench/pairs.sh A B W1p 30`.
+    // W1p 20 % faster, file 17 % smaller than paint programs', `bench/pairs.sh A B W1p 30`.
     bool filterRow(PieceMaker& maker, bool belowAnother) const {
         const std::size_t width = width_;
         if (belowAnother && std::memcmp(maker.row.get(), maker.prior.get(), width) == 0) {

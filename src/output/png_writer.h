@@ -34,7 +34,7 @@ struct PngColour {
 
 // The zlib level of the PNG files the writer makes: the lowest that keeps W1's preview within
 // twice the bytes it had at level 6 with the paint programs' filters.
-// W1p -35 % against level 6, `bench/pairs.sh A B W1p 30`.
+// W1p 35 % faster than at level 6, `bench/pairs.sh A B W1p 30`.
 constexpr int pngLevel = 3;
 
 // The most entries a PLTE chunk may hold for 8-bit pixels.
