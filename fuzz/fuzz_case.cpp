@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -32,16 +33,17 @@ const std::string cName = "out.c";
 const std::string prgName = "out.prg";
 const std::string basicName = "out.bas";
 // Sheets up to this many pixels get "-preview" when the option bits ask for it; so do those
-// whose preview is too large, which end before any output. Up to 2^20, drawing the previews and
-// reading them back took three quarters of the fuzzer's time: 2^13 gave 4,636 inputs a second
-// where 2^16 gave 3,365 (two-minute runs of fuzz/run-fuzzer.sh).
+// whose preview is too large, which end before any output.
+// 4,636 inputs a second against 3,365 at 2^16, `fuzz/run-fuzzer.sh 120`.
 constexpr std::int64_t largestPreviewedSheet = std::int64_t{1} << 13;
 const std::string pausePrompt(console::pausePrompt);
+// How the banner, the console's first line, opens in every build.
+const std::string bannerStart = "mevrolxx V0.3.61";
 
-// The single-line ends of the reading and locating stages: every reading failure but the missing
-// file (the harness always provides the picture), and no frame.
-std::vector<std::string> stageErrors() {
-    std::vector<std::string> errors = {std::string(console::noSpriteData)};
+// The single-line ends of the reading stage: every reading failure but the missing file (the
+// harness always provides the picture).
+std::vector<std::string> readFailureLines() {
+    std::vector<std::string> errors;
     for (int k = static_cast<int>(ReadFailure::bmpHeader);
          k <= static_cast<int>(ReadFailure::tooManyColours); ++k) {
         errors.emplace_back(console::readFailureMessage(static_cast<ReadFailure>(k)));
@@ -273,16 +275,27 @@ std::string checkBmpPixels(std::string_view picture, bool unknownSize, bool colo
     return "";
 }
 
-// The SpritePad file of a run that wrote `blocks` whole sprites: colour bytes, then whole blocks
-// whose bytes are the raw file's and whose flag agrees with the sprite's label. With "-spd2" the
-// SPD version 1 layout around them: "SPD", version 1, the sprites minus 1, one animation, and
-// after the blocks that animation (0, 0, 1, 0); with no block, an empty file.
-std::string checkSpritePadFile(const memory::World& world, std::uint32_t options,
-                               std::size_t blocks) {
+// What the checks of the output files know of a run that went through its sprites.
+struct OutputRun {
+    const memory::World& world;
+    std::uint32_t options = 0;
+    std::size_t blocks = 0;  // the whole sprites written
+    bool complete = false;   // every sprite of the sheet: no limit and no illegal colour stopped it
+    const AddressChoice& address;  // of "-at", or the default
+    SheetSize size;                // the sheet's, as its reader takes it
+    bool colourSheet = false;      // the run read the sheet as colours
+};
+
+// The SpritePad file of a run that wrote `blocks` whole sprites: colour bytes (on a colour sheet
+// those given by "-bg", "-mc1" and "-mc2"), then whole blocks whose bytes are the raw file's and
+// whose flag agrees with the sprite's label. With "-spd2" the SPD version 1 layout around them:
+// "SPD", version 1, the sprites minus 1, one animation, and after the blocks that animation
+// (0, 0, 1, 0); with no block, an empty file.
+std::string checkSpritePadFile(const OutputRun& run) {
+    const memory::World& world = run.world;
+    const std::uint32_t options = run.options;
+    const std::size_t blocks = run.blocks;
     const std::string comment(dialectOf(options).spriteComment);
-    const bool exists = world.files.count(spritePadName) != 0;
-    if (!(options & spritePadBit)) return exists ? "a SpritePad file without -f" : "";
-    if (!exists) return "no SpritePad file";
     const std::string& file = world.files.at(spritePadName);
     std::size_t colours = 0;  // where the three colour bytes start
     if (options & spritePad2Bit) {
@@ -300,6 +313,10 @@ std::string checkSpritePadFile(const memory::World& world, std::uint32_t options
     }
     for (std::size_t k = colours; k < colours + 3; ++k) {
         if (static_cast<std::uint8_t>(file[k]) > 15) return "a SpritePad colour above 15";
+    }
+    if (run.colourSheet && (options & colourNumbersBit) &&
+        file.compare(colours, 3, std::string("\x06\x0E\x01", 3)) != 0) {
+        return "the SpritePad colours are not those given";
     }
     const auto raw = world.files.find(rawName);
     const auto source = world.files.find(sourceName);
@@ -319,43 +336,6 @@ std::string checkSpritePadFile(const memory::World& world, std::uint32_t options
             source->second.compare(label, multicolour.size(), multicolour) == 0;
         if (multicolourLabel != ((flag & 0x80) != 0))
             return "SpritePad flag disagrees with the label";
-    }
-    return "";
-}
-
-// The requested outputs in their order of creation, each with whether it cannot be created.
-std::vector<std::pair<std::string, bool>> requestedOutputs(std::uint32_t options, bool preview) {
-    std::vector<std::pair<std::string, bool>> outputs = {
-        {sourceName, (options & sourceUncreatableBit) != 0}};
-    if (options & rawBit) outputs.emplace_back(rawName, (options & rawUncreatableBit) != 0);
-    if (options & spritePadBit) {
-        outputs.emplace_back(spritePadName, (options & spritePadUncreatableBit) != 0);
-    }
-    if (preview) outputs.emplace_back(previewName, false);
-    const bool newUncreatable = (options & newOutputsUncreatableBit) != 0;
-    if (options & cBit) outputs.emplace_back(cName, newUncreatable);
-    if (options & prgBit) outputs.emplace_back(prgName, newUncreatable);
-    if (options & basicBit) outputs.emplace_back(basicName, newUncreatable);
-    return outputs;
-}
-
-// "go on" when the run did not end on an output that cannot be created; else an empty text when
-// that end is right, or what is wrong with it.
-std::string checkCreationEnd(const memory::World& world, std::uint32_t options, bool preview,
-                             const std::vector<std::string_view>& lines) {
-    const auto outputs = requestedOutputs(options, preview);
-    const auto first = std::find_if(outputs.begin(), outputs.end(),
-                                    [](const auto& output) { return output.second; });
-    if (first == outputs.end()) return "go on";
-    if (lines.size() != 1 || lines.front() != console::cannotCreateOutput(first->first)) {
-        return "no creation error for " + first->first;
-    }
-    for (auto output = outputs.begin(); output != outputs.end(); ++output) {
-        const auto file = world.files.find(output->first);
-        if (output < first && (file == world.files.end() || !file->second.empty())) {
-            return "an output created before the failing one is not there and empty";
-        }
-        if (output >= first && file != world.files.end()) return "an output after the failing one";
     }
     return "";
 }
@@ -381,35 +361,34 @@ int readNumber(std::string_view line, std::size_t at, const DialectText& dialect
     return text == numberText(static_cast<std::uint8_t>(value), dialect, hex) ? value : -1;
 }
 
-// The source file of a run that wrote `blocks` whole sprites: the header, each block's sprite
-// comment line (with "-l" followed by its NAME_n: line), the data lines in the dialect's number
-// form, and with "-l" the align line and, after a complete run only, the colour table and the
-// constants, which agree with each sprite's packing and with the SpritePad file.
-std::string checkSourceFile(const memory::World& world, std::uint32_t options, std::size_t blocks,
-                            bool complete) {
-    const std::string& source = world.files.at(sourceName);
-    const DialectText& dialect = dialectOf(options);
-    const bool hex = (options & hexBit) != 0;
-    const bool labels = (options & labelBit) != 0;
-    const std::string name =
-        labels ? labelNameOf(world.files.at(sheetNameOf(options))) : std::string();
+// The source file's lines as the checks below walk them, and what they need of its form.
+struct SourceLines {
     std::vector<std::string_view> lines;
-    if (!splitLines(source, lines)) return "a source line does not end in CR LF";
-    const std::size_t tableLines = (blocks + 15) / 16;
-    const std::size_t expected =
-        labels ? 4 + 25 * blocks + (complete ? 7 + tableLines : 0) : 2 + 24 * blocks;
-    if (lines.size() != expected) {
-        return "the source file does not hold " + std::to_string(blocks) + " whole blocks";
-    }
-    if (!startsWith(lines[0], dialect.header)) return "no header line in the source file";
-    if (lines[1] != "") return "no empty line after the header";
-    std::size_t at = 2;
-    if (labels) {
-        if (lines[2] != dialect.alignStart || lines[3] != "")
-            return "no align line after the header";
-        at = 4;
-    }
-    std::vector<bool> multicolour;
+    std::size_t at = 0;  // the next line to check
+    const DialectText& dialect;
+    bool hex = false;
+    std::string name;  // the label name with "-l"
+};
+
+// The SpritePad file when it holds colours and blocks, else nullptr; and where in it the three
+// colour bytes start: after "SPD", the version and two counts with "-spd2".
+const std::string* filledSpritePadFile(const OutputRun& run) {
+    const auto spritePad = run.world.files.find(spritePadName);
+    if (spritePad == run.world.files.end() || spritePad->second.empty()) return nullptr;
+    return &spritePad->second;
+}
+
+std::size_t spritePadColoursAt(std::uint32_t options) {
+    return (options & spritePad2Bit) ? 6 : 0;
+}
+
+// Each block: its sprite comment line (with "-l" followed by its NAME_n: line), 21 data lines in
+// the dialect's number form, the align byte and an empty line. Notes each block's packing.
+std::string checkSourceBlocks(SourceLines& source, std::size_t blocks, bool labels,
+                              std::vector<bool>& multicolour) {
+    const std::vector<std::string_view>& lines = source.lines;
+    const DialectText& dialect = source.dialect;
+    std::size_t& at = source.at;
     for (std::size_t n = 0; n < blocks; ++n) {
         const std::string comment = std::string(dialect.spriteComment) + std::to_string(n);
         if (lines[at] != comment + " - HIRES" && lines[at] != comment + " - MULTICOLOR") {
@@ -417,51 +396,70 @@ std::string checkSourceFile(const memory::World& world, std::uint32_t options, s
         }
         multicolour.push_back(lines[at] == comment + " - MULTICOLOR");
         ++at;
-        if (labels && lines[at++] != name + "_" + std::to_string(n) + ":") {
+        if (labels && lines[at++] != source.name + "_" + std::to_string(n) + ":") {
             return "no label line after sprite comment line " + std::to_string(n);
         }
         for (int r = 0; r < 21; ++r, ++at) {
             const std::string_view line = lines[at];
             if (!startsWith(line, dialect.directive)) return "a data line without its directive";
             for (std::size_t b = 0; b < 3; ++b) {
-                if (readNumber(line, dialect.directive.size() + 5 * b, dialect, hex) < 0) {
+                if (readNumber(line, dialect.directive.size() + 5 * b, dialect, source.hex) < 0) {
                     return "a data line number not in the dialect's form: " + std::string(line);
                 }
             }
         }
         at += 2;  // the align byte and the empty line
     }
-    if (!labels || !complete) return "";
-    if (lines[at++] != name + "_colours:") return "no colour table after the last block";
-    const auto spritePad = world.files.find(spritePadName);
-    const bool withSpritePad = spritePad != world.files.end() && !spritePad->second.empty();
-    // Where the three colour bytes start: after "SPD", the version and two counts with "-spd2".
-    const std::size_t spritePadColours = (options & spritePad2Bit) ? 6 : 0;
-    for (std::size_t n = 0; n < blocks; ++n) {
+    return "";
+}
+
+// The colour table after the blocks: NAME_colours:, then lines of up to 16 numbers apart by
+// ", ", each agreeing with its sprite's packing and with the SpritePad file's flag; an empty line.
+std::string checkSourceColourTable(SourceLines& source, const OutputRun& run,
+                                   const std::vector<bool>& multicolour) {
+    const std::vector<std::string_view>& lines = source.lines;
+    const DialectText& dialect = source.dialect;
+    std::size_t& at = source.at;
+    if (lines[at++] != source.name + "_colours:") return "no colour table after the last block";
+    const std::string* spritePad = filledSpritePadFile(run);
+    const std::size_t spritePadColours = spritePadColoursAt(run.options);
+    for (std::size_t n = 0; n < run.blocks; ++n) {
         if (n % 16 == 0 && !startsWith(lines[at], dialect.directive)) {
             return "a colour table line without its directive";
         }
         const std::string_view line = lines[at];
         const std::size_t field = dialect.directive.size() + 5 * (n % 16);
-        const int value = readNumber(line, field, dialect, hex);
+        const int value = readNumber(line, field, dialect, source.hex);
         if (value < 0)
             return "a colour table number not in the dialect's form: " + std::string(line);
         if ((value & 0x70) != 0 || ((value & 0x80) != 0) != multicolour[n]) {
             return "a colour table entry disagrees with its sprite's packing";
         }
-        if (withSpritePad && static_cast<std::uint8_t>(
-                                 spritePad->second[spritePadColours + 3 + 64 * n + 63]) != value) {
+        if (spritePad != nullptr &&
+            static_cast<std::uint8_t>((*spritePad)[spritePadColours + 3 + 64 * n + 63]) != value) {
             return "a colour table entry differs from the SpritePad flag";
         }
-        const bool lastOnLine = n % 16 == 15 || n + 1 == blocks;
+        const bool lastOnLine = n % 16 == 15 || n + 1 == run.blocks;
         if (lastOnLine ? line.size() != field + 3 : line.compare(field + 3, 2, ", ") != 0) {
             return "a colour table line not of 16 numbers apart by \", \"";
         }
         if (lastOnLine) ++at;
     }
     if (lines[at++] != "") return "no empty line after the colour table";
-    const std::string opener = std::string(dialect.constantOpener) + name;
-    if (lines[at++] != opener + "_count = " + std::to_string(blocks)) return "a wrong count line";
+    return "";
+}
+
+// The constants at the end: the count, then the three colours as decimal numbers up to 15, the
+// SpritePad file's; an empty line.
+std::string checkSourceConstants(SourceLines& source, const OutputRun& run) {
+    const std::vector<std::string_view>& lines = source.lines;
+    std::size_t& at = source.at;
+    const std::string opener = std::string(source.dialect.constantOpener) + source.name;
+    if (lines[at++] != opener + "_count = " + std::to_string(run.blocks)) {
+        return "a wrong count line";
+    }
+    const std::string* spritePad = filledSpritePadFile(run);
+    const std::size_t spritePadColours = spritePadColoursAt(run.options);
     const char* colourNames[3] = {"_background = ", "_multicolour1 = ", "_multicolour2 = "};
     for (std::size_t k = 0; k < 3; ++k, ++at) {
         const std::string prefix = opener + colourNames[k];
@@ -472,13 +470,53 @@ std::string checkSourceFile(const memory::World& world, std::uint32_t options, s
             std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
             (value.size() == 1 || value[0] != '0');
         if (!decimal || std::stoi(value) > 15) return "a colour constant out of range";
-        if (withSpritePad && static_cast<std::uint8_t>(spritePad->second[spritePadColours + k]) !=
-                                 std::stoi(value)) {
+        if (spritePad != nullptr &&
+            static_cast<std::uint8_t>((*spritePad)[spritePadColours + k]) != std::stoi(value)) {
             return "a colour constant differs from the SpritePad file";
         }
     }
     if (lines[at] != "") return "no empty line at the end";
     return "";
+}
+
+// The source file of a run that wrote `blocks` whole sprites: the header, the blocks, and with
+// "-l" the align line and, after a complete run only, the colour table and the constants.
+std::string checkSourceFile(const OutputRun& run) {
+    const std::string& file = run.world.files.at(sourceName);
+    if (countOf(file, "\n") != countOf(file, "\r\n")) return "a source line without its CR";
+    const bool labels = (run.options & labelBit) != 0;
+    SourceLines source = {
+        .dialect = dialectOf(run.options),
+        .hex = (run.options & hexBit) != 0,
+        .name = labels ? labelNameOf(run.world.files.at(sheetNameOf(run.options))) : std::string(),
+    };
+    const std::vector<std::string_view>& lines = source.lines;
+    if (!splitLines(file, source.lines)) return "a source line does not end in CR LF";
+    const std::size_t blocks = run.blocks;
+    const std::size_t tableLines = (blocks + 15) / 16;
+    const std::size_t expected =
+        labels ? 4 + 25 * blocks + (run.complete ? 7 + tableLines : 0) : 2 + 24 * blocks;
+    if (lines.size() != expected) {
+        return "the source file does not hold " + std::to_string(blocks) + " whole blocks";
+    }
+    if (!startsWith(lines[0], source.dialect.header)) return "no header line in the source file";
+    if (lines[1] != "") return "no empty line after the header";
+    source.at = 2;
+    if (labels) {
+        if (lines[2] != source.dialect.alignStart || lines[3] != "")
+            return "no align line after the header";
+        source.at = 4;
+    }
+    std::vector<bool> multicolour;
+    if (std::string broken = checkSourceBlocks(source, blocks, labels, multicolour);
+        !broken.empty()) {
+        return broken;
+    }
+    if (!labels || !run.complete) return "";
+    if (std::string broken = checkSourceColourTable(source, run, multicolour); !broken.empty()) {
+        return broken;
+    }
+    return checkSourceConstants(source, run);
 }
 
 // The numbers of a line from `at` on, as the C file writes them (decimal, or hex as 0x00), each
@@ -512,8 +550,11 @@ std::vector<int> cNumbers(std::string_view line, std::size_t at, std::size_t cou
 // array of the blocks (each a comment line, 21 rows of three numbers with their picture and the
 // padding byte) closed by "};", and after a complete run the colour table and the constants.
 // Its numbers are the raw file's.
-std::string checkCFile(const memory::World& world, std::uint32_t options, std::size_t blocks,
-                       bool complete) {
+std::string checkCFile(const OutputRun& run) {
+    const memory::World& world = run.world;
+    const std::uint32_t options = run.options;
+    const std::size_t blocks = run.blocks;
+    const bool complete = run.complete;
     const std::string& file = world.files.at(cName);
     if (blocks == 0) return file.empty() ? "" : "a C file without a sprite is not empty";
     std::vector<std::string_view> lines;
@@ -567,8 +608,10 @@ std::string checkCFile(const memory::World& world, std::uint32_t options, std::s
 // The BASIC listing of a run that wrote `blocks` whole sprites: empty with none; else lines in
 // tens from 10, none longer than 79 characters, capitals only, the loader's count and address,
 // and DATA lines whose numbers are the raw file's.
-std::string checkBasicListing(const memory::World& world, std::size_t blocks,
-                              std::int64_t address) {
+std::string checkBasicListing(const OutputRun& run) {
+    const memory::World& world = run.world;
+    const std::size_t blocks = run.blocks;
+    const std::int64_t address = run.address.address;
     const std::string& file = world.files.at(basicName);
     if (blocks == 0) return file.empty() ? "" : "a BASIC listing without a sprite is not empty";
     std::vector<std::string_view> lines;
@@ -609,35 +652,29 @@ std::string checkBasicListing(const memory::World& world, std::size_t blocks,
     return "";
 }
 
-// The outputs of "-c", "-prg" and "-basic" after the sprites: each only when asked for, and each
-// holding the blocks written.
-std::string checkNewOutputs(const memory::World& world, std::uint32_t options, std::size_t blocks,
-                            bool complete, std::int64_t address) {
-    const std::pair<std::uint32_t, const std::string*> outputs[] = {
-        {cBit, &cName}, {prgBit, &prgName}, {basicBit, &basicName}};
-    for (const auto& [bit, name] : outputs) {
-        const bool exists = world.files.count(*name) != 0;
-        if (exists != ((options & bit) != 0)) return "the file " + *name + " against its option";
+// The raw file: the blocks written, each ending in its 0 byte.
+std::string checkRawFile(const OutputRun& run) {
+    const std::string& raw = run.world.files.at(rawName);
+    if (raw.size() != 64 * run.blocks) return "the raw file does not hold whole blocks";
+    for (std::size_t k = 63; k < raw.size(); k += 64) {
+        if (raw[k] != 0) return "a raw block does not end in 0";
     }
-    if (options & cBit) {
-        if (const std::string broken = checkCFile(world, options, blocks, complete);
-            !broken.empty()) {
-            return broken;
-        }
+    return "";
+}
+
+// The PRG file: the sprites' address as its load address, then the raw file's blocks.
+std::string checkPrgFile(const OutputRun& run) {
+    const std::string& prg = run.world.files.at(prgName);
+    const std::int64_t address = run.address.address;
+    if (prg.size() != 2 + 64 * run.blocks) return "the PRG file does not hold whole blocks";
+    if (static_cast<std::uint8_t>(prg[0]) != (address & 0xFF) ||
+        static_cast<std::uint8_t>(prg[1]) != (address >> 8)) {
+        return "the PRG file's load address is not the sprites' address";
     }
-    if (options & prgBit) {
-        const std::string& prg = world.files.at(prgName);
-        if (prg.size() != 2 + 64 * blocks) return "the PRG file does not hold whole blocks";
-        if (static_cast<std::uint8_t>(prg[0]) != (address & 0xFF) ||
-            static_cast<std::uint8_t>(prg[1]) != (address >> 8)) {
-            return "the PRG file's load address is not the sprites' address";
-        }
-        const auto raw = world.files.find(rawName);
-        if (raw != world.files.end() && prg.compare(2, std::string::npos, raw->second) != 0) {
-            return "the PRG file's blocks are not the raw file";
-        }
+    const auto raw = run.world.files.find(rawName);
+    if (raw != run.world.files.end() && prg.compare(2, std::string::npos, raw->second) != 0) {
+        return "the PRG file's blocks are not the raw file";
     }
-    if (options & basicBit) return checkBasicListing(world, blocks, address);
     return "";
 }
 
@@ -723,9 +760,8 @@ std::string checkPreviewStream(const std::string& file, const PngHeader& header)
 
 // The preview of a run that reached the output stage: a PNG the tool's reader reads whole, twice
 // the sheet's width and height, of IHDR, a PLTE of at most 256 entries, IDAT chunks and IEND.
-std::string checkPreviewFile(const memory::World& world, const SheetSize& size) {
-    if (world.files.count(previewName) == 0) return "no preview";
-    const std::string& file = world.files.at(previewName);
+std::string checkPreviewFile(const OutputRun& run) {
+    const std::string& file = run.world.files.at(previewName);
     memory::World reading;
     reading.files[previewName] = file;
     PngImage image;
@@ -735,7 +771,7 @@ std::string checkPreviewFile(const memory::World& world, const SheetSize& size) 
         return loadPng(id, image, pixels, palette);
     });
     if (read != ReadFailure::none) return "the preview is no PNG the reader takes";
-    const auto [width, height] = size;
+    const auto [width, height] = run.size;
     if (std::int64_t{image.header.width} != 2 * width ||
         std::int64_t{image.header.height} != 2 * height) {
         return "the preview is not twice the sheet's size";
@@ -876,8 +912,8 @@ constexpr std::int64_t largestReckonedSheet = std::int64_t{1} << 22;
 // The frame warning, by the plain rule: every held pixel of the frame colour outside the box of
 // each sprite found (the 23 rows of 26 linear positions from its frame's corner) counts; the
 // warning names their number and the first. The frame pixels are listed in order and each box
-// row marks those it covers, instead of a mark for every pixel of the sheet: a bitmap of the
-// whole sheet, fresh memory on every input, took 6 % of the fuzzer's time.
+// row marks those it covers, instead of a mark for every pixel of the sheet.
+// A bitmap of the whole sheet took 6 % of the fuzzer's time, `perf record` of a corpus replay.
 std::string checkStrayWarning(const Warnings& warnings, const PixelBuffer& pixels,
                               const std::vector<std::pair<std::int64_t, std::int64_t>>& origins) {
     const std::int64_t area = std::int64_t{std::max(pixels.width, 0)} * std::max(pixels.height, 0);
@@ -963,41 +999,84 @@ std::string checkSpriteWarnings(const Warnings& warnings, const PixelBuffer& pix
                                      : "the illegal colour's place is not the first such pixel";
 }
 
+// The lowest number of sprites an output takes, and the line the run ends with at it.
+struct SpriteLimit {
+    std::size_t sprites;
+    std::string message;
+};
+
+std::optional<SpriteLimit> noLimit(std::uint32_t) {
+    return std::nullopt;
+}
+
+// With "-spd2" the SPD file's 256 sprites.
+std::optional<SpriteLimit> spritePad2Limit(std::uint32_t options) {
+    if ((options & spritePad2Bit) == 0) return std::nullopt;
+    return SpriteLimit{256, std::string(console::tooManySpritePad2Sprites)};
+}
+
+// The room below $10000 from the sprites' address, for the outputs bound to it.
+std::optional<SpriteLimit> roomBelowTheTop(std::uint32_t options) {
+    const AddressChoice& address = addressChoices[addressCodeOf(options)];
+    return SpriteLimit{static_cast<std::size_t>((0x10000 - address.address) / 64),
+                       console::spritesPastTheTop(address.text)};
+}
+
+template <std::uint32_t bit>
+bool askedBy(std::uint32_t options, const SheetSize&) {
+    return (options & bit) != 0;
+}
+
+bool always(std::uint32_t, const SheetSize&) {
+    return true;
+}
+
+// One output the harness can ask for: the option word that names its file, whether the option
+// bits (and for the preview the sheet's size) ask for it, the bit that makes its file one that
+// cannot be created (0: none), its sprite limit, and the check of its file after the sprites.
+struct HarnessOutput {
+    std::string_view word;
+    const std::string& name;
+    bool (*asked)(std::uint32_t options, const SheetSize& size);
+    std::uint32_t uncreatableBit;
+    std::optional<SpriteLimit> (*limit)(std::uint32_t options);
+    std::string (*check)(const OutputRun& run);
+};
+
+// Every output, in the order the tool creates them.
+const HarnessOutput harnessOutputs[] = {
+    {"-d", sourceName, always, sourceUncreatableBit, noLimit, checkSourceFile},
+    {"-b", rawName, askedBy<rawBit>, rawUncreatableBit, noLimit, checkRawFile},
+    {"-f", spritePadName, askedBy<spritePadBit>, spritePadUncreatableBit, spritePad2Limit,
+     checkSpritePadFile},
+    {"-preview", previewName, previewed, 0, noLimit, checkPreviewFile},
+    {"-c", cName, askedBy<cBit>, newOutputsUncreatableBit, noLimit, checkCFile},
+    {"-prg", prgName, askedBy<prgBit>, newOutputsUncreatableBit, roomBelowTheTop, checkPrgFile},
+    {"-basic", basicName, askedBy<basicBit>, newOutputsUncreatableBit, roomBelowTheTop,
+     checkBasicListing},
+};
+
 // The world of a run with `options` on `picture`, a sheet of `size` as its reader takes it.
 memory::World worldFor(std::uint32_t options, const std::string& picture, const SheetSize& size) {
     memory::World world;
     world.arguments.reserve(48);  // room for every word below, grown once instead of step by step
-    world.arguments.insert(world.arguments.end(), {"-s", sheetNameOf(options), "-d", sourceName});
+    world.arguments.insert(world.arguments.end(), {"-s", sheetNameOf(options)});
+    for (const HarnessOutput& output : harnessOutputs) {
+        if (!output.asked(options, size)) continue;
+        world.arguments.emplace_back(output.word);
+        world.arguments.push_back(output.name);
+        if ((options & output.uncreatableBit) != 0) world.uncreatable.insert(output.name);
+    }
     if (options & verboseBit) world.arguments.push_back("-v");
     if (options & hexBit) world.arguments.push_back("-hex");
     if (options & acmeBit) world.arguments.push_back("-acme");
     for (const std::string& word : dialectChoices[dialectCodeOf(options)].words) {
         world.arguments.push_back(word);
     }
-    if (options & rawBit) {
-        world.arguments.push_back("-b");
-        world.arguments.push_back(rawName);
-    }
-    if (options & spritePadBit) {
-        world.arguments.push_back("-f");
-        world.arguments.push_back(spritePadName);
-    }
     if (options & spritePad2Bit) world.arguments.push_back("-spd2");
     if (options & labelBit) {
         world.arguments.push_back("-l");
         world.arguments.push_back(labelNameOf(picture));
-    }
-    if (previewed(options, size)) {
-        world.arguments.push_back("-preview");
-        world.arguments.push_back(previewName);
-    }
-    const std::pair<std::uint32_t, const std::string*> newOutputs[] = {
-        {cBit, &cName}, {prgBit, &prgName}, {basicBit, &basicName}};
-    for (const auto& [bit, name] : newOutputs) {
-        if ((options & bit) == 0) continue;
-        world.arguments.push_back(bit == cBit ? "-c" : bit == prgBit ? "-prg" : "-basic");
-        world.arguments.push_back(*name);
-        if (options & newOutputsUncreatableBit) world.uncreatable.insert(*name);
     }
     if (addressCodeOf(options) != 0) {
         world.arguments.push_back("-at");
@@ -1019,11 +1098,336 @@ memory::World worldFor(std::uint32_t options, const std::string& picture, const 
     }
     world.unknownSizes = unknownSizeOf(options);
     if (options & threeCoresBit) world.cores = 3;
-    if (options & sourceUncreatableBit) world.uncreatable.insert(sourceName);
-    if (options & rawUncreatableBit) world.uncreatable.insert(rawName);
-    if (options & spritePadUncreatableBit) world.uncreatable.insert(spritePadName);
     world.files[sheetNameOf(options)] = picture;
     return world;
+}
+
+// One run of the tool on an input, with the sheet read once more on its own beside it.
+struct Run {
+    std::uint32_t options = 0;
+    std::string picture;
+    HeldSheet sheet;
+    bool preview = false;  // the run got "-preview"
+    memory::World world;
+    Warnings warnings;
+};
+
+Run runOn(std::string_view bytes, void (*alter)(memory::World& world)) {
+    Run run;
+    run.options = optionsOf(bytes);
+    run.picture = pictureOf(bytes);
+    run.sheet = readSheet(run.options, run.picture);
+    run.preview = previewed(run.options, run.sheet.size);
+    run.world = worldFor(run.options, run.picture, run.sheet.size);
+    memory::runInMemory(run.world, [] { return runProgram(platform::arguments()); });
+    if (alter != nullptr) alter(run.world);
+    run.warnings = readWarnings(run.world.errors);
+    return run;
+}
+
+// What one step of the checks found: nothing that settles the input, so that the next step goes
+// on; or the verdict on it, an empty text when every property held, else the first one broken.
+struct Step {
+    bool settled = false;
+    std::string broken;
+};
+
+Step goOn() {
+    return {};
+}
+
+Step settle(std::string broken) {
+    return {true, std::move(broken)};
+}
+
+// A single-line end before the picture is read: the banner, `message` and the pause prompt with
+// "-p", each a line of its own; no output, status 1, no warning.
+Step checkOptionEnd(const Run& run, const std::string& message, const std::string& what) {
+    const memory::World& world = run.world;
+    const std::size_t bannerEnd = world.console.find("\r\n");
+    const std::string expected =
+        message + "\r\n" + ((run.options & pauseBit) ? pausePrompt + "\r\n" : "");
+    if (bannerEnd == std::string::npos || !startsWith(world.console, bannerStart) ||
+        world.console.find_first_of("\r\n") != bannerEnd ||
+        world.console.substr(bannerEnd + 2) != expected) {
+        return settle("no single " + what + " error");
+    }
+    if (world.files.size() != 1) return settle("output files after the " + what + " error");
+    if (world.exitStatus != 1) return settle("exit status not 1 after the " + what + " error");
+    if (world.inputConsumed != ((run.options & pauseBit) ? 1u : 0u)) {
+        return settle("input read wrongly");
+    }
+    if (!world.errors.empty()) return settle("a warning before the picture was read");
+    return settle("");
+}
+
+// The options' own ends, in the order the run meets them: a label name that is not one (the
+// line holds the name as it was given, whatever characters it has, line ends too), a sprite
+// address that is not one, a colour number that is not one.
+Step checkOptionEnds(const Run& run) {
+    if (run.options & labelBit) {
+        const std::string name = labelNameOf(run.picture);
+        if (!isLabelName(name)) {
+            return checkOptionEnd(run, console::badLabelName(name), "label name [" + name + "]");
+        }
+    }
+    const AddressChoice& address = addressChoices[addressCodeOf(run.options)];
+    if (address.address < 0) {
+        return checkOptionEnd(run, console::badSpriteAddress(address.text),
+                              "address [" + std::string(address.text) + "]");
+    }
+    if (run.options & badColourNumberBit) {
+        return checkOptionEnd(run, console::badColourNumber("16"), "colour number");
+    }
+    return goOn();
+}
+
+// The console's lines between the banner and, with "-p", the pause prompt.
+std::string readConsoleLines(const Run& run, std::vector<std::string_view>& lines) {
+    if (!splitLines(run.world.console, lines)) return "a console line does not end in CR LF";
+    if (lines.empty() || !startsWith(lines.front(), bannerStart)) return "no banner";
+    lines.erase(lines.begin());
+    if (run.options & pauseBit) {
+        if (lines.empty() || lines.back() != pausePrompt) return "no pause prompt at the end";
+        lines.pop_back();
+    }
+    return "";
+}
+
+// A sheet read as colours: the line of what was decided, taken off `lines` (`colourSheet` says
+// whether there was one), then the sprites or the first fault of the checks, which ends the run
+// before any output.
+Step checkColoursLine(const Run& run, std::vector<std::string_view>& lines, bool& colourSheet) {
+    colourSheet = !lines.empty() && startsWith(lines.front(), " >> colours: background ");
+    if (!colourSheet) return goOn();
+    if (!(run.options & (coloursBit | pngNameBit)))
+        return settle("a colours line for a sheet of pens");
+    if (lines.front().back() != ')') return settle("a colours line without its palette");
+    lines.erase(lines.begin());
+    if (lines.empty() || !(startsWith(lines.front(), "Error: Colour #") ||
+                           startsWith(lines.front(), "Error: Sprite "))) {
+        return goOn();
+    }
+    if (lines.size() != 1) return settle("lines after a colour fault");
+    if (run.world.files.size() != 1) return settle("output files after a colour fault");
+    if (run.world.exitStatus != 1) return settle("exit status not 1 after a colour fault");
+    return settle("");
+}
+
+// What holds for every run past the options: the input read once with "-p", status 1 exactly
+// after an error line, no file that no option names, the picture unchanged.
+std::string checkRunAsAWhole(const Run& run, const std::vector<std::string_view>& lines) {
+    const memory::World& world = run.world;
+    if (world.inputConsumed != ((run.options & pauseBit) ? 1u : 0u)) return "input read wrongly";
+    const bool errorPrinted = std::any_of(lines.begin(), lines.end(), [](std::string_view line) {
+        return startsWith(line, "Error:") || startsWith(line, "ERROR:");
+    });
+    if (world.exitStatus != (errorPrinted ? 1 : 0)) {
+        return "exit status " + std::to_string(world.exitStatus) +
+               (errorPrinted ? " after an error" : " after a run without one");
+    }
+    const std::string& sheetName = sheetNameOf(run.options);
+    for (const auto& file : world.files) {
+        const auto names = [&](const HarnessOutput& output) { return output.name == file.first; };
+        if (file.first != sheetName &&
+            std::none_of(std::begin(harnessOutputs), std::end(harnessOutputs), names)) {
+            return "a file was written that no option names: " + file.first;
+        }
+    }
+    if (world.files.at(sheetName) != run.picture) return "the source picture was changed";
+    return "";
+}
+
+// How the reading and locating stages ended the run: not at all, with no frame found, with a
+// sheet too large for its preview (both after the whole picture was read), or unable to read it.
+enum class StageEnd { none, noSprite, previewTooLarge, unread };
+
+StageEnd stageEndOf(const Run& run, const std::vector<std::string_view>& lines) {
+    static const std::vector<std::string> readFailures = readFailureLines();
+    if (lines.size() != 1) return StageEnd::none;
+    if (lines.front() == console::noSpriteData) return StageEnd::noSprite;
+    if (run.preview && lines.front() == console::pictureTooLargeForPreview) {
+        return StageEnd::previewTooLarge;
+    }
+    const bool unread =
+        std::find(readFailures.begin(), readFailures.end(), lines.front()) != readFailures.end();
+    return unread ? StageEnd::unread : StageEnd::none;
+}
+
+// A single-line end of the reader or the locator: nothing was written, no sprite's warning, and
+// with no frame found every pixel of the frame colour is on none.
+Step checkStageEnd(const Run& run, StageEnd end) {
+    if (end == StageEnd::none) return goOn();
+    const Warnings& warnings = run.warnings;
+    if (run.world.files.size() != 1)
+        return settle("output files after a reading or locating error");
+    if (!warnings.losses.empty() || !warnings.illegal.empty()) {
+        return settle("a sprite's warning before any sprite");
+    }
+    if (end == StageEnd::noSprite) return settle(checkStrayWarning(warnings, run.sheet.pixels, {}));
+    return settle(warnings.stray.empty() ? "" : "a frame warning after another end than no sprite");
+}
+
+// The outputs the run was asked for, in their order of creation.
+std::vector<const HarnessOutput*> askedOutputs(const Run& run) {
+    std::vector<const HarnessOutput*> outputs;
+    for (const HarnessOutput& output : harnessOutputs) {
+        if (output.asked(run.options, run.sheet.size)) outputs.push_back(&output);
+    }
+    return outputs;
+}
+
+// An output that cannot be created ends the run before any sprite: the first such one in the
+// order of creation is named, the ones before it exist and are empty, no later one does.
+Step checkCreationEnd(const Run& run, const std::vector<std::string_view>& lines) {
+    const std::vector<const HarnessOutput*> outputs = askedOutputs(run);
+    const auto first = std::find_if(outputs.begin(), outputs.end(), [&](const HarnessOutput* o) {
+        return (run.options & o->uncreatableBit) != 0;
+    });
+    if (first == outputs.end()) return goOn();
+    const std::string& failing = (*first)->name;
+    if (lines.size() != 1 || lines.front() != console::cannotCreateOutput(failing)) {
+        return settle("no creation error for " + failing);
+    }
+    for (auto output = outputs.begin(); output != outputs.end(); ++output) {
+        const auto file = run.world.files.find((*output)->name);
+        if (output < first && (file == run.world.files.end() || !file->second.empty())) {
+            return settle("an output created before the failing one is not there and empty");
+        }
+        if (output >= first && file != run.world.files.end()) {
+            return settle("an output after the failing one");
+        }
+    }
+    const Warnings& warnings = run.warnings;
+    if (!warnings.stray.empty() || !warnings.losses.empty() || !warnings.illegal.empty()) {
+        return settle("a frame or sprite warning when no output could be created");
+    }
+    return settle("");
+}
+
+// The lowest sprite limit of the outputs asked for; on a tie the one created first, whose
+// writer meets it first.
+std::optional<SpriteLimit> lowestLimit(const Run& run) {
+    std::optional<SpriteLimit> lowest;
+    for (const HarnessOutput* output : askedOutputs(run)) {
+        std::optional<SpriteLimit> limit = output->limit(run.options);
+        if (limit && (!lowest || limit->sprites < lowest->sprites)) lowest = std::move(limit);
+    }
+    return lowest;
+}
+
+// The sprites as the console shows them.
+struct SpriteLines {
+    std::size_t sprites = 0;
+    std::vector<std::pair<std::int64_t, std::int64_t>> origins;  // each sprite's, as printed
+    bool limited = false;  // the run ended on the lowest limit's line
+    bool stopped = false;  // the run ended on the illegal-colour report
+};
+
+// One sprite's lines from `at` on: its progress line, with "-v" between empty lines and followed
+// by its 21 row lines, or on the last sprite of a stopped run those up to the one with an
+// illegal colour. `at` ends past them.
+std::string readSpriteLines(const std::vector<std::string_view>& lines, std::size_t& at,
+                            bool verbose, SpriteLines& found) {
+    if (verbose) {
+        if (lines[at] != "") return "no empty line before a progress line";
+        ++at;
+    }
+    // The progress line up to the position, which the oracle does not know.
+    const std::string line(
+        console::progressLine(static_cast<std::ptrdiff_t>(found.sprites), {}, 0).view());
+    const std::string progress = line.substr(0, line.find(" at ") + 4);
+    if (at >= lines.size() || !startsWith(lines[at], progress)) {
+        return "unexpected console line: " + std::string(at < lines.size() ? lines[at] : "");
+    }
+    std::vector<std::uint64_t> place;
+    if (!matches(lines[at], " >> processing sprite: # at position #, # | offset: #", place)) {
+        return "a progress line of another form: " + std::string(lines[at]);
+    }
+    found.origins.emplace_back(static_cast<std::int64_t>(place[1]),
+                               static_cast<std::int64_t>(place[2]));
+    ++at;
+    ++found.sprites;
+    if (!verbose) return "";
+    if (at >= lines.size() || lines[at] != "") return "no empty line after a progress line";
+    ++at;
+    int rows = 0;
+    bool illegalRow = false;
+    while (at < lines.size() && rows < 21 && lines[at] != "") {
+        if (illegalRow) return "a row line after a row with an illegal colour";
+        const std::string_view row = lines[at];
+        if (!isRowPicture(row.substr(0, 24)) || row.compare(24, 3, " - ") != 0) {
+            return "malformed row line: " + std::string(row);
+        }
+        illegalRow = row.find('?') < 24;
+        ++rows;
+        ++at;
+    }
+    if (found.stopped && at == lines.size()) {
+        return illegalRow ? "" : "the stop does not follow a row with an illegal colour";
+    }
+    return rows == 21 && !illegalRow ? "" : "a sprite without its 21 legal rows";
+}
+
+// The sprites' lines: sprite after sprite, complete ones first, then possibly the illegal-colour
+// report or the lowest limit's line, which comes after exactly that many sprites.
+std::string checkSpriteLines(const Run& run, std::vector<std::string_view> lines,
+                             SpriteLines& found) {
+    const std::optional<SpriteLimit> limit = lowestLimit(run);
+    if (limit && !lines.empty() && lines.back() == limit->message) {
+        found.limited = true;
+        lines.pop_back();
+    }
+    const std::vector<std::string>& report = illegalColourReport();
+    if (!found.limited && lines.size() >= report.size() &&
+        std::equal(report.begin(), report.end(),
+                   lines.end() - static_cast<std::ptrdiff_t>(report.size()))) {
+        found.stopped = true;
+        lines.resize(lines.size() - report.size());
+    }
+    const bool verbose = (run.options & verboseBit) != 0;
+    for (std::size_t at = 0; at < lines.size();) {
+        if (std::string broken = readSpriteLines(lines, at, verbose, found); !broken.empty()) {
+            return broken;
+        }
+    }
+    if (found.sprites == 0) return "neither an error nor a sprite";
+    if (found.limited && found.sprites != limit->sprites) {
+        return "the sprite limit after another number of sprites";
+    }
+    if (limit && found.sprites > limit->sprites) return "more sprites than the lowest limit";
+    return "";
+}
+
+// The warnings after the sprites, against the plain rules; the frame warning only after a run
+// that went through the whole sheet.
+std::string checkSpriteRunWarnings(const Run& run, const SpriteLines& found, std::size_t blocks) {
+    const PixelBuffer& held = run.sheet.pixels;
+    if (std::string broken =
+            checkSpriteWarnings(run.warnings, held, found.origins, blocks, found.stopped);
+        !broken.empty()) {
+        return broken;
+    }
+    if (found.stopped || found.limited) {
+        return run.warnings.stray.empty() ? ""
+                                          : "a frame warning after a run that did not end whole";
+    }
+    return checkStrayWarning(run.warnings, held, found.origins);
+}
+
+// Every output file after the sprites: there exactly when asked for, and each as its check wants
+// it. The preview is written on every end once the outputs were created, the limit included.
+std::string checkOutputFiles(const OutputRun& run) {
+    for (const HarnessOutput& output : harnessOutputs) {
+        const bool asked = output.asked(run.options, run.size);
+        if ((run.world.files.count(output.name) != 0) != asked) {
+            return asked ? "no file " + output.name
+                         : "the file " + output.name + " without " + std::string(output.word);
+        }
+        if (!asked) continue;
+        if (std::string broken = output.check(run); !broken.empty()) return broken;
+    }
+    return "";
 }
 
 }  // namespace
@@ -1055,282 +1459,47 @@ std::string inputOf(std::uint32_t options, std::string_view picture) {
 }
 
 std::string checkInput(std::string_view bytes) {
-    const std::uint32_t options = optionsOf(bytes);
-    const std::string picture = pictureOf(bytes);
-    // The reader once more, on its own: what it holds, checked, and for the warnings' plain rules.
-    const HeldSheet sheet = readSheet(options, picture);
-    const std::string& storedBroken = sheet.broken;
-    const PixelBuffer& held = sheet.pixels;
-    memory::World world = worldFor(options, picture, sheet.size);
-    memory::runInMemory(world, [] { return runProgram(platform::arguments()); });
-    const Warnings warnings = readWarnings(world.errors);
-    if (!warnings.broken.empty()) return warnings.broken;
+    return checkAlteredInput(bytes, nullptr);
+}
 
-    // A label name that is not one ends the run before the picture is read, with one line that
-    // holds the name as it was given (whatever characters it has, line ends too).
-    if (options & labelBit) {
-        const std::string name = labelNameOf(picture);
-        if (!isLabelName(name)) {
-            const std::size_t bannerEnd = world.console.find("\r\n") + 2;
-            const std::string expected = console::badLabelName(name) + "\r\n" +
-                                         ((options & pauseBit) ? pausePrompt + "\r\n" : "");
-            if (!startsWith(world.console, "mevrolxx V0.3.61") || bannerEnd == 1 ||
-                world.console.substr(bannerEnd) != expected) {
-                return "no single label name error for the name [" + name + "]";
-            }
-            if (world.files.size() != 1) return "output files after the label name error";
-            if (world.exitStatus != 1) return "exit status not 1 after the label name error";
-            if (world.inputConsumed != ((options & pauseBit) ? 1u : 0u)) {
-                return "input read wrongly";
-            }
-            if (!world.errors.empty()) return "a warning before the picture was read";
-            return storedBroken;
-        }
-    }
-    // A sprite address that is not one ends the run next, before the picture is read.
-    const AddressChoice& address = addressChoices[addressCodeOf(options)];
-    if (address.address < 0) {
-        const std::size_t bannerEnd = world.console.find("\r\n") + 2;
-        const std::string expected = console::badSpriteAddress(address.text) + "\r\n" +
-                                     ((options & pauseBit) ? pausePrompt + "\r\n" : "");
-        if (!startsWith(world.console, "mevrolxx V0.3.61") || bannerEnd == 1 ||
-            world.console.substr(bannerEnd) != expected) {
-            return "no single address error for [" + std::string(address.text) + "]";
-        }
-        if (world.files.size() != 1) return "output files after the address error";
-        if (world.exitStatus != 1) return "exit status not 1 after the address error";
-        if (!world.errors.empty()) return "a warning before the picture was read";
-        return storedBroken;
-    }
+std::string checkAlteredInput(std::string_view bytes, void (*alter)(memory::World& world)) {
+    // The run, and beside it the reader once more on its own: what it holds, checked, and for
+    // the warnings' plain rules.
+    const Run run = runOn(bytes, alter);
+    if (!run.sheet.broken.empty()) return run.sheet.broken;
+    if (!run.warnings.broken.empty()) return run.warnings.broken;
+    if (const Step step = checkOptionEnds(run); step.settled) return step.broken;
+
     std::vector<std::string_view> lines;
-    if (!splitLines(world.console, lines)) return "a console line does not end in CR LF";
-    if (lines.empty() || !startsWith(lines.front(), "mevrolxx V0.3.61")) return "no banner";
-    lines.erase(lines.begin());
-    if (options & pauseBit) {
-        if (lines.empty() || lines.back() != pausePrompt) return "no pause prompt at the end";
-        lines.pop_back();
+    if (std::string broken = readConsoleLines(run, lines); !broken.empty()) return broken;
+    bool colourSheet = false;
+    if (const Step step = checkColoursLine(run, lines, colourSheet); step.settled) {
+        return step.broken;
     }
-    // A colour number that is not one ends the run before the picture is read.
-    if (options & badColourNumberBit) {
-        if (lines.size() != 1 || lines.front() != console::badColourNumber("16")) {
-            return "no single colour number error";
-        }
-        if (world.files.size() != 1) return "output files after the colour number error";
-        if (world.exitStatus != 1) return "exit status not 1 after the colour number error";
-        if (!world.errors.empty()) return "a warning before the picture was read";
-        return storedBroken;
-    }
-    // A sheet read as colours: the line of what was decided, then the sprites or the first
-    // fault of the checks, which ends the run before any output.
-    if (!lines.empty() && startsWith(lines.front(), " >> colours: background ")) {
-        if (!(options & (coloursBit | pngNameBit))) return "a colours line for a sheet of pens";
-        if (lines.front().back() != ')') return "a colours line without its palette";
-        lines.erase(lines.begin());
-        if (!lines.empty() && (startsWith(lines.front(), "Error: Colour #") ||
-                               startsWith(lines.front(), "Error: Sprite "))) {
-            if (lines.size() != 1) return "lines after a colour fault";
-            if (world.files.size() != 1) return "output files after a colour fault";
-            if (world.exitStatus != 1) return "exit status not 1 after a colour fault";
-            return storedBroken;
-        }
-        if (options & colourNumbersBit) {
-            if (world.files.count(spritePadName) != 0 && (options & spritePadBit) &&
-                !(options & spritePadUncreatableBit) && !world.files.at(spritePadName).empty()) {
-                const std::string& spd = world.files.at(spritePadName);
-                const std::size_t at = (options & spritePad2Bit) ? 6 : 0;
-                if (spd.compare(at, 3, std::string("\x06\x0E\x01", 3)) != 0) {
-                    return "the SpritePad colours are not those given";
-                }
-            }
-        }
-    }
-    if (world.inputConsumed != ((options & pauseBit) ? 1u : 0u)) return "input read wrongly";
-    const bool errorPrinted = std::any_of(lines.begin(), lines.end(), [](std::string_view line) {
-        return startsWith(line, "Error:") || startsWith(line, "ERROR:");
-    });
-    if (world.exitStatus != (errorPrinted ? 1 : 0)) {
-        return "exit status " + std::to_string(world.exitStatus) +
-               (errorPrinted ? " after an error" : " after a run without one");
-    }
+    if (std::string broken = checkRunAsAWhole(run, lines); !broken.empty()) return broken;
 
-    for (const auto& [name, content] : world.files) {
-        if (name != sheetNameOf(options) && name != sourceName && name != rawName &&
-            name != spritePadName && name != previewName && name != cName && name != prgName &&
-            name != basicName) {
-            return "a file was written that no option names: " + name;
-        }
-    }
-    if (world.files.at(sheetNameOf(options)) != picture) return "the source picture was changed";
-
-    // A single-line end of the reader or the locator: nothing was written.
-    static const std::vector<std::string> singleLineEnds = stageErrors();
-    const bool preview = std::find(world.arguments.begin(), world.arguments.end(), "-preview") !=
-                         world.arguments.end();
-    const bool stageError =
-        lines.size() == 1 && (std::find(singleLineEnds.begin(), singleLineEnds.end(),
-                                        lines.front()) != singleLineEnds.end() ||
-                              (preview && lines.front() == console::pictureTooLargeForPreview));
-    const bool noSprite = lines.size() == 1 && lines.front() == console::noSpriteData;
-    const bool readWhole =
-        !stageError || noSprite || lines.front() == console::pictureTooLargeForPreview;
-    if (const std::string broken = checkCutWarning(warnings, options, picture, readWhole);
+    const StageEnd stageEnd = stageEndOf(run, lines);
+    const bool readWhole = stageEnd != StageEnd::unread;
+    if (std::string broken = checkCutWarning(run.warnings, run.options, run.picture, readWhole);
         !broken.empty()) {
         return broken;
     }
-    if (stageError) {
-        if (world.files.size() != 1) return "output files after a reading or locating error";
-        if (!warnings.losses.empty() || !warnings.illegal.empty()) {
-            return "a sprite's warning before any sprite";
-        }
-        // With no frame found, every pixel of the frame colour is on none.
-        if (noSprite) {
-            if (const std::string broken = checkStrayWarning(warnings, held, {}); !broken.empty()) {
-                return broken;
-            }
-        } else if (!warnings.stray.empty()) {
-            return "a frame warning after another end than no sprite";
-        }
-        return storedBroken;
-    }
-    // An output that cannot be created ends the run before any sprite: the first such one in
-    // the order of creation is named, the ones before it exist and are empty, no later one does.
-    if (const std::string broken = checkCreationEnd(world, options, preview, lines);
-        broken != "go on") {
-        if (!warnings.stray.empty() || !warnings.losses.empty() || !warnings.illegal.empty()) {
-            return "a frame or sprite warning when no output could be created";
-        }
-        return !broken.empty() ? broken : storedBroken;
-    }
+    if (const Step step = checkStageEnd(run, stageEnd); step.settled) return step.broken;
+    if (const Step step = checkCreationEnd(run, lines); step.settled) return step.broken;
 
-    // Otherwise: sprite after sprite, complete ones first, then possibly the illegal-colour stop
-    // or, with "-f" and "-spd2", the stop before a sprite beyond the SPD file's 256.
-    const bool verbose = (options & verboseBit) != 0;
-    const bool spritePad2 = (options & spritePadBit) != 0 && (options & spritePad2Bit) != 0;
-    // The lowest limit ends the run: the SPD file's 256 sprites, or the room below $10000 of the
-    // outputs bound to the address; on a tie the SPD file's, which comes first.
-    std::size_t limit = SIZE_MAX;
-    std::string limitMessage;
-    if (spritePad2) {
-        limit = 256;
-        limitMessage = console::tooManySpritePad2Sprites;
-    }
-    if ((options & (prgBit | basicBit)) != 0) {
-        const auto room = static_cast<std::size_t>((0x10000 - address.address) / 64);
-        if (room < limit) {
-            limit = room;
-            limitMessage = console::spritesPastTheTop(address.text);
-        }
-    }
-    bool limited = false;
-    if (!lines.empty() && !limitMessage.empty() && lines.back() == limitMessage) {
-        limited = true;
-        lines.pop_back();
-    }
-    bool stopped = false;
-    const std::vector<std::string>& illegalColourStop = illegalColourReport();
-    if (!limited && lines.size() >= illegalColourStop.size() &&
-        std::equal(illegalColourStop.begin(), illegalColourStop.end(),
-                   lines.end() - static_cast<std::ptrdiff_t>(illegalColourStop.size()))) {
-        stopped = true;
-        lines.resize(lines.size() - illegalColourStop.size());
-    }
-    std::size_t sprites = 0;
-    std::size_t at = 0;
-    std::vector<std::pair<std::int64_t, std::int64_t>> origins;  // each sprite's, as printed
-    while (at < lines.size()) {
-        if (verbose) {
-            if (lines[at] != "") return "no empty line before a progress line";
-            ++at;
-        }
-        // The progress line up to the position, which the oracle does not know.
-        const std::string line(
-            console::progressLine(static_cast<std::ptrdiff_t>(sprites), {}, 0).view());
-        const std::string progress = line.substr(0, line.find(" at ") + 4);
-        if (at >= lines.size() || !startsWith(lines[at], progress)) {
-            return "unexpected console line: " + std::string(at < lines.size() ? lines[at] : "");
-        }
-        std::vector<std::uint64_t> place;
-        if (!matches(lines[at], " >> processing sprite: # at position #, # | offset: #", place)) {
-            return "a progress line of another form: " + std::string(lines[at]);
-        }
-        origins.emplace_back(static_cast<std::int64_t>(place[1]),
-                             static_cast<std::int64_t>(place[2]));
-        ++at;
-        ++sprites;
-        if (!verbose) continue;
-        if (at >= lines.size() || lines[at] != "") return "no empty line after a progress line";
-        ++at;
-        int rows = 0;
-        bool illegalRow = false;
-        while (at < lines.size() && rows < 21 && lines[at] != "") {
-            if (illegalRow) return "a row line after a row with an illegal colour";
-            const std::string_view row = lines[at];
-            if (!isRowPicture(row.substr(0, 24)) || row.compare(24, 3, " - ") != 0) {
-                return "malformed row line: " + std::string(row);
-            }
-            illegalRow = row.find('?') < 24;
-            ++rows;
-            ++at;
-        }
-        const bool last = at == lines.size();
-        if (stopped && last) {
-            if (!illegalRow) return "the stop does not follow a row with an illegal colour";
-        } else if (rows != 21 || illegalRow) {
-            return "a sprite without its 21 legal rows";
-        }
-    }
-    if (sprites == 0) return "neither an error nor a sprite";
-    if (limited && sprites != limit) return "the sprite limit after another number of sprites";
-    if (sprites > limit) return "more sprites than the lowest limit";
-    const std::size_t blocks = stopped ? sprites - 1 : sprites;
-    if (const std::string broken = checkSpriteWarnings(warnings, held, origins, blocks, stopped);
-        !broken.empty()) {
+    SpriteLines found;
+    if (std::string broken = checkSpriteLines(run, lines, found); !broken.empty()) return broken;
+    const std::size_t blocks = found.stopped ? found.sprites - 1 : found.sprites;
+    if (std::string broken = checkSpriteRunWarnings(run, found, blocks); !broken.empty()) {
         return broken;
     }
-    if (stopped || limited) {
-        if (!warnings.stray.empty()) return "a frame warning after a run that did not end whole";
-    } else if (const std::string broken = checkStrayWarning(warnings, held, origins);
-               !broken.empty()) {
-        return broken;
-    }
-
-    {
-        if (world.files.count(sourceName) == 0) return "no source file";
-        const std::string& source = world.files.at(sourceName);
-        if (countOf(source, "\n") != countOf(source, "\r\n")) {
-            return "a source line without its CR";
-        }
-        if (const std::string broken =
-                checkSourceFile(world, options, blocks, !stopped && !limited);
-            !broken.empty()) {
-            return broken;
-        }
-    }
-    if (!(options & rawBit)) {
-        if (world.files.count(rawName) != 0) return "a raw file without -b";
-    } else {
-        if (world.files.count(rawName) == 0) return "no raw file";
-        const std::string& raw = world.files.at(rawName);
-        if (raw.size() != 64 * blocks) return "the raw file does not hold whole blocks";
-        for (std::size_t k = 63; k < raw.size(); k += 64) {
-            if (raw[k] != 0) return "a raw block does not end in 0";
-        }
-    }
-    if (const std::string broken = checkSpritePadFile(world, options, blocks); !broken.empty()) {
-        return broken;
-    }
-    if (const std::string broken =
-            checkNewOutputs(world, options, blocks, !stopped && !limited, address.address);
-        !broken.empty()) {
-        return broken;
-    }
-    // The preview is written on every end once the outputs were created, the limit included.
-    if (!preview) {
-        if (world.files.count(previewName) != 0) return "a preview without -preview";
-    } else if (const std::string broken = checkPreviewFile(world, sheet.size); !broken.empty()) {
-        return broken;
-    }
-    return storedBroken;
+    return checkOutputFiles({.world = run.world,
+                             .options = run.options,
+                             .blocks = blocks,
+                             .complete = !found.stopped && !found.limited,
+                             .address = addressChoices[addressCodeOf(run.options)],
+                             .size = run.sheet.size,
+                             .colourSheet = colourSheet});
 }
 
 }  // namespace mevrolxx::fuzzing

@@ -20,9 +20,8 @@
 //                 mutations may change freely
 //           bit 7 "-spd2": the SpritePad file in the SPD version 1 layout
 //   byte 2: bit 0 "-preview out.png"; left out for a sheet of more than 2^13 pixels whose
-//                 preview still fits (at most 2^29 - 1 pixels): drawing and reading back a
-//                 larger one took most of the fuzzer's time, and the preview's code paths are
-//                 the same for a 90 x 90 sheet
+//                 preview still fits (at most 2^29 - 1 pixels): a larger one slows the fuzzer
+//                 down, and the preview's code paths are the same for a 90 x 90 sheet
 //           bit 1 "-c out.c"   bit 2 "-prg out.prg"   bit 3 "-basic out.bas"
 //           bits 4 to 6 "-at ADDRESS": 0 none, 1 to 7 an address of a small table, among them
 //                 ones that leave room for one or two sprites and ones that are refused
@@ -90,5 +89,9 @@ std::string inputOf(std::uint32_t options, std::string_view picture);
 // Runs the tool on the input and checks what it left behind. Returns an empty text when every
 // property holds, otherwise a description of the first one broken.
 std::string checkInput(std::string_view bytes);
+
+// As checkInput, with `alter` applied to what the run left behind before it is checked; the
+// tests use it to see the checks fail.
+std::string checkAlteredInput(std::string_view bytes, void (*alter)(memory::World& world));
 
 }  // namespace mevrolxx::fuzzing

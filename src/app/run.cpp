@@ -134,8 +134,8 @@ void printSpriteLines(const RunPlan& plan, std::ptrdiff_t n, SpriteOrigin origin
 }
 
 // The row lines with "-v": every row, or the rows up to the one with an illegal colour, put
-// together in place and handed to the console at once instead of a call for each (W3 30 pairs:
-// -4.6 %, 3 of 30 slower; W1 +0.3 %, 16 of 30).
+// together in place and handed to the console at once instead of a call for each.
+// W3 -4.6 %, `bench/pairs.sh A B W3 30`.
 void printRowLines(const RunPlan& plan, const SpriteRecord& record,
                    const SpriteEncoding& encoding) {
     if (!plan.verbose) return;

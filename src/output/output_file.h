@@ -16,10 +16,10 @@ namespace mevrolxx {
 #ifndef MEVROLXX_FUZZ_BUILD
 constexpr std::size_t outputBufferSize = 1024 * 1024;
 #else
-// The fuzz build's AddressSanitizer maps and poisons every allocation above 128 KiB afresh: four
-// 1 MiB buffers per run took a quarter of a fuzz run's time, and its outputs are small. Below
-// that it still hands out each buffer as fresh memory, so they are smaller still, which also
-// makes the fuzzer reach the writes of full buffers.
+// The fuzz build's AddressSanitizer maps and poisons every allocation above 128 KiB afresh, and
+// its outputs are small. Below that it still hands out each buffer as fresh memory, so they are
+// smaller still, which also makes the fuzzer reach the writes of full buffers.
+// Fuzz: 1 MiB buffers, 1/4 of the time; `build/fuzz/fuzz/mevrolxx_fuzz -runs=0 build/fuzz/corpus`.
 constexpr std::size_t outputBufferSize = 4 * 1024;
 #endif
 

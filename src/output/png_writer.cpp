@@ -43,8 +43,8 @@ void writeChunk(PngSink sink, const char* type, const std::uint8_t* data, std::s
 }
 
 // The filtered bytes of one piece of image data: whole rows, at least one. Pieces of W1's
-// preview (31 rows each) make its file 1.2 % larger than one stream does (599,345 bytes against
-// 592,362), and keep four threads busy to the end.
+// preview (31 rows each) keep four threads busy to the end.
+// W1p preview +1.2 % bytes against one stream, `bench/pairs.sh A B W1p 30` (its sizes line).
 #ifndef MEVROLXX_FUZZ_BUILD
 constexpr std::size_t pieceBytes = 256 * 1024;
 #else
@@ -55,8 +55,8 @@ constexpr std::size_t pieceBytes = 4 * 1024;
 // The most the threads' buffers may take together, beyond one thread's.
 constexpr std::size_t threadsMemory = 8 * 1024 * 1024;
 // zlib's memory level for the pieces: 5 gives a hash table of 4096 entries instead of the
-// default 8's 32768, which zlib has to slide with the window every 32 KiB; on W1's preview
-// deflate takes 28 % less time for the same bytes.
+// default 8's 32768, which zlib has to slide with the window every 32 KiB; the same bytes.
+// W1p -5.6 % on four cores, `taskset -c 0-3 bench/pairs.sh A B W1p 30`.
 constexpr int zlibMemoryLevel = 5;
 // What zlib holds for one such stream: the window and its chains, the hash table and the
 // pending bits.
@@ -130,8 +130,9 @@ public:
     }
 
     // A row like the one above is filter byte 2 and zeros, the same bytes every time: its
-    // Adler-32 is worked out once (in `scratch`, width + 1 bytes) and combined into a piece's
-    // instead of summing its bytes (W1p on one core -10.8 %, `bench/pairs.sh BEFORE AFTER W1p 30`).
+    // Adler-32 is worked out once (in `scratch`, width + 1 bytes) and combined into a piece's,
+    // instead of summing its bytes (most preview rows are such rows).
+    // W1p on one core -10.8 %, `taskset -c 0 bench/pairs.sh A B W1p 30`.
     void noteRepeatedRow(std::uint8_t* scratch) {
         scratch[0] = 2;
         std::memset(scratch + 1, 0, width_);
@@ -181,9 +182,9 @@ public:
 private:
     // A row like the one above goes as Up, all zeros; any other as None, the colour indices as
     // they are: indices are names, not levels, so differences of neighbours seldom shrink them,
-    // and None is what the PNG standard recommends for indexed pictures. On W1's preview this
-    // makes the file 17 % smaller than the choice paint programs make, and the whole run 20 %
-    // faster (W1p, 30 pairs), at a memory compare per row. True for a row like the one above.
+    // and None is what the PNG standard recommends for indexed pictures; it costs a memory
+    // compare per row. True for a row like the one above.
+    // W1p 20 % faster, file 17 % smaller than paint programs', `bench/pairs.sh A B W1p 30`.
     bool filterRow(PieceMaker& maker, bool belowAnother) const {
         const std::size_t width = width_;
         if (belowAnother && std::memcmp(maker.row.get(), maker.prior.get(), width) == 0) {

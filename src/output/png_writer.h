@@ -21,8 +21,8 @@
 namespace mevrolxx {
 
 // The zlib level of the PNG files the writer makes: the lowest that keeps W1's preview within
-// twice the 319,318 bytes it had at level 6 with the paint programs' filters (level 3: 592,362
-// bytes and the run 35 % faster than at 6, 30 pairs; level 2: about 637,000 bytes, too near).
+// twice the bytes it had at level 6 with the paint programs' filters.
+// W1p 35 % faster than at level 6, `bench/pairs.sh A B W1p 30`.
 constexpr int pngLevel = 3;
 
 // The most entries a PLTE chunk may hold for 8-bit pixels.

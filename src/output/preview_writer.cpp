@@ -85,8 +85,9 @@ private:
     std::uint8_t ownPens_[16] = {};  // each sprite's own colour, by its number
     // By the sprite's own colour, its packing (0 hires, 1 multicolour) and a byte value: the
     // colours of the byte's 8 pixels. Copied eight at a time instead of a pen worked out per
-    // pixel (W1p 30 pairs on one core: -12 %); the pixel goldens were drawn by the per-pixel rule.
-    // Only the kept sprites' own colours and packings are filled in.
+    // pixel; the pixel goldens were drawn by the per-pixel rule. Only the kept sprites' own
+    // colours and packings are filled in.
+    // W1p on one core -12 %, `taskset -c 0 bench/pairs.sh A B W1p 30`.
     std::uint8_t byteColours_[16][2][256][8] = {};
     std::uint8_t hiresFrame_ = 0;
     std::uint8_t multicolourFrame_ = 0;
@@ -305,7 +306,8 @@ void PreviewPainter::addSpriteColours(bool inC64Colours) {
 // of 256 different colours still shows each used one exactly unless it uses nearly all of them.
 void PreviewPainter::addPictureColours(const PicturePalette& entries) {
     // The sheet's colours are looked up by value, not by a search of the palette for each of
-    // the 256: the fuzzer's runs are small, and its replay of its corpus took 5 % less time.
+    // the 256, which the fuzzer's small runs feel.
+    // Fuzz corpus replay -5 %, `time build/fuzz/fuzz/mevrolxx_fuzz -runs=0 build/fuzz/corpus`.
     std::unordered_map<std::uint32_t, std::uint8_t> entryOf;
     for (std::size_t k = 0; k < palette_.size(); ++k) {
         entryOf.emplace(packedRgb(palette_[k]), static_cast<std::uint8_t>(k));
@@ -347,7 +349,8 @@ void PreviewPainter::markUsedEntries(bool onlyHeld, bool (&used)[256]) const {
 // The eight pixels of each byte value as the C64 shows them, for the own colour and packing of
 // each kept sprite (the tables of the others are never read): hires the own colour per set bit,
 // the leftmost from bit 7; multicolour a pen per bit pair, each pair two pixels wide, pair 10 the
-// own colour. All 32 tables took 60 % of a small preview's time in the fuzz build.
+// own colour.
+// Fuzz build: all 32 took 60 % of a small preview's time, `perf record` of a fuzz corpus replay.
 void PreviewPainter::buildByteColours() {
     bool built[16][2] = {};
     for (const KeptSprite& sprite : *sprites_) {
@@ -375,9 +378,9 @@ void PreviewPainter::paintRow(std::int64_t row, std::uint8_t* out) {
     // Only the sprites whose number box can meet this sheet row: a box lies in the inside's top
     // 4 rows and left 12 columns, from sheet row origin.y on (origin.x is 1 to the width) to at
     // most numberCarry_ rows below row origin.y + 3. Of the sprites that reach a row, most have
-    // no box in it (W1p 30 pairs: -4.9 % on one core, -2.6 % on three). The test is made here
-    // rather than into a list per sheet row, so that painting a row, which other threads do,
-    // never allocates.
+    // no box in it. The test is made here rather than into a list per sheet row, so that
+    // painting a row, which other threads do, never allocates.
+    // W1p -4.9 % on one core, -2.6 % on three, `taskset -c 0 bench/pairs.sh A B W1p 30`.
     const std::vector<KeptSprite>& sprites = *sprites_;
     for (std::size_t n = first_; n < end_; ++n) {
         const std::int64_t top = sprites[n].origin.y;

@@ -17,8 +17,8 @@ namespace mevrolxx {
 constexpr std::size_t readBlock = 64 * 1024;
 #else
 // The fuzz build's inputs are at most 8 KiB, and AddressSanitizer hands out every block as fresh
-// memory: a 64 KiB block per read of the sheet (two a fuzz input) cost 2 % of the fuzzer's time
-// in its freeing alone. Small blocks also make the fuzzer reach the refills.
+// memory. Small blocks also make the fuzzer reach the refills.
+// Fuzz build: 64 KiB blocks cost 2 % in freeing alone, `perf record` of a fuzz corpus replay.
 constexpr std::size_t readBlock = 4 * 1024;
 #endif
 

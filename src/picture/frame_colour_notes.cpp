@@ -1,14 +1,8 @@
 // Where the frame colour lies in each row, noted by the readers as the rows come in.
 //
 // The frame check after the run reads only these spans of the held rows, which by then have left
-// the cache; the reader finds them while the row is still in it. Measured on W2 (16384 x 16384,
-// 48 frames far apart) with a timer, medians of 20 runs: the check reading every held row took
-// 0.27 to 0.38 ms; reading only from each row's first to its last frame colour (the last found
-// by a search from the row's end in the reader) 0.19 to 0.29 ms, plus 0.05 ms in the reader, as
-// the check then reads many short stretches from memory; with the spans 0.02 ms, plus 0.06 ms in
-// the reader for its searches past the first frame colour. In 30 pairs of whole runs against the
-// tool without the check, W2's median ratio went from +0.13, +0.49 and +0.78 % to -0.87, +0.05
-// and +0.16 %; W1's stayed within noise (+0.10, +0.44 %).
+// the cache; the reader finds them while the row is still in it.
+// W2 check 0.3 -> 0.02 ms (+0.06 in the reader), a timer; whole runs `bench/pairs.sh A B W2 30`.
 #include "picture/frame_colour_notes.h"
 
 #include <algorithm>

@@ -36,10 +36,9 @@ constexpr std::uint8_t frameSlot = 255;
 // A set of RGB values (r << 16 | g << 8 | b), a bit for each of the 2^24. The bits lie in pages
 // of 1024 values, each made when its first value comes in, so that a sheet of a few colours
 // touches a few pages of 128 bytes where one flat set of 2 MiB had to be cleared and walked on
-// every run: examples/colours-rgb.png's whole run takes 1.5 ms instead of 3.2 ms (medians of 400
-// interleaved runs), and the fuzzer, whose AddressSanitizer and coverage see every word, spent
-// three quarters of its time on the flat set. Pages of 1024 rather than 4096 values: the
-// fuzzer's sheets of noise bring thousands of scattered colours, a page each.
+// every run. Pages of 1024 rather than 4096 values: the fuzzer's sheets of noise bring thousands
+// of scattered colours, a page each.
+// examples/colours-rgb.png 3.2 -> 1.5 ms a run, `mevrolxx_benchrun tool` 400 times interleaved.
 class RgbSet {
 public:
     // Empties the set; it keeps its memory.

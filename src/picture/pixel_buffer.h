@@ -1,13 +1,7 @@
 // The source picture in memory: one colour index per pixel, addressed by linear position.
 //
-// Only the rows a frame can reach are held, as runs. A plain picture (every row the file holds,
-// in one block) was measured against it and does not pay: on W2 (16384 x 16384, 256 MiB of
-// pixels, 48 sprites) its peak resident memory is 257 MiB against 23 MiB, and it takes 1.75
-// times as long (median ratio of 30 interleaved pairs, 58.7 ms against 33.1 ms; every pair
-// slower), which puts W2 at 2 to 2.6 times the I/O floor where its goal is 2. The reader scans
-// every row for the frame colour either way, so the instructions are the same (254 M): the time
-// goes to faulting in and filling 256 MiB. On W1 and W1png, where nearly every row is held, the
-// two are equal within 1 %.
+// Only the rows a frame can reach are held, as runs, rather than every row the file holds.
+// W2: every row held took 1.75 times as long and 257 MiB, not 23, `bench/pairs.sh A B W2 30`.
 #pragma once
 
 #include <algorithm>

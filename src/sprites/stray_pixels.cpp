@@ -5,9 +5,8 @@
 // frames that share their borders that is a narrow margin, on a sparse sheet next to nothing, so
 // the check costs little either way. Each row of boxes is stored as the stretches of columns it
 // covers, merged as the boxes come in, and the rows covered by the same rows of boxes form a band
-// whose uncovered stretches are worked out once. (W1, 30,000 frames: a sweep over a list of every
-// box part cost 6.8 M instructions, 5.7 % of the run; rows of boxes merged as they come, 1.0 M,
-// 0.9 %, of which the count after the last sprite takes 0.1 ms.)
+// whose uncovered stretches are worked out once.
+// W1 0.9 % of the instructions (a sweep of every box part: 5.7 %), `bench/pairs.sh A B W1 30`.
 #include "sprites/stray_pixels.h"
 
 #include <algorithm>

@@ -173,6 +173,87 @@ TEST(FuzzInputs, DialectAndLabelBitsSelectTheWords) {
     EXPECT_EQ(labelNameOf("\x07"), "");
 }
 
+std::string& fileOf(memory::World& world, const char* name) {
+    return world.files.at(name);
+}
+
+// The oracle's checks fail on a run whose outputs, console or status are not what the tool
+// leaves: each row alters one thing after the run of a three-sprite sheet with every output and
+// "-l", and names the check that must catch it.
+TEST(FuzzInputs, ChecksCatchAlteredRuns) {
+    std::string picture;
+    for (const Seed& seed : seedInputs()) {
+        if (seed.name == "c-prg-basic-three-sprites") picture = seed.input.substr(optionBytes);
+    }
+    ASSERT_FALSE(picture.empty());
+    picture += '\x04';  // the label name "Ship_2xx..." (see labelNameOf)
+    const std::uint32_t every = rawBit | spritePadBit | previewBit | cBit | prgBit | basicBit |
+                                labelBit | 3u << addressShift;
+    using World = memory::World;
+    struct Row {
+        const char* name;
+        std::uint32_t options;
+        void (*alter)(World& world);
+        std::string broken;
+    };
+    const Row rows[] = {
+        {"as it ran", every, [](World&) {}, ""},
+        {"a raw block's last byte", every, [](World& w) { fileOf(w, "out.bin").back() = 1; },
+         "a raw block does not end in 0"},
+        {"a raw byte", every, [](World& w) { fileOf(w, "out.bin")[0] ^= 1; },
+         "SpritePad bytes differ from the raw file"},
+        {"a line more in the source", every, [](World& w) { fileOf(w, "out.asm") += "\r\n"; },
+         "the source file does not hold 3 whole blocks"},
+        {"the count constant", every,
+         [](World& w) {
+             std::string& source = fileOf(w, "out.asm");
+             source.insert(source.find("_count = ") + 9, "1");
+         },
+         "a wrong count line"},
+        {"a SpritePad flag", every,
+         [](World& w) {
+             char& flag = fileOf(w, "out.spd")[3 + 63];
+             flag = static_cast<char>(flag ^ 0x80);
+         },
+         "a colour table entry differs from the SpritePad flag"},
+        {"no SpritePad file", every, [](World& w) { w.files.erase("out.spd"); }, "no file out.spd"},
+        {"a file no option names", every, [](World& w) { w.files["out.xyz"] = ""; },
+         "a file was written that no option names: out.xyz"},
+        {"the exit status", every, [](World& w) { w.exitStatus = 1; },
+         "exit status 1 after a run without one"},
+        {"the C file's last byte", every, [](World& w) { fileOf(w, "out.c").pop_back(); },
+         "a C line does not end in CR LF"},
+        {"the PRG load address", every, [](World& w) { ++fileOf(w, "out.prg")[0]; },
+         "the PRG file's load address is not the sprites' address"},
+        {"a BASIC line in small letters", every,
+         [](World& w) {
+             std::string& basic = fileOf(w, "out.bas");
+             basic.replace(basic.find("DATA"), 4, "data");
+         },
+         "a BASIC line not in capitals"},
+        {"a byte after the preview", every, [](World& w) { fileOf(w, "out.png") += 'x'; },
+         "bytes after the preview's IEND"},
+        {"no preview", every, [](World& w) { w.files.erase("out.png"); }, "no file out.png"},
+        {"a line on standard error", every, [](World& w) { w.errors += "junk\n"; },
+         "standard error holds another line: junk"},
+        {"the picture", every, [](World& w) { fileOf(w, "sheet.bmp") += 'x'; },
+         "the source picture was changed"},
+        {"input read without -p", every, [](World& w) { w.inputConsumed = 1; },
+         "input read wrongly"},
+        {"a progress line less", every,
+         [](World& w) { w.console.resize(w.console.rfind("\r\n", w.console.size() - 3) + 2); },
+         "the multicolour warning does not count the losses"},
+        {"an output after the address error", (every & ~addressBits) | 6u << addressShift,
+         [](World& w) { w.files["out.c"] = ""; }, "output files after the address [$10000] error"},
+        {"an output after the one that cannot be created", every | rawUncreatableBit,
+         [](World& w) { w.files["out.c"] = ""; }, "an output after the failing one"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(checkAlteredInput(inputOf(row.options, picture), row.alter), row.broken);
+    }
+}
+
 TEST(FuzzInputs, FindingsKeepEveryProperty) {
     int replayed = 0;
     for (const auto& entry : std::filesystem::directory_iterator(MEVROLXX_FUZZ_FINDINGS_DIR)) {
@@ -193,8 +274,8 @@ TEST(FuzzInputs, OptionByteSelectsTheRun) {
     EXPECT_EQ(plain.files.at("sheet.bmp"), "BM");
     const memory::World all = worldOf(inputOf(0x3FF, "BM"));
     EXPECT_EQ(all.arguments,
-              (std::vector<std::string>{"-s", "sheet.bmp", "-d", "out.asm", "-v", "-hex", "-acme",
-                                        "-b", "out.bin", "-f", "out.spd", "-p"}));
+              (std::vector<std::string>{"-s", "sheet.bmp", "-d", "out.asm", "-b", "out.bin", "-f",
+                                        "out.spd", "-v", "-hex", "-acme", "-p"}));
     EXPECT_TRUE(all.unknownSizes);
     EXPECT_EQ(all.uncreatable, (std::set<std::string>{"out.asm", "out.bin", "out.spd"}));
     EXPECT_EQ(all.files.at("sheet.bmp"), "BM");
