@@ -4,6 +4,7 @@
 # input once into /dev/null plus writing as many bytes as the tool wrote, in 64 KiB blocks),
 # their ratio and the tool's peak resident memory, each beside its goal and whether the run met
 # it. Then the checksums of W1's outputs, and for W1png its time over W1's in the same script run.
+# Before the first timed figure every selected workload runs once untimed (tool and floor).
 #
 # Goals: the ratio to the floor at most 1.5 for W1/2, W1, W1x2, W3 and W1f, at most 2 for W2;
 # W1p's tool time at most 3 times W1's of the same script run; W1png's time over W1's is shown
@@ -66,6 +67,12 @@ workload() {
     for file in "$out.asm" "$out.bin" "$out.console" "$out.spd" "$out-preview.png"; do
         [ -f "$file" ] && bytes=$((bytes + $(stat -c %s "$file")))
     done
+    # The warm-up pass over the whole set: one untimed run of the tool and of the floor, so that
+    # the first workload timed finds the caches, the page cache and the clock as the later ones do.
+    if [ "$phase" = warm ]; then
+        "$measure" floor "$picture" "$bytes" "$data/floor.out" >/dev/null
+        return 0
+    fi
     local tools=() floors=() rss=0
     # Every timed run starts after sync, with no writeback of the runs before it in flight:
     # otherwise one run's disk work lands in the next one's time.
@@ -115,23 +122,35 @@ if [[ " ${selected[*]} " == *" W1png "* || " ${selected[*]} " == *" W1p "* ]]; t
     selected=(W1 "${others[@]}")
 fi
 
-echo "cores: $(nproc)    runs per figure: $runs (medians; RSS is the largest of the runs)"
+run_selected() {
+    local w
+    for w in "${selected[@]}"; do
+        case $w in
+            W1/2) workload half "$data/half.bmp" $((4096 * 2048)) 1.5 ;;
+            W1) workload w1 "$data/w1.bmp" $((4096 * 4096)) 1.5 ;;
+            W1x2) workload double "$data/double.bmp" $((4096 * 8192)) 1.5 ;;
+            W2) workload w2 "$data/w2.bmp" $((16384 * 16384)) 2 ;;
+            W3) workload w3 "$data/w1.bmp" $((4096 * 4096)) 1.5 -v ;;
+            W1f) workload w1f "$data/w1.bmp" $((4096 * 4096)) 1.5 -f "$data/w1f.spd" ;;
+            W1png) workload w1png "$data/w1.png" $((4096 * 4096)) W1png ;;
+            W1p) workload w1p "$data/w1.bmp" $((4096 * 4096)) W1 -preview "$data/w1p-preview.png" ;;
+            W1rgb) workload w1rgb "$data/w1rgb.png" $((4096 * 4096)) W1rgb ;;
+            *) echo "unknown workload $w" >&2 && exit 2 ;;
+        esac
+    done
+}
+
+# Every workload once untimed first: without it the first one timed came out slower than the
+# same workload later in the run (W1 41.0 ms first, 23.3 ms again in the same script).
+phase=warm
+run_selected
+phase=time
+
+echo "cores: $(nproc)    runs per figure: $runs (medians; RSS is the largest of the runs; every"
+echo "workload was run once untimed before the first figure)"
 printf '%-6s %8s %8s %6s %7s %-10s %-3s %8s %8s %-3s %8s\n' workld "tool ms" "floor ms" \
     ratio "over" goal met "RSS MiB" "goal MiB" met "out MiB"
-for w in "${selected[@]}"; do
-    case $w in
-        W1/2) workload half "$data/half.bmp" $((4096 * 2048)) 1.5 ;;
-        W1) workload w1 "$data/w1.bmp" $((4096 * 4096)) 1.5 ;;
-        W1x2) workload double "$data/double.bmp" $((4096 * 8192)) 1.5 ;;
-        W2) workload w2 "$data/w2.bmp" $((16384 * 16384)) 2 ;;
-        W3) workload w3 "$data/w1.bmp" $((4096 * 4096)) 1.5 -v ;;
-        W1f) workload w1f "$data/w1.bmp" $((4096 * 4096)) 1.5 -f "$data/w1f.spd" ;;
-        W1png) workload w1png "$data/w1.png" $((4096 * 4096)) W1png ;;
-        W1p) workload w1p "$data/w1.bmp" $((4096 * 4096)) W1 -preview "$data/w1p-preview.png" ;;
-        W1rgb) workload w1rgb "$data/w1rgb.png" $((4096 * 4096)) W1rgb ;;
-        *) echo "unknown workload $w" >&2 && exit 2 ;;
-    esac
-done
+run_selected
 rm -f "$data/floor.out"
 
 if [ -n "${tool_seconds[w1png]:-}" ]; then
