@@ -134,7 +134,7 @@ find "$deb" -exec touch -h -d "$stamp" {} +
 dpkg-deb --root-owner-group -Zxz --build "$deb" "dist/mevrolxx_${version}_amd64.deb" >/dev/null
 
 # Windows: the .exe, the README and the licence as text with CR LF line ends, the README's pictures
-# and the example sheet.
+# and notes, and the example sheet.
 for build in mingw64:x86_64 mingw32:i686; do
     preset=${build%%:*}
     name=mevrolxx-$version-windows-${build##*:}
@@ -148,7 +148,7 @@ for build in mingw64:x86_64 mingw32:i686; do
     cp "$tree/share/doc/mevrolxx/demo.bmp" "$tree/share/doc/mevrolxx/demo.txt" "$stage/"
     cp "$tree/share/doc/mevrolxx/colours.png" "$tree/share/doc/mevrolxx/colours-rgb.png" \
         "$tree/share/doc/mevrolxx/colours.txt" "$stage/"
-    cp "$tree/share/doc/mevrolxx/docs/"*.png "$stage/docs/"
+    cp "$tree/share/doc/mevrolxx/docs/"*.png "$tree/share/doc/mevrolxx/docs/"*.md "$stage/docs/"
     find "$stage" -exec touch -h -d "$stamp" {} +
     (cd build/package && find "$name" | LC_ALL=C sort | zip -X -9 -q "../../dist/$name.zip" -@)
 done
