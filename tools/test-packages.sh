@@ -92,8 +92,8 @@ expect_clean_manual() {
 }
 
 (cd dist && sha256sum --quiet -c SHA256SUMS) || fail "dist/SHA256SUMS does not match"
-pictures=(docs/demo-sheet.png docs/demo-sprites.png docs/demo-preview.png docs/check-preview.png
-          docs/check-illegal-preview.png docs/colours-sheet.png docs/colours-sprites.png)
+# What the README links to in docs/ (its pictures and notes) ships beside it.
+mapfile -t pictures < <(grep -o '](docs/[^)]*)' README.md | sed 's/^](//; s/)$//' | LC_ALL=C sort -u)
 docs=(share/doc/mevrolxx/README.md share/doc/mevrolxx/demo.bmp share/doc/mevrolxx/demo.txt
       share/doc/mevrolxx/colours.png share/doc/mevrolxx/colours-rgb.png
       share/doc/mevrolxx/colours.txt "${pictures[@]/#/share/doc/mevrolxx/}")
