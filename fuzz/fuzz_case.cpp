@@ -965,16 +965,17 @@ std::vector<std::uint8_t> areaOf(const PixelBuffer& pixels, std::int64_t x, std:
     return area;
 }
 
-// The multicolour warning and the illegal colour's place, by the plain rules: a sprite loses
-// pixels when an earlier one held index 2 or 3, it holds neither, and some odd column differs
-// from the even one left of it; the place is the first pixel above 3 of the failing sprite.
+// The multicolour warning and the illegal colour's place, by the plain rules: with pens a sprite
+// loses pixels when an earlier one held index 2 or 3, it holds neither, and some odd column
+// differs from the even one left of it (on a sheet in colours each sprite has its own packing, so
+// none loses any); the place is the first pixel above 3 of the failing sprite.
 std::string checkSpriteWarnings(const Warnings& warnings, const PixelBuffer& pixels,
                                 const std::vector<std::pair<std::int64_t, std::int64_t>>& origins,
-                                std::size_t blocks, bool stopped) {
+                                std::size_t blocks, bool stopped, bool colourSheet) {
     std::uint64_t losses = 0;
     std::uint64_t firstLoss = 0;
     bool multicolour = false;
-    for (std::size_t n = 0; n < blocks; ++n) {
+    for (std::size_t n = 0; n < (colourSheet ? 0 : blocks); ++n) {
         const std::vector<std::uint8_t> area = areaOf(pixels, origins[n].first, origins[n].second);
         const bool own =
             std::any_of(area.begin(), area.end(), [](std::uint8_t p) { return p == 2 || p == 3; });
@@ -1401,10 +1402,11 @@ std::string checkSpriteLines(const Run& run, std::vector<std::string_view> lines
 
 // The warnings after the sprites, against the plain rules; the frame warning only after a run
 // that went through the whole sheet.
-std::string checkSpriteRunWarnings(const Run& run, const SpriteLines& found, std::size_t blocks) {
+std::string checkSpriteRunWarnings(const Run& run, const SpriteLines& found, std::size_t blocks,
+                                   bool colourSheet) {
     const PixelBuffer& held = run.sheet.pixels;
-    if (std::string broken =
-            checkSpriteWarnings(run.warnings, held, found.origins, blocks, found.stopped);
+    if (std::string broken = checkSpriteWarnings(run.warnings, held, found.origins, blocks,
+                                                 found.stopped, colourSheet);
         !broken.empty()) {
         return broken;
     }
@@ -1490,7 +1492,8 @@ std::string checkAlteredInput(std::string_view bytes, void (*alter)(memory::Worl
     SpriteLines found;
     if (std::string broken = checkSpriteLines(run, lines, found); !broken.empty()) return broken;
     const std::size_t blocks = found.stopped ? found.sprites - 1 : found.sprites;
-    if (std::string broken = checkSpriteRunWarnings(run, found, blocks); !broken.empty()) {
+    if (std::string broken = checkSpriteRunWarnings(run, found, blocks, colourSheet);
+        !broken.empty()) {
         return broken;
     }
     return checkOutputFiles({.world = run.world,
