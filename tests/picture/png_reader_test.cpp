@@ -542,3 +542,98 @@ TEST(PngReader, AllPaletteEntriesFromPlte) {
 
 }  // namespace
 }  // namespace mevrolxx::testing
+
+namespace mevrolxx::testing {
+namespace {
+
+TEST(PngReader, FramelessPictureKeepsNoRowAndIsReadToItsEnd) {
+    const auto loadDropping = [](const std::string& file) {
+        memory::World world;
+        world.files["pic.png"] = file;
+        Loaded loaded;
+        loaded.result = memory::readInWorld(world, "pic.png", [&](platform::FileId id) {
+            return loadPng(id, loaded.image, loaded.pixels, loaded.palette, PixelMeaning::pens,
+                           nullptr, {}, FramelessRows::dropped);
+        });
+        loaded.mostBlockBytes = world.mostBlockBytesHeld;
+        return loaded;
+    };
+    const auto frameColoured = [](std::int32_t width, std::int32_t height) {
+        return sheets::blankPicture(width, height, 255);
+    };
+    struct Row {
+        const char* name;
+        std::string file;
+        std::int32_t height;
+        ReadFailure result;
+        bool kept;  // whether rows are held
+    };
+    const sheets::Picture shortRows = frameColoured(3000, 22);
+    const sheets::Picture rgbSheet = frameColoured(50, 22);
+    std::string badFilter = encodePng(shortRows, {.filters = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9}});
+    const Row rows[] = {
+        {"22 rows of 3000", encodePng(shortRows, {.filters = {4, 2}}), 22, ReadFailure::none,
+         false},
+        {"12 columns, 24 rows: a frame would carry past the last row",
+         encodePng(frameColoured(12, 24)), 24, ReadFailure::none, false},
+        {"1 column, 47 rows", encodePng(frameColoured(1, 47)), 47, ReadFailure::none, false},
+        {"13 columns, 24 rows: a frame fits, carried over the right edge",
+         encodePng(frameColoured(13, 24)), 24, ReadFailure::none, true},
+        {"RGB, 22 rows of 50",
+         sheets::encodePngRows(rgbSheet, sheets::rgbRows(rgbSheet),
+                               {.paletteEntries = 0, .colourType = 2}),
+         22, ReadFailure::none, false},
+        {"filter 9 in row 10", badFilter, 22, ReadFailure::pngDamaged, false},
+        {"Adler-32 wrong",
+         withChunk("IDAT", [](PngChunk& c) { c.data.back() ^= 1; }, {.height = 22}), 22,
+         ReadFailure::pngDamaged, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Loaded loaded = loadDropping(row.file);
+        EXPECT_EQ(loaded.result, row.result);
+        if (row.result != ReadFailure::none) continue;
+        EXPECT_EQ(loaded.image.rowsDecoded, static_cast<std::uint64_t>(row.height));
+        EXPECT_EQ(loaded.pixels.runs.empty(), !row.kept);
+        EXPECT_EQ(loaded.mostBlockBytes == 0, !row.kept);
+    }
+}
+
+TEST(PngReader, TheHeaderDecidesThePreviewBeforeAnyRow) {
+    const std::string tooLarge = "Error: Sheet too large for a preview.";
+    // 93,368,854 × 23 claimed over a few rows: damaged, found only at the end of the file.
+    sheets::Picture few = sheets::blankPicture(4000, 2, 255);
+    const std::string claimsMore = encodePng(few, {.width = 93368854, .height = 23});
+    std::string bmpCompressed = sheets::bmpHeaderBytes(19778, 54, 65536, 16384, 8, 1, 0);
+    std::string bmpHuge = sheets::bmpHeaderBytes(19778, 54, 65536, 16384, 8, 0, 0);
+    struct Row {
+        const char* name;
+        std::string sheet;
+        std::string withPreview;
+        std::string without;
+    };
+    const Row rows[] = {
+        {"damaged PNG", claimsMore, tooLarge, "Error: PNG file is damaged."},
+        {"BMP of 65536 x 16384 with no rows", bmpHuge, tooLarge,
+         "Error: No spritedata found in source file."},
+        {"compressed BMP: the format first", bmpCompressed,
+         "Error: Wromg bitmap format. Use only UNCOMPRESSED 256color files.",
+         "Error: Wromg bitmap format. Use only UNCOMPRESSED 256color files."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string name = row.sheet.compare(0, 2, "BM") == 0 ? "sheet.bmp" : "sheet.png";
+        const memory::World previewed =
+            runTool({"-s", name, "-d", "out.asm", "-preview", "out.png"}, {{name, row.sheet}});
+        EXPECT_EQ(previewed.console, bannerLine() + crlfLines({row.withPreview}));
+        // Told before the rows: not even the cut file's warning.
+        EXPECT_EQ(previewed.errors, "");
+        EXPECT_EQ(previewed.files.size(), 1u);
+        EXPECT_EQ(previewed.exitStatus, 1);
+        const memory::World plain = runTool({"-s", name, "-d", "out.asm"}, {{name, row.sheet}});
+        EXPECT_EQ(plain.console, bannerLine() + crlfLines({row.without}));
+    }
+}
+
+}  // namespace
+}  // namespace mevrolxx::testing
