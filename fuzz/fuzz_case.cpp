@@ -264,7 +264,8 @@ std::string checkBmpPixels(std::string_view picture, bool unknownSize, bool colo
     PicturePalette palette;
     PictureColours sheetColours;
     const ReadFailure load = memory::readInWorld(world, bmpName, [&](platform::FileId file) {
-        return loadBitmap(file, header, pixels, palette, colours ? &sheetColours : nullptr);
+        return loadBitmap(file, header, pixels, palette, colours ? &sheetColours : nullptr, {},
+                          FramelessRows::dropped);
     });
     size = {pixels.width, pixels.height};
     if (load == ReadFailure::tooLarge) return "";
@@ -690,7 +691,8 @@ std::string checkPngPixels(std::string_view picture, bool unknownSize, bool colo
     PictureColours sheetColours;
     const ReadFailure load = memory::readInWorld(world, pngName, [&](platform::FileId file) {
         return loadPng(file, image, pixels, palette,
-                       colours ? PixelMeaning::colours : PixelMeaning::pens, &sheetColours);
+                       colours ? PixelMeaning::colours : PixelMeaning::pens, &sheetColours, {},
+                       FramelessRows::dropped);
     });
     size = {image.header.width, image.header.height};
     // The first row's buffer starts at 64 KiB; after that, two row buffers and the kept rows,
@@ -709,6 +711,92 @@ std::string checkPngPixels(std::string_view picture, bool unknownSize, bool colo
     if (!broken.empty()) return broken;
     if (stored > image.rowsDecoded * image.header.width) return "more pixels kept than decoded";
     return "";
+}
+
+// What the PNG rules say of a file, read plainly front to back: the reader must end with "damaged"
+// exactly on a damaged file, unless another of its failures comes first.
+enum class PngVerdict {
+    intact,
+    damaged,
+    otherFailure,  // the signature, or IHDR's format, interlace or size, ends the read first
+};
+
+// The image data of an IDAT stream by the plain rules: one zlib stream whose end and Adler-32 are
+// there, inflating to at least `rows` × (1 + `rowBytes`) bytes whose filter bytes are 0 to 4.
+// What the stream holds after those bytes, and what follows its end, does not count.
+bool imageDataHolds(const std::string& stream, std::uint64_t rows, std::uint64_t rowBytes) {
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return false;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
+    z.avail_in = static_cast<uInt>(stream.size());
+    const std::uint64_t expected = rows * (rowBytes + 1);
+    std::uint64_t at = 0;  // inflated so far
+    bool holds = true;
+    int status = Z_OK;
+    std::vector<Bytef> out(4096);
+    while (holds && status == Z_OK) {
+        z.next_out = out.data();
+        z.avail_out = static_cast<uInt>(out.size());
+        status = inflate(&z, Z_NO_FLUSH);
+        const std::size_t got = out.size() - z.avail_out;
+        for (std::size_t k = 0; k < got; ++k, ++at) {
+            if (at < expected && at % (rowBytes + 1) == 0 && out[k] > 4) holds = false;
+        }
+        if (status == Z_BUF_ERROR || (status == Z_OK && got == 0 && z.avail_in == 0)) break;
+    }
+    inflateEnd(&z);
+    return holds && status == Z_STREAM_END && at >= expected;
+}
+
+PngVerdict plainPngVerdict(const std::string& file) {
+    static const std::string signature = "\x89PNG\r\n\x1A\n";
+    if (file.compare(0, 8, signature) != 0) return PngVerdict::otherFailure;
+    const auto crcHolds = [&](std::size_t at, std::uint32_t length) {
+        const auto* bytes = reinterpret_cast<const Bytef*>(file.data() + at + 4);
+        return crc32(0, bytes, length + 4) == bigEndian(file, at + 8 + length);
+    };
+    if (file.size() < 33 || bigEndian(file, 8) != 13 || file.compare(12, 4, "IHDR") != 0 ||
+        !crcHolds(8, 13)) {
+        return PngVerdict::damaged;
+    }
+    const std::uint64_t width = bigEndian(file, 16);
+    const std::uint64_t height = bigEndian(file, 20);
+    const auto depth = static_cast<std::uint8_t>(file[24]);
+    const auto colour = static_cast<std::uint8_t>(file[25]);
+    if (width == 0 || height == 0 || file[26] != 0 || file[27] != 0) return PngVerdict::damaged;
+    const bool indexed = colour == 3 && (depth == 1 || depth == 2 || depth == 4 || depth == 8);
+    if (!indexed && !((colour == 2 || colour == 6) && depth == 8)) return PngVerdict::otherFailure;
+    if (file[28] != 0 || width * height > 0x7FFFFFFF) return PngVerdict::otherFailure;
+    const std::uint64_t channels = colour == 2 ? 3 : colour == 6 ? 4 : 1;
+    const std::uint64_t rowBytes = (width * depth * channels + 7) / 8;
+    std::string stream;
+    bool imageSeen = false;
+    for (std::size_t at = 33;;) {
+        if (file.size() - at < 8) return PngVerdict::damaged;
+        const std::uint32_t length = bigEndian(file, at);
+        const std::string type = file.substr(at + 4, 4);
+        if (length > 0x7FFFFFFF) return PngVerdict::damaged;
+        for (const char c : type) {
+            if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return PngVerdict::damaged;
+        }
+        const bool critical = type[0] >= 'A' && type[0] <= 'Z';
+        if (critical && type != "PLTE" && type != "IDAT" && type != "IEND") {
+            return PngVerdict::damaged;
+        }
+        if (type == "PLTE" && (imageSeen || length == 0 || length % 3 != 0 || length > 768)) {
+            return PngVerdict::damaged;
+        }
+        if (type == "IEND" && length != 0) return PngVerdict::damaged;
+        if (file.size() - at - 8 < std::uint64_t{length} + 4) return PngVerdict::damaged;
+        if (critical && !crcHolds(at, length)) return PngVerdict::damaged;
+        if (type == "IDAT") {
+            imageSeen = true;
+            stream.append(file, at + 8, length);
+        }
+        if (type == "IEND") break;
+        at += 12 + std::size_t{length};
+    }
+    return imageDataHolds(stream, height, rowBytes) ? PngVerdict::intact : PngVerdict::damaged;
 }
 
 // The sheet read once more, as the run's reader reads it: as colours with "-colours" (an RGB PNG
@@ -1239,8 +1327,9 @@ std::string checkRunAsAWhole(const Run& run, const std::vector<std::string_view>
     return "";
 }
 
-// How the reading and locating stages ended the run: not at all, with no frame found, with a
-// sheet too large for its preview (both after the whole picture was read), or unable to read it.
+// How the reading and locating stages ended the run: not at all, with no frame found (after the
+// whole picture was read), with a sheet too large for its preview (told by the header, before
+// the rows), or unable to read it.
 enum class StageEnd { none, noSprite, previewTooLarge, unread };
 
 StageEnd stageEndOf(const Run& run, const std::vector<std::string_view>& lines) {
@@ -1253,6 +1342,22 @@ StageEnd stageEndOf(const Run& run, const std::vector<std::string_view>& lines) 
     const bool unread =
         std::find(readFailures.begin(), readFailures.end(), lines.front()) != readFailures.end();
     return unread ? StageEnd::unread : StageEnd::none;
+}
+
+// A PNG sheet against the plain rules: "damaged" exactly for a file that breaks one, and such a
+// file never read (another failure of the reader, or a preview refused by IHDR, may come first).
+std::string checkPngRules(const Run& run, const std::vector<std::string_view>& lines,
+                          StageEnd end) {
+    if ((run.options & pngNameBit) == 0) return "";
+    const PngVerdict verdict = plainPngVerdict(run.picture);
+    const bool damaged =
+        lines.size() == 1 && lines.front() == console::readFailureMessage(ReadFailure::pngDamaged);
+    if (damaged && verdict != PngVerdict::damaged) return "a PNG the plain rules take was damaged";
+    if (verdict == PngVerdict::damaged && end != StageEnd::unread &&
+        end != StageEnd::previewTooLarge) {
+        return "a PNG that breaks the plain rules was read";
+    }
+    return "";
 }
 
 // A single-line end of the reader or the locator: nothing was written, no sprite's warning, and
@@ -1481,7 +1586,8 @@ std::string checkAlteredInput(std::string_view bytes, void (*alter)(memory::Worl
     if (std::string broken = checkRunAsAWhole(run, lines); !broken.empty()) return broken;
 
     const StageEnd stageEnd = stageEndOf(run, lines);
-    const bool readWhole = stageEnd != StageEnd::unread;
+    if (std::string broken = checkPngRules(run, lines, stageEnd); !broken.empty()) return broken;
+    const bool readWhole = stageEnd != StageEnd::unread && stageEnd != StageEnd::previewTooLarge;
     if (std::string broken = checkCutWarning(run.warnings, run.options, run.picture, readWhole);
         !broken.empty()) {
         return broken;

@@ -166,6 +166,11 @@ std::vector<Seed> seedInputs() {
                            {.width = 1, .height = static_cast<std::uint32_t>(maxInt)}))},
         {"png-cut-inside-image-data", inputOf(pngNameBit, png.substr(0, png.size() - 30))},
         {"png-signature-only", inputOf(pngNameBit, png.substr(0, 8))},
+        // Too short for a frame: read to the end of its stream, no row kept; the harness sets the
+        // CRCs, so that changed chunk types and lengths meet the chunk rules.
+        {"png-frameless-crcs-set-by-the-harness",
+         inputOf(pngNameBit | unknownSizeBit,
+                 encodePng(sheets::blankPicture(60, 10, 255), {.filters = {4, 0}, .level = 0}))},
         // One frame more than an SPD file holds.
         {"png-257-sprites-spd2", inputOf(pngNameBit | rawBit | spritePadBit | spritePad2Bit,
                                          encodePng(manySprites(257), {.level = 9}))},

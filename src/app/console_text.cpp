@@ -175,6 +175,8 @@ std::string_view readFailureMessage(ReadFailure failure) {
             return "Error: Wrong PNG format. Use only non-interlaced files.";
         case ReadFailure::tooManyColours:
             return "Error: More than 255 colours besides the frame colour near the frames.";
+        case ReadFailure::sizeRefused:  // the output that refused it has the message
+            return {};
     }
     return "Error: Source file not found.";
 }

@@ -373,6 +373,15 @@ RunEnd checkPictureSize(const RunPlan& plan, const PixelBuffer& pixels) {
     return RunEnd::complete;
 }
 
+// The size checks of the plan's outputs, for the reader to ask before any row is read.
+std::vector<SizeCheck> sizeChecksOf(const RunPlan& plan) {
+    std::vector<SizeCheck> checks;
+    for (const PlannedOutput& output : plan.outputs) {
+        if (output.kind->fitsPicture != nullptr) checks.push_back(output.kind->fitsPicture);
+    }
+    return checks;
+}
+
 // A sheet read as colours: every frame first, as the decisions and the checks look at all the
 // sprites; then the line that tells what was decided (not with "-q"), or the first fault.
 RunEnd decidePictureColours(const RunPlan& plan, const Picture& picture, PictureSprites& sprites,
@@ -422,8 +431,10 @@ RunEnd convertPicture(const RunSettings& settings, RunPlan& plan, std::vector<Ru
     if (!check.message.empty()) return fail(check.message);
     plan = std::move(check.plan);
     Picture picture;
-    const ReadFailure failure =
-        readPicture(plan.pictureName, *plan.pictureFormat, plan.meaning, picture);
+    const ReadFailure failure = readPicture(plan.pictureName, *plan.pictureFormat, plan.meaning,
+                                            picture, sizeChecksOf(plan));
+    // A size an output cannot take is known from the header: the output says so.
+    if (failure == ReadFailure::sizeRefused) return checkPictureSize(plan, picture.pixels);
     if (failure != ReadFailure::none) return fail(console::readFailureMessage(failure));
     if (picture.pixels.missing > 0) warn(console::cutPictureWarning(picture.pixels.missing));
     PictureSprites sprites;
@@ -433,9 +444,6 @@ RunEnd convertPicture(const RunSettings& settings, RunPlan& plan, std::vector<Ru
         FrameBoxes none(picture.pixels.width);
         warnOfStrayFramePixels(picture.pixels, none);
         return RunEnd::failed;
-    }
-    if (const RunEnd end = checkPictureSize(plan, picture.pixels); end != RunEnd::complete) {
-        return end;
     }
     // The one place that asks how the sheet was read; the format carries the answer on.
     SheetColours colours;

@@ -254,6 +254,19 @@ bool placeRows(ByteReader& reader, bool topDown, std::uint64_t supplied, PixelBu
                    : placeBottomUp(reader, supplied, pixels, slots);
 }
 
+// For an input of unknown size whose rows are not kept: how many of up to `limit` bytes it holds.
+std::uint64_t countUpTo(ByteReader& reader, std::uint64_t limit) {
+    std::uint64_t count = 0;
+    const std::uint8_t* bytes = nullptr;
+    while (count < limit) {
+        const std::size_t got = reader.next(
+            static_cast<std::size_t>(std::min<std::uint64_t>(limit - count, readBlock)), bytes);
+        if (got == 0) break;
+        count += got;
+    }
+    return count;
+}
+
 // For an input of unknown size: everything up to `limit` bytes, in memory.
 std::unique_ptr<std::uint8_t[]> readUpTo(ByteReader& reader, std::uint64_t limit,
                                          std::size_t& count, bool& fits) {
@@ -285,7 +298,8 @@ std::unique_ptr<std::uint8_t[]> readUpTo(ByteReader& reader, std::uint64_t limit
 }  // namespace
 
 ReadFailure loadBitmap(platform::FileId file, BmpHeader& header, PixelBuffer& pixels,
-                       PicturePalette& palette, PictureColours* colours) {
+                       PicturePalette& palette, PictureColours* colours,
+                       std::span<const SizeCheck> sizeChecks, FramelessRows frameless) {
     ByteReader reader(file);
     header.bfType = readS16(reader);
     if (header.bfType != bmpMagic) return ReadFailure::bmpHeader;
@@ -304,17 +318,31 @@ ReadFailure loadBitmap(platform::FileId file, BmpHeader& header, PixelBuffer& pi
     pixels.width = header.biWidth;
     pixels.height = rowCount(header.biHeight);
     if (pixels.width <= 0 || pixels.height <= 0) return ReadFailure::none;
+    // A file that fails the format checks ends with their message, as the rows decide nothing.
+    if (bmpFormatError(header) == ReadFailure::none &&
+        !sizeAccepted(sizeChecks, pixels.width, pixels.height)) {
+        return ReadFailure::sizeRefused;
+    }
 
     // Memory follows what the file holds, never what the header claims.
     const std::uint64_t total =
         static_cast<std::uint64_t>(pixels.width) * static_cast<std::uint64_t>(pixels.height);
     const bool topDown = header.biHeight < 0;
+    const bool keepsRows =
+        frameless == FramelessRows::kept || canHoldFrame(pixels.width, pixels.height);
     const std::int64_t size = platform::fileSize(file);
     if (size >= 0) {
         const std::int64_t left = std::max<std::int64_t>(0, size - reader.consumed());
         const std::uint64_t supplied = std::min(total, static_cast<std::uint64_t>(left));
         pixels.missing = total - supplied;
-        if (!placeRows(reader, topDown, supplied, pixels, remap)) return ReadFailure::tooLarge;
+        if (keepsRows && !placeRows(reader, topDown, supplied, pixels, remap)) {
+            return ReadFailure::tooLarge;
+        }
+        if (remap != nullptr) remap->finish();
+        return ReadFailure::none;
+    }
+    if (!keepsRows) {
+        pixels.missing = total - countUpTo(reader, total);
         if (remap != nullptr) remap->finish();
         return ReadFailure::none;
     }
@@ -336,10 +364,12 @@ ReadFailure bmpFormatError(const BmpHeader& header) {
     return ReadFailure::none;
 }
 
-ReadFailure readBmp(platform::FileId file, PixelMeaning meaning, Picture& picture) {
+ReadFailure readBmp(platform::FileId file, PixelMeaning meaning, Picture& picture,
+                    std::span<const SizeCheck> sizeChecks) {
     BmpHeader header;
     PictureColours* colours = meaning == PixelMeaning::colours ? &picture.colours : nullptr;
-    const ReadFailure load = loadBitmap(file, header, picture.pixels, picture.palette, colours);
+    const ReadFailure load = loadBitmap(file, header, picture.pixels, picture.palette, colours,
+                                        sizeChecks, FramelessRows::dropped);
     return load != ReadFailure::none ? load : bmpFormatError(header);
 }
 

@@ -34,8 +34,15 @@ const PictureFormat* pictureFormatFor(std::string_view extension) {
     return nullptr;
 }
 
+bool sizeAccepted(std::span<const SizeCheck> checks, std::int32_t width, std::int32_t height) {
+    for (const SizeCheck check : checks) {
+        if (!check(width, height)) return false;
+    }
+    return true;
+}
+
 ReadFailure readPicture(const std::string& name, const PictureFormat& format, PixelMeaning meaning,
-                       Picture& picture) {
+                        Picture& picture, std::span<const SizeCheck> sizeChecks) {
     const platform::FileId file = platform::openForReading(name);
     if (file == platform::noFile) return ReadFailure::notFound;
     // Closed on every way out, the exception for a lack of memory included.
@@ -43,7 +50,7 @@ ReadFailure readPicture(const std::string& name, const PictureFormat& format, Pi
         platform::FileId id;
         ~Closer() { platform::closeFile(id); }
     } closer{file};
-    return format.read(file, meaning, picture);
+    return format.read(file, meaning, picture, sizeChecks);
 }
 
 }  // namespace mevrolxx

@@ -8,6 +8,8 @@
 // the file really holds, never the size its header claims.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -33,6 +35,7 @@ enum class ReadFailure {
     pngNotIndexed,   // not indexed (bit depth 1, 2, 4 or 8), nor RGB or RGBA of bit depth 8
     pngInterlaced,   // an interlace method other than 0
     tooManyColours,  // read as colours, the held rows bring more than 255 besides the frame's
+    sizeRefused,     // a size check the reader was given refused the header's width and height
 };
 
 // The source sheet: its pixels and the first palette entries; read as colours, its pixels are
@@ -47,9 +50,24 @@ struct Picture {
 // carry no index (RGB PNG) is read as colours either way.
 enum class PixelMeaning { pens, colours };
 
-// Reads an open picture file front to back into `picture`.
-using PictureReader = ReadFailure (*)(platform::FileId file, PixelMeaning meaning,
-                                      Picture& picture);
+// What becomes of the rows of a picture that cannot hold a frame (canHoldFrame): kept like any
+// other's, or dropped as they come, so that its memory does not grow with its width. The picture
+// stage drops them; the readers' own entry points keep them unless told.
+enum class FramelessRows { kept, dropped };
+
+// Whether the run goes on with a picture of this width and height. The readers ask each check
+// they are given once the header has told the size, before any row is read, so that a size no
+// output takes ends the run without the time and memory of the rows.
+using SizeCheck = bool (*)(std::int32_t width, std::int32_t height);
+
+// Whether every one of `checks` takes a picture of `width` × `height`.
+bool sizeAccepted(std::span<const SizeCheck> checks, std::int32_t width, std::int32_t height);
+
+// Reads an open picture file front to back into `picture`. When one of `sizeChecks` refuses the
+// header's size, returns ReadFailure::sizeRefused with only the width and height of
+// `picture.pixels` set.
+using PictureReader = ReadFailure (*)(platform::FileId file, PixelMeaning meaning, Picture& picture,
+                                      std::span<const SizeCheck> sizeChecks);
 
 // A file format the tool reads, picked by the source name's extension.
 struct PictureFormat {
@@ -64,6 +82,6 @@ const PictureFormat* pictureFormatFor(std::string_view extension);
 // it. Returns the first failure met; `picture` is then unusable. A lack of memory throws
 // std::bad_alloc, the file closed on the way out.
 ReadFailure readPicture(const std::string& name, const PictureFormat& format, PixelMeaning meaning,
-                       Picture& picture);
+                        Picture& picture, std::span<const SizeCheck> sizeChecks = {});
 
 }  // namespace mevrolxx

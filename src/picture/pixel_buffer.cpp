@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "c64/frame.h"
 #include "platform/platform.h"
 
 namespace mevrolxx {
@@ -27,6 +28,12 @@ std::int64_t frameReachRows(std::int32_t width) {
     // pictures those 25 columns carry over into further rows.
     const std::int64_t w = width > 0 ? width : 1;
     return 22 + (w + 24) / w;
+}
+
+bool canHoldFrame(std::int32_t width, std::int32_t height) {
+    if (width <= 0 || height <= 0) return false;
+    const std::int64_t w = width;
+    return w * height >= (frameHeight - 1) * w + frameWidth;
 }
 
 const PixelRun* runAt(const PixelBuffer& pixels, std::int64_t position) {

@@ -117,6 +117,12 @@ private:
 // and its sprite area: 22 rows, plus the rows a position carries into past the right edge.
 std::int64_t frameReachRows(std::int32_t width);
 
+// Whether a picture of `width` × `height` has a position that can be a frame's corner: the
+// farthest tested pixel, 22 rows and 25 columns on, lies inside it. Positions are linear, so a
+// narrow picture with rows enough can hold one that carries past its right edge; no picture of
+// fewer than 23 rows can. The readers keep no row of a picture that cannot.
+bool canHoldFrame(std::int32_t width, std::int32_t height);
+
 // The run holding `position`, or nullptr.
 const PixelRun* runAt(const PixelBuffer& pixels, std::int64_t position);
 

@@ -221,15 +221,21 @@ private:
 // Turns IDAT data into rows: inflates it, splits it into a filter byte and the row's bytes,
 // unfilters each row, makes it one byte per pixel (RowPixels) and holds the rows a frame can
 // reach (HeldRowStore). Memory follows the data: the row buffers grow with the first row's bytes.
+// Of a picture that cannot hold a frame only the filter bytes are looked at, and no row is kept,
+// so that its memory does not grow with its width. After the last row the stream is inflated to
+// its end, for the Adler-32 that zlib checks there.
 class RowDecoder {
 public:
     // `indexSlots` and `colourSlots` as for RowPixels.
     RowDecoder(std::uint32_t width, std::uint32_t height, RowLayout layout, IndexSlots* indexSlots,
-               ColourSlots* colourSlots)
+               ColourSlots* colourSlots, FramelessRows frameless)
         : height_(height),
           layout_(layout),
           rowBytes_(layout.rowBytes(width)),
           imageBytes_(static_cast<std::uint64_t>(height) * (rowBytes_ + 1)),
+          keepsRows_(
+              frameless == FramelessRows::kept ||
+              canHoldFrame(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height))),
           pixels_(width, layout, indexSlots, colourSlots),
           held_(width, height) {}
     RowDecoder(const RowDecoder&) = delete;
@@ -250,29 +256,38 @@ public:
     }
 
     bool complete() const { return rowsDone_ == height_; }
+    // Whether the zlib stream has ended, its Adler-32 checked.
+    bool ended() const { return ended_; }
     std::uint64_t bytesInflated() const { return bytesInflated_; }
     std::uint64_t rowsDecoded() const { return rowsDone_; }
 
     // Indices become slots from now on (an indexed sheet read as colours, once its palette is in).
     void useIndexSlots(IndexSlots* slots) { pixels_.useIndexSlots(slots); }
 
-    // Inflates the next piece of IDAT data, only as far as the last row's bytes: once the rows
-    // are complete, nothing more is read, whatever the stream holds after them.
+    // Inflates the next piece of IDAT data. Bytes after the last row's are inflated into the
+    // block and dropped, up to the stream's end; data after that end is not looked at.
     ReadFailure feed(const std::uint8_t* bytes, std::size_t count) {
         stream_.next_in = bytes;
         stream_.avail_in = static_cast<uInt>(count);
-        while (stream_.avail_in > 0 && !complete()) {
-            const auto room =
-                static_cast<uInt>(std::min<std::uint64_t>(blockSize, imageBytes_ - bytesInflated_));
+        while (stream_.avail_in > 0 && !ended_) {
+            const bool rowsDone = complete();
+            const auto room = static_cast<uInt>(
+                rowsDone ? blockSize
+                         : std::min<std::uint64_t>(blockSize, imageBytes_ - bytesInflated_));
             stream_.next_out = window_.get();
             stream_.avail_out = room;
             const int status = inflate(&stream_, Z_NO_FLUSH);
-            const ReadFailure taken = take(window_.get(), room - stream_.avail_out);
-            if (taken != ReadFailure::none) return taken;
-            // An error or the stream's end after the last row's bytes is not looked at.
-            if (complete()) break;
+            if (!rowsDone) {
+                const ReadFailure taken = take(window_.get(), room - stream_.avail_out);
+                if (taken != ReadFailure::none) return taken;
+            }
             if (status == Z_MEM_ERROR) throw std::bad_alloc();
-            if (status == Z_STREAM_END) return ReadFailure::pngDamaged;  // ends before the last row
+            if (status == Z_STREAM_END) {
+                if (!complete()) return ReadFailure::pngDamaged;  // ends before the last row
+                ended_ = true;
+                break;
+            }
+            // Z_DATA_ERROR also stands for an Adler-32 that does not match.
             if (status != Z_OK && status != Z_BUF_ERROR) return ReadFailure::pngDamaged;
             if (status == Z_BUF_ERROR) break;  // no progress possible
         }
@@ -286,6 +301,7 @@ private:
     // Splits inflated bytes into filter bytes and row bytes, ending each row as it completes.
     ReadFailure take(const std::uint8_t* bytes, std::size_t count) {
         bytesInflated_ += count;
+        if (!keepsRows_) return passRows(bytes, count);
         while (count > 0) {
             if (!filterRead_) {
                 filter_ = *bytes++;
@@ -304,6 +320,29 @@ private:
             if (filled_ == rowBytes_) {
                 const ReadFailure ended = endRow();
                 if (ended != ReadFailure::none) return ended;
+            }
+        }
+        return ReadFailure::none;
+    }
+
+    // Checks the filter bytes among inflated bytes and counts the rows, keeping nothing.
+    ReadFailure passRows(const std::uint8_t* bytes, std::size_t count) {
+        while (count > 0) {
+            if (!filterRead_) {
+                if (*bytes > 4) return ReadFailure::pngDamaged;
+                ++bytes;
+                --count;
+                filterRead_ = true;
+                continue;
+            }
+            const std::uint64_t piece = std::min<std::uint64_t>(count, rowBytes_ - passed_);
+            passed_ += piece;
+            bytes += piece;
+            count -= static_cast<std::size_t>(piece);
+            if (passed_ == rowBytes_) {
+                ++rowsDone_;
+                filterRead_ = false;
+                passed_ = 0;
             }
         }
         return ReadFailure::none;
@@ -364,14 +403,17 @@ private:
     const RowLayout layout_;
     const std::uint64_t rowBytes_;
     const std::uint64_t imageBytes_;  // the whole inflated image: a filter byte and a row, per row
+    const bool keepsRows_;            // false for a picture that cannot hold a frame
     z_stream stream_{};
     bool started_ = false;
+    bool ended_ = false;  // the stream's end is inflated, its Adler-32 checked
     std::unique_ptr<std::uint8_t[]> window_;
     std::uint64_t bytesInflated_ = 0;
     std::uint64_t rowsDone_ = 0;
     bool filterRead_ = false;
     std::uint8_t filter_ = 0;
-    std::size_t filled_ = 0;  // bytes of the current row inflated so far
+    std::size_t filled_ = 0;    // bytes of the current row inflated so far
+    std::uint64_t passed_ = 0;  // the same, for rows not kept
     PixelBlock current_;
     PixelBlock previous_;
     RowPixels pixels_;
@@ -433,6 +475,32 @@ bool isCritical(const ChunkHead& head) {
     return (head.type[0] & 0x20) == 0;
 }
 
+// A chunk type is four ASCII letters.
+bool isLetters(const ChunkHead& head) {
+    return std::all_of(std::begin(head.type), std::end(head.type), [](std::uint8_t c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    });
+}
+
+// The chunks after IHDR that the reader knows; every other critical chunk is damage, as the
+// picture cannot be read right without knowing what it means.
+bool isKnownCritical(const ChunkHead& head) {
+    return isType(head, "PLTE") || isType(head, "IDAT") || isType(head, "IEND");
+}
+
+// The chunk rules checked before a chunk's data: a type of four letters, no unknown critical
+// chunk nor a second IHDR, PLTE before the image data and of 1 to 256 whole entries, IEND
+// without data. True when `head` breaks none of them.
+bool isWellPlaced(const ChunkHead& head, bool imageStarted) {
+    if (!isLetters(head)) return false;
+    if (isCritical(head) && !isKnownCritical(head)) return false;
+    if (isType(head, "PLTE")) {
+        return !imageStarted && head.length > 0 && head.length % 3 == 0 &&
+               head.length <= 3 * std::tuple_size_v<PicturePalette>;
+    }
+    return !isType(head, "IEND") || head.length == 0;
+}
+
 // Passes the chunk's data, a block at a time, to `use`, then reads the CRC and, when `checked`,
 // compares it. Damaged when the file ends first or the CRC is wrong; else what `use` returned.
 template <class Use>
@@ -489,6 +557,7 @@ ReadFailure readChunks(ByteReader& reader, RowDecoder& rows, PicturePalette& pal
         head.length = readBigEndian(bytes);
         std::memcpy(head.type, bytes + 4, 4);
         if (head.length > largestChunk) return ReadFailure::pngDamaged;
+        if (!isWellPlaced(head, imageStarted)) return ReadFailure::pngDamaged;
         ReadFailure result = ReadFailure::none;
         if (isType(head, "IDAT")) {
             if (!imageStarted) beforeImage();
@@ -504,20 +573,23 @@ ReadFailure readChunks(ByteReader& reader, RowDecoder& rows, PicturePalette& pal
             result = passChunk(reader, head, isCritical(head), ignore);
         }
         if (result != ReadFailure::none) return result;
-        if (isType(head, "IEND"))
-            return rows.complete() ? ReadFailure::none : ReadFailure::pngDamaged;
+        if (isType(head, "IEND")) {
+            return rows.complete() && rows.ended() ? ReadFailure::none : ReadFailure::pngDamaged;
+        }
     }
 }
 
 }  // namespace
 
 ReadFailure loadPng(platform::FileId file, PngImage& image, PixelBuffer& pixels,
-                    PicturePalette& palette, PixelMeaning meaning, PictureColours* colours) {
+                    PicturePalette& palette, PixelMeaning meaning, PictureColours* colours,
+                    std::span<const SizeCheck> sizeChecks, FramelessRows frameless) {
     ByteReader reader(file);
     const ReadFailure header = readHeader(reader, image.header);
     if (header != ReadFailure::none) return header;
     pixels.width = static_cast<std::int32_t>(image.header.width);
     pixels.height = static_cast<std::int32_t>(image.header.height);
+    if (!sizeAccepted(sizeChecks, pixels.width, pixels.height)) return ReadFailure::sizeRefused;
     const RowLayout layout = layoutOf(image.header);
     // RGB(A) pixels are colours whatever was asked; without a place for them they go nowhere.
     PictureColours unasked;
@@ -525,7 +597,7 @@ ReadFailure loadPng(platform::FileId file, PngImage& image, PixelBuffer& pixels,
     if (layout.channels > 1) colourSlots.emplace(colours != nullptr ? *colours : unasked);
     std::optional<IndexSlots> indexSlots;
     RowDecoder rows(image.header.width, image.header.height, layout, nullptr,
-                    colourSlots ? &*colourSlots : nullptr);
+                    colourSlots ? &*colourSlots : nullptr, frameless);
     if (!rows.start()) return ReadFailure::tooLarge;
     const ReadFailure result = readChunks(reader, rows, palette, [&] {
         if (layout.channels == 1 && meaning == PixelMeaning::colours && colours != nullptr) {
@@ -541,9 +613,11 @@ ReadFailure loadPng(platform::FileId file, PngImage& image, PixelBuffer& pixels,
     return ReadFailure::none;
 }
 
-ReadFailure readPng(platform::FileId file, PixelMeaning meaning, Picture& picture) {
+ReadFailure readPng(platform::FileId file, PixelMeaning meaning, Picture& picture,
+                    std::span<const SizeCheck> sizeChecks) {
     PngImage image;
-    return loadPng(file, image, picture.pixels, picture.palette, meaning, &picture.colours);
+    return loadPng(file, image, picture.pixels, picture.palette, meaning, &picture.colours,
+                   sizeChecks, FramelessRows::dropped);
 }
 
 }  // namespace mevrolxx

@@ -35,12 +35,17 @@ struct PngImage {
 // with the rows decoded, never with what IHDR claims. Returns the first failure met (signature,
 // damage, format, interlace, size, in that order of the checks; then damage, size or too many
 // colours as the rows come); after one, `pixels` is unusable. Throws std::bad_alloc when memory
-// for the rows or for zlib cannot be had.
+// for the rows or for zlib cannot be had. Right after IHDR's checks, returns sizeRefused when one
+// of `sizeChecks` refuses its width and height. With FramelessRows::dropped a picture that cannot
+// hold a frame keeps no row: its image data is inflated and its filter bytes checked to the end
+// all the same.
 ReadFailure loadPng(platform::FileId file, PngImage& image, PixelBuffer& pixels,
                     PicturePalette& palette, PixelMeaning meaning = PixelMeaning::pens,
-                    PictureColours* colours = nullptr);
+                    PictureColours* colours = nullptr, std::span<const SizeCheck> sizeChecks = {},
+                    FramelessRows frameless = FramelessRows::kept);
 
 // The PNG reader of the picture stage.
-ReadFailure readPng(platform::FileId file, PixelMeaning meaning, Picture& picture);
+ReadFailure readPng(platform::FileId file, PixelMeaning meaning, Picture& picture,
+                    std::span<const SizeCheck> sizeChecks = {});
 
 }  // namespace mevrolxx

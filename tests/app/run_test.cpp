@@ -132,11 +132,14 @@ TEST(Run, QuietOnEveryEnd) {
     sheets::setPixel(illegal, 60, 9, 4);
     sheets::Picture stray = mixedPicture();
     sheets::setPixel(stray, 79, 25, 255);
+    // Room for a frame, but only a pixel of the frame colour: no frame, and a warning.
+    sheets::Picture blank = sheets::blankPicture(28, 23);
+    sheets::setPixel(blank, 5, 5, 255);
     const std::map<std::string, std::string> files = {
         {"sheet.bmp", mixedSheet()},
         {"illegal.bmp", sheets::encodeBmp(illegal)},
         {"stray.bmp", sheets::encodeBmp(stray)},
-        {"blank.bmp", sheets::encodeBmp(sheets::blankPicture(8, 8, 255))},
+        {"blank.bmp", sheets::encodeBmp(blank)},
         {"bad.bmp", "BX"},
         {"old.asm", "old"},
     };

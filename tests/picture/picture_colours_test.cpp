@@ -179,7 +179,8 @@ TEST(PictureColours, IndexedWithoutAFrameEntry) {
         {"254 and 255, entry 255 the colour of entry 3", {254, 255}, 3, 254, {0, 3, 254, 255}},
     };
     for (const Row& row : rows) {
-        sheets::Picture picture = sheets::blankPicture(32, 4);  // the grey ramp: no #FF00FF
+        // The grey ramp: no #FF00FF. Rows enough for a frame, so that the reader keeps them.
+        sheets::Picture picture = sheets::blankPicture(32, 23);
         for (std::size_t i = 0; i < 256; ++i)
             picture.palette.push_back(sheets::paletteColour({}, i));
         picture.palette[255] = picture.palette[row.entry255Like];

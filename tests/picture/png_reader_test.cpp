@@ -71,6 +71,15 @@ PngChunk textChunk(std::optional<std::uint32_t> crc = std::nullopt) {
     return {"tEXt", std::string("Comment\0drawn in code", 21), std::nullopt, crc};
 }
 
+// The picture's file with `stream` as the data of its one IDAT chunk.
+std::string withStream(const sheets::Picture& picture, const std::string& rows, int level = 6) {
+    std::vector<PngChunk> chunks = sheets::pngChunks(picture);
+    for (PngChunk& chunk : chunks) {
+        if (chunk.type == "IDAT") chunk.data = sheets::zlibStream(rows, level);
+    }
+    return sheets::pngFile(chunks);
+}
+
 TEST(PngReader, AcceptedLayoutsGiveTheBmpTwinsOutputs) {
     const sheets::Picture picture = mixedPicture();
     // With level 0 the stream is 2 header bytes and one stored block with a 5-byte header, so
@@ -78,11 +87,12 @@ TEST(PngReader, AcceptedLayoutsGiveTheBmpTwinsOutputs) {
     const std::size_t rowStart = 7;
     std::string afterEnd = encodePng(picture);
     afterEnd += "trailing bytes after IEND, never read";
-    // More IDAT after the rows: an empty zlib block and a wrong Adler checksum are not read.
+    // More IDAT after the end of the zlib stream is not read.
     std::vector<PngChunk> extraData = sheets::pngChunks(picture, {.level = 0});
-    std::string& stream = extraData[2].data;
-    stream.replace(stream.size() - 4, 4, "junk");
-    extraData.insert(extraData.end() - 1, PngChunk{"IDAT", "more data after the rows"});
+    extraData.insert(extraData.end() - 1, PngChunk{"IDAT", "more data after the stream"});
+    // The stream holds more than the rows: the bytes after them are inflated and dropped.
+    const std::string moreRows =
+        withStream(picture, sheets::filteredRows(picture, {1}) + "bytes after the last row");
     struct Row {
         const char* name;
         std::string png;
@@ -110,7 +120,8 @@ TEST(PngReader, AcceptedLayoutsGiveTheBmpTwinsOutputs) {
         {"PLTE of 4 entries: the frames' 255 lies beyond it",
          encodePng(picture, {.paletteEntries = 4})},
         {"bytes after IEND", afterEnd},
-        {"IDAT after the rows, stream end not read", sheets::pngFile(extraData)},
+        {"IDAT after the end of the stream", sheets::pngFile(extraData)},
+        {"stream longer than the rows", moreRows},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -291,6 +302,39 @@ TEST(PngReader, EachRejectionWithItsMessage) {
          withChunk("IDAT", [](PngChunk& c) { c.length = 5000; }), damaged},
         {"chunk length above 2^31 - 1",
          withChunk("IDAT", [](PngChunk& c) { c.length = 0x80000000u; }), damaged},
+        {"stored block with one pixel byte flipped: the Adler-32 no longer holds",
+         withChunk("IDAT", [](PngChunk& c) { c.data[7 + 30] ^= 0x04; }, {.level = 0}), damaged},
+        {"Adler-32 changed", withChunk("IDAT", [](PngChunk& c) { c.data.back() ^= 1; }), damaged},
+        {"stream without its Adler-32",
+         withChunk("IDAT", [](PngChunk& c) { c.data.resize(c.data.size() - 4); }), damaged},
+        {"stream with half its Adler-32",
+         withChunk("IDAT", [](PngChunk& c) { c.data.resize(c.data.size() - 2); }, {.level = 0}),
+         damaged},
+        {"unknown critical chunk before PLTE",
+         withChunk("IHDR", [](PngChunk&) {}, {.beforePalette = {{"ABCD", "x"}}}), damaged},
+        {"unknown critical chunk after the image",
+         withChunk("IHDR", [](PngChunk&) {}, {.afterImage = {{"CgBI", ""}}}), damaged},
+        {"second IHDR",
+         withChunk("IHDR", [](PngChunk&) {},
+                   {.afterPalette = {{"IHDR", ihdr(28, 23, 8, 3, 0, 0, 0)}}}),
+         damaged},
+        {"PLTE after IDAT",
+         withChunk("IHDR", [](PngChunk&) {},
+                   {.paletteEntries = 0, .afterImage = {{"PLTE", "abc"}}}),
+         damaged},
+        {"PLTE of 0 bytes", withChunk("PLTE", [](PngChunk& c) { c.data.clear(); }), damaged},
+        {"PLTE of 7 bytes", withChunk("PLTE", [](PngChunk& c) { c.data.resize(7); }), damaged},
+        {"PLTE of 257 entries", withChunk("PLTE", [](PngChunk& c) { c.data.append(3, '\x7F'); }),
+         damaged},
+        {"a second PLTE of 2 bytes",
+         withChunk("IHDR", [](PngChunk&) {}, {.afterPalette = {{"PLTE", "ab"}}}), damaged},
+        {"ancillary chunk type with a digit",
+         withChunk("IHDR", [](PngChunk&) {}, {.afterPalette = {{"tEX1", "x"}}}), damaged},
+        {"ancillary chunk type with a space",
+         withChunk("IHDR", [](PngChunk&) {}, {.afterPalette = {{"te t", "x"}}}), damaged},
+        {"ancillary chunk type with a byte above 127",
+         withChunk("IHDR", [](PngChunk&) {}, {.afterImage = {{"t\xE9Xt", "x"}}}), damaged},
+        {"IEND with data", withChunk("IEND", [](PngChunk& c) { c.data = "x"; }), damaged},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -392,8 +436,7 @@ TEST(PngReader, PaletteEntriesFromPlte) {
     };
     const Row rows[] = {
         {"five entries", colours, 4},
-        {"two entries and a byte", colours.substr(0, 7), 2},
-        {"empty PLTE", std::string(), 0},
+        {"two entries", colours.substr(0, 6), 2},
         {"no PLTE", std::nullopt, 0},
     };
     for (const Row& row : rows) {
@@ -472,7 +515,6 @@ TEST(PngReader, AllPaletteEntriesFromPlte) {
     const Row rows[] = {
         {"ten", 10, 10},
         {"a full palette", 256, 256},
-        {"more than a palette can have: the first 256", 300, 256},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -495,6 +537,101 @@ TEST(PngReader, AllPaletteEntriesFromPlte) {
             EXPECT_EQ(entry.green, static_cast<std::uint8_t>(k / 2)) << k;
             EXPECT_EQ(entry.blue, static_cast<std::uint8_t>(~k)) << k;
         }
+    }
+}
+
+}  // namespace
+}  // namespace mevrolxx::testing
+
+namespace mevrolxx::testing {
+namespace {
+
+TEST(PngReader, FramelessPictureKeepsNoRowAndIsReadToItsEnd) {
+    const auto loadDropping = [](const std::string& file) {
+        memory::World world;
+        world.files["pic.png"] = file;
+        Loaded loaded;
+        loaded.result = memory::readInWorld(world, "pic.png", [&](platform::FileId id) {
+            return loadPng(id, loaded.image, loaded.pixels, loaded.palette, PixelMeaning::pens,
+                           nullptr, {}, FramelessRows::dropped);
+        });
+        loaded.mostBlockBytes = world.mostBlockBytesHeld;
+        return loaded;
+    };
+    const auto frameColoured = [](std::int32_t width, std::int32_t height) {
+        return sheets::blankPicture(width, height, 255);
+    };
+    struct Row {
+        const char* name;
+        std::string file;
+        std::int32_t height;
+        ReadFailure result;
+        bool kept;  // whether rows are held
+    };
+    const sheets::Picture shortRows = frameColoured(3000, 22);
+    const sheets::Picture rgbSheet = frameColoured(50, 22);
+    std::string badFilter = encodePng(shortRows, {.filters = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9}});
+    const Row rows[] = {
+        {"22 rows of 3000", encodePng(shortRows, {.filters = {4, 2}}), 22, ReadFailure::none,
+         false},
+        {"12 columns, 24 rows: a frame would carry past the last row",
+         encodePng(frameColoured(12, 24)), 24, ReadFailure::none, false},
+        {"1 column, 47 rows", encodePng(frameColoured(1, 47)), 47, ReadFailure::none, false},
+        {"13 columns, 24 rows: a frame fits, carried over the right edge",
+         encodePng(frameColoured(13, 24)), 24, ReadFailure::none, true},
+        {"RGB, 22 rows of 50",
+         sheets::encodePngRows(rgbSheet, sheets::rgbRows(rgbSheet),
+                               {.paletteEntries = 0, .colourType = 2}),
+         22, ReadFailure::none, false},
+        {"filter 9 in row 10", badFilter, 22, ReadFailure::pngDamaged, false},
+        {"Adler-32 wrong",
+         withChunk("IDAT", [](PngChunk& c) { c.data.back() ^= 1; }, {.height = 22}), 22,
+         ReadFailure::pngDamaged, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Loaded loaded = loadDropping(row.file);
+        EXPECT_EQ(loaded.result, row.result);
+        if (row.result != ReadFailure::none) continue;
+        EXPECT_EQ(loaded.image.rowsDecoded, static_cast<std::uint64_t>(row.height));
+        EXPECT_EQ(loaded.pixels.runs.empty(), !row.kept);
+        EXPECT_EQ(loaded.mostBlockBytes == 0, !row.kept);
+    }
+}
+
+TEST(PngReader, TheHeaderDecidesThePreviewBeforeAnyRow) {
+    const std::string tooLarge = "Error: Sheet too large for a preview.";
+    // 93,368,854 × 23 claimed over a few rows: damaged, found only at the end of the file.
+    sheets::Picture few = sheets::blankPicture(4000, 2, 255);
+    const std::string claimsMore = encodePng(few, {.width = 93368854, .height = 23});
+    std::string bmpCompressed = sheets::bmpHeaderBytes(19778, 54, 65536, 16384, 8, 1, 0);
+    std::string bmpHuge = sheets::bmpHeaderBytes(19778, 54, 65536, 16384, 8, 0, 0);
+    struct Row {
+        const char* name;
+        std::string sheet;
+        std::string withPreview;
+        std::string without;
+    };
+    const Row rows[] = {
+        {"damaged PNG", claimsMore, tooLarge, "Error: PNG file is damaged."},
+        {"BMP of 65536 x 16384 with no rows", bmpHuge, tooLarge,
+         "Error: No spritedata found in source file."},
+        {"compressed BMP: the format first", bmpCompressed,
+         "Error: Wromg bitmap format. Use only UNCOMPRESSED 256color files.",
+         "Error: Wromg bitmap format. Use only UNCOMPRESSED 256color files."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string name = row.sheet.compare(0, 2, "BM") == 0 ? "sheet.bmp" : "sheet.png";
+        const memory::World previewed =
+            runTool({"-s", name, "-d", "out.asm", "-preview", "out.png"}, {{name, row.sheet}});
+        EXPECT_EQ(previewed.console, bannerLine() + crlfLines({row.withPreview}));
+        // Told before the rows: not even the cut file's warning.
+        EXPECT_EQ(previewed.errors, "");
+        EXPECT_EQ(previewed.files.size(), 1u);
+        EXPECT_EQ(previewed.exitStatus, 1);
+        const memory::World plain = runTool({"-s", name, "-d", "out.asm"}, {{name, row.sheet}});
+        EXPECT_EQ(plain.console, bannerLine() + crlfLines({row.without}));
     }
 }
 
