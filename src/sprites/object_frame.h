@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "c64/frame.h"
 #include "picture/pixel_buffer.h"
 #include "sprites/frame_locator.h"
 
@@ -27,6 +28,24 @@ struct ObjectShape {
 // ordinary frame's right edge free of it, or the same downwards). False is final; true may
 // still fail the full test. Pixels not held read 0, as everywhere.
 bool mayBeObjectCorner(const PixelBuffer& pixels, std::int64_t position);
+
+// How many bytes from the corner on the cheap look reads: rows 0 to 43, columns 0 to 49.
+constexpr std::int64_t objectLookReach(std::int64_t width) {
+    return (2 * spriteHeight + 1) * width + 2 * spriteWidth + 2;
+}
+
+// The cheap look on bytes in place, for the locator's loop: `corner` points at a frame-colour
+// pixel with objectLookReach(width) bytes of its run from it on. Looks first at the two pixels
+// (the right edge beside the inside's first row, the bottom edge below its first column) that
+// an ordinary frame, alone or with shared borders, always has, so that its corner costs two loads.
+inline bool mayBeObjectCornerIn(const std::uint8_t* corner, std::size_t width) {
+    const bool rightEdgeBeside = corner[width + spriteWidth + 1] == frameColour;
+    const bool bottomEdgeBelow = corner[(spriteHeight + 1) * width + 1] == frameColour;
+    if (rightEdgeBeside && bottomEdgeBelow) return false;
+    if (corner[width + 1] == frameColour) return false;
+    return (!rightEdgeBeside && corner[2 * spriteWidth + 1] == frameColour) ||
+           (!bottomEdgeBelow && corner[(2 * spriteHeight + 1) * width] == frameColour);
+}
 
 // Whether the frame-colour pixel at linear `position` is the top-left corner of an object frame:
 // an outline of the frame colour (24a + 2) × (21b + 2), every pixel of its four edges of the

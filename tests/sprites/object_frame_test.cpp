@@ -152,7 +152,8 @@ TEST(ObjectFrame, AgreesWithThePlainRuleOnHeldRows) {
     // pixels: at every frame-colour pixel the shortcut test (with its cheap look first) gives
     // what the plain rule gives on the whole picture, and so does the buffer the reader makes of
     // the sheet's file in both row orders, which holds only the rows a frame can reach; the cut
-    // sprites' pixels are the whole picture's too.
+    // sprites' pixels are the whole picture's too. The cheap look on bytes in place agrees with
+    // the one that reads through the buffer.
     std::mt19937 random(36);
     auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     int objects = 0;
@@ -191,6 +192,12 @@ TEST(ObjectFrame, AgreesWithThePlainRuleOnHeldRows) {
             const PixelBuffer read = loadPixels(sheets::encodeBmp(picture, {.topDown = topDown}));
             for (std::int64_t p = 0; p < std::int64_t{width} * height; ++p) {
                 if (picture.pixels[static_cast<std::size_t>(p)] != 255) continue;
+                if (p + objectLookReach(width) <= std::int64_t{width} * height) {
+                    ASSERT_EQ(mayBeObjectCornerIn(picture.pixels.data() + p,
+                                                  static_cast<std::size_t>(width)),
+                              mayBeObjectCorner(whole, p))
+                        << "at " << p;
+                }
                 const ObjectShape expected = plainObjectAt(picture, p);
                 ASSERT_EQ(objectFrameAt(whole, p), expected) << "at " << p;
                 ASSERT_EQ(objectFrameAt(read, p), expected) << "at " << p;
