@@ -36,14 +36,16 @@ constexpr std::int16_t bmpMagic = 19778;  // "BM"
 // every pixel the file holds are in place (pixels.missing counting the pixels the file ends
 // before), bmpHeader when bfType is not "BM" (nothing after it was read) and tooLarge when the
 // pixels the file holds are more than a size_t can count twice over. Throws std::bad_alloc when
-// memory for them cannot be had.
+// memory for them cannot be had. With `holdEveryRow` every row the file holds is held.
 ReadFailure loadBitmap(platform::FileId file, BmpHeader& header, PixelBuffer& pixels,
-                       PicturePalette& palette, PictureColours* colours = nullptr);
+                       PicturePalette& palette, PictureColours* colours = nullptr,
+                       bool holdEveryRow = false);
 
 // The first format check that `header` fails (compression, width, bit count), or none.
 ReadFailure bmpFormatError(const BmpHeader& header);
 
 // The BMP reader of the picture stage: loadBitmap, then the format checks.
-ReadFailure readBmp(platform::FileId file, PixelMeaning meaning, Picture& picture);
+ReadFailure readBmp(platform::FileId file, PixelMeaning meaning, Picture& picture,
+                    bool holdEveryRow = false);
 
 }  // namespace mevrolxx

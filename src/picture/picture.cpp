@@ -35,7 +35,7 @@ const PictureFormat* pictureFormatFor(std::string_view extension) {
 }
 
 ReadFailure readPicture(const std::string& name, const PictureFormat& format, PixelMeaning meaning,
-                       Picture& picture) {
+                        Picture& picture, bool holdEveryRow) {
     const platform::FileId file = platform::openForReading(name);
     if (file == platform::noFile) return ReadFailure::notFound;
     // Closed on every way out, the exception for a lack of memory included.
@@ -43,7 +43,7 @@ ReadFailure readPicture(const std::string& name, const PictureFormat& format, Pi
         platform::FileId id;
         ~Closer() { platform::closeFile(id); }
     } closer{file};
-    return format.read(file, meaning, picture);
+    return format.read(file, meaning, picture, holdEveryRow);
 }
 
 }  // namespace mevrolxx

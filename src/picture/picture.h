@@ -47,9 +47,10 @@ struct Picture {
 // carry no index (RGB PNG) is read as colours either way.
 enum class PixelMeaning { pens, colours };
 
-// Reads an open picture file front to back into `picture`.
-using PictureReader = ReadFailure (*)(platform::FileId file, PixelMeaning meaning,
-                                      Picture& picture);
+// Reads an open picture file front to back into `picture`. With `holdEveryRow` every row the
+// file holds is kept, not only those a frame can reach (a grid has no frames to say which).
+using PictureReader = ReadFailure (*)(platform::FileId file, PixelMeaning meaning, Picture& picture,
+                                      bool holdEveryRow);
 
 // A file format the tool reads, picked by the source name's extension.
 struct PictureFormat {
@@ -64,6 +65,6 @@ const PictureFormat* pictureFormatFor(std::string_view extension);
 // it. Returns the first failure met; `picture` is then unusable. A lack of memory throws
 // std::bad_alloc, the file closed on the way out.
 ReadFailure readPicture(const std::string& name, const PictureFormat& format, PixelMeaning meaning,
-                       Picture& picture);
+                        Picture& picture, bool holdEveryRow = false);
 
 }  // namespace mevrolxx

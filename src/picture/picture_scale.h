@@ -8,8 +8,11 @@
 // the plain rule for tests and the fuzzer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "picture/pixel_buffer.h"
 
 namespace mevrolxx {
 
@@ -46,5 +49,12 @@ struct PlainPicture {
 // colours row by row (and then `smaller` is left incomplete). A last partial block column or row
 // is dropped unchecked.
 MixedBlock shrinkPicture(const PlainPicture& drawn, int scale, PlainPicture& smaller);
+
+// The same for the picture the run reads: `drawn` holds every row the file supplied (positions
+// it does not hold read as 0); `smaller` gets the picture `scale` times smaller, holding the rows
+// a reader holds of it (every row with `holdEveryRow`, else those a frame can reach) with the
+// frame colour noted as the readers note it. Throws std::bad_alloc when memory is short.
+MixedBlock shrinkPixels(const PixelBuffer& drawn, int scale, bool holdEveryRow,
+                        PixelBuffer& smaller);
 
 }  // namespace mevrolxx

@@ -169,6 +169,9 @@ public:
     // Whether row `i`, the next in order, is held by the rows before it.
     bool held(std::int64_t i) const { return held_.held(i); }
 
+    // Holds row `i`, the next in order, whatever its frame colour says.
+    void holdRow(std::int64_t i) { held_.hold(i, i); }
+
     // Row `i` as one byte per pixel: noted, and stored when `hold` or when its frame colour holds
     // it and the rows a frame reaches below it. A lack of memory throws.
     void offer(std::int64_t i, const std::uint8_t* pixels, bool hold) {
@@ -225,8 +228,9 @@ class RowDecoder {
 public:
     // `indexSlots` and `colourSlots` as for RowPixels.
     RowDecoder(std::uint32_t width, std::uint32_t height, RowLayout layout, IndexSlots* indexSlots,
-               ColourSlots* colourSlots)
-        : height_(height),
+               ColourSlots* colourSlots, bool holdEveryRow)
+        : holdEveryRow_(holdEveryRow),
+          height_(height),
           layout_(layout),
           rowBytes_(layout.rowBytes(width)),
           imageBytes_(static_cast<std::uint64_t>(height) * (rowBytes_ + 1)),
@@ -348,6 +352,7 @@ private:
         std::uint8_t* row = current_.get();
         unfilter(row);
         const auto i = static_cast<std::int64_t>(rowsDone_);
+        if (holdEveryRow_ && !held_.held(i)) held_.holdRow(i);
         bool hold = held_.held(i);
         const std::uint8_t* pixels = nullptr;
         const ReadFailure made = pixels_.make(row, hold, pixels);
@@ -360,6 +365,7 @@ private:
         return ReadFailure::none;
     }
 
+    const bool holdEveryRow_;
     const std::uint32_t height_;
     const RowLayout layout_;
     const std::uint64_t rowBytes_;
@@ -512,7 +518,8 @@ ReadFailure readChunks(ByteReader& reader, RowDecoder& rows, PicturePalette& pal
 }  // namespace
 
 ReadFailure loadPng(platform::FileId file, PngImage& image, PixelBuffer& pixels,
-                    PicturePalette& palette, PixelMeaning meaning, PictureColours* colours) {
+                    PicturePalette& palette, PixelMeaning meaning, PictureColours* colours,
+                    bool holdEveryRow) {
     ByteReader reader(file);
     const ReadFailure header = readHeader(reader, image.header);
     if (header != ReadFailure::none) return header;
@@ -525,7 +532,7 @@ ReadFailure loadPng(platform::FileId file, PngImage& image, PixelBuffer& pixels,
     if (layout.channels > 1) colourSlots.emplace(colours != nullptr ? *colours : unasked);
     std::optional<IndexSlots> indexSlots;
     RowDecoder rows(image.header.width, image.header.height, layout, nullptr,
-                    colourSlots ? &*colourSlots : nullptr);
+                    colourSlots ? &*colourSlots : nullptr, holdEveryRow);
     if (!rows.start()) return ReadFailure::tooLarge;
     const ReadFailure result = readChunks(reader, rows, palette, [&] {
         if (layout.channels == 1 && meaning == PixelMeaning::colours && colours != nullptr) {
@@ -541,9 +548,11 @@ ReadFailure loadPng(platform::FileId file, PngImage& image, PixelBuffer& pixels,
     return ReadFailure::none;
 }
 
-ReadFailure readPng(platform::FileId file, PixelMeaning meaning, Picture& picture) {
+ReadFailure readPng(platform::FileId file, PixelMeaning meaning, Picture& picture,
+                    bool holdEveryRow) {
     PngImage image;
-    return loadPng(file, image, picture.pixels, picture.palette, meaning, &picture.colours);
+    return loadPng(file, image, picture.pixels, picture.palette, meaning, &picture.colours,
+                   holdEveryRow);
 }
 
 }  // namespace mevrolxx

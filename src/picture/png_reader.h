@@ -35,12 +35,13 @@ struct PngImage {
 // with the rows decoded, never with what IHDR claims. Returns the first failure met (signature,
 // damage, format, interlace, size, in that order of the checks; then damage, size or too many
 // colours as the rows come); after one, `pixels` is unusable. Throws std::bad_alloc when memory
-// for the rows or for zlib cannot be had.
+// for the rows or for zlib cannot be had. With `holdEveryRow` every row is held.
 ReadFailure loadPng(platform::FileId file, PngImage& image, PixelBuffer& pixels,
                     PicturePalette& palette, PixelMeaning meaning = PixelMeaning::pens,
-                    PictureColours* colours = nullptr);
+                    PictureColours* colours = nullptr, bool holdEveryRow = false);
 
 // The PNG reader of the picture stage.
-ReadFailure readPng(platform::FileId file, PixelMeaning meaning, Picture& picture);
+ReadFailure readPng(platform::FileId file, PixelMeaning meaning, Picture& picture,
+                    bool holdEveryRow = false);
 
 }  // namespace mevrolxx

@@ -89,7 +89,7 @@ inline ReadFailure readColourSheet(const std::string& name, const std::string& f
     world.files[name] = file;
     const PictureFormat* format = pictureFormatFor(name.substr(name.size() - 3));
     return memory::readInWorld(world, name, [&](platform::FileId id) {
-        return format->read(id, PixelMeaning::colours, picture);
+        return format->read(id, PixelMeaning::colours, picture, false);
     });
 }
 
