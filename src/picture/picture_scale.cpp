@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "picture/frame_colour_notes.h"
 #include "picture/held_rows.h"
@@ -59,42 +60,86 @@ MixedBlock shrinkPicture(const PlainPicture& drawn, int scale, PlainPicture& sma
     return first;
 }
 
+namespace {
+
+// How far into row `row` of `pixels` its held pixels reach: one past the last held column, 0 for
+// a row not held.
+std::int64_t heldExtent(HeldPixels& held, std::int64_t row, std::int64_t width) {
+    std::int64_t extent = 0;
+    held.visit(row * width, (row + 1) * width,
+               [&](std::int64_t p, const std::uint8_t*, std::size_t count) {
+                   extent = p + static_cast<std::int64_t>(count) - row * width;
+               });
+    return extent;
+}
+
+}  // namespace
+
 MixedBlock shrinkPixels(const PixelBuffer& drawn, int scale, bool holdEveryRow,
                         PixelBuffer& smaller) {
     smaller = PixelBuffer();
-    const std::int64_t width = drawn.width / scale;
+    const std::int64_t drawnWidth = drawn.width;
+    const std::int64_t width = drawnWidth / scale;
     const std::int64_t height = drawn.height / scale;
     smaller.width = static_cast<std::int32_t>(width);
     smaller.height = static_cast<std::int32_t>(height);
-    if (width == 0 || height == 0) return {};
-    const auto size = static_cast<std::size_t>(width * height);
-    std::uint8_t* storage = platform::allocateBlock(size);
-    if (storage == nullptr) throw std::bad_alloc();
-    smaller.rowStorage = PixelBlock(storage, size);
-    // One block row of the picture as drawn at a time.
-    const auto drawnWidth = static_cast<std::size_t>(drawn.width);
-    std::unique_ptr<std::uint8_t[]> band(
-        new std::uint8_t[drawnWidth * static_cast<unsigned>(scale)]);
-    std::array<const std::uint8_t*, mostScale> rows{};
-    for (int r = 0; r < scale; ++r) {
-        rows[static_cast<std::size_t>(r)] = band.get() + drawnWidth * static_cast<unsigned>(r);
+    if (width == 0 || height == 0 || drawn.runs.empty()) return {};
+    // Only the block rows and, in each, the blocks that meet a held pixel are made: every other
+    // block reads as 0 in every pixel, one colour, and stays a position not held. Memory and time
+    // follow the pixels the file held, never the size its header claims.
+    const PixelRun& last = drawn.runs.back();
+    const std::int64_t firstRow = drawn.runs.front().start / drawnWidth / scale;
+    const std::int64_t lastRow = std::min(
+        height - 1, (last.start + static_cast<std::int64_t>(last.length) - 1) / drawnWidth / scale);
+    std::vector<std::int64_t> blocks(static_cast<std::size_t>(lastRow - firstRow + 1));
+    std::uint64_t total = 0;
+    HeldPixels extents(drawn, firstRow * scale * drawnWidth);
+    for (std::int64_t y = firstRow; y <= lastRow; ++y) {
+        std::int64_t extent = 0;
+        for (int r = 0; r < scale; ++r) {
+            extent = std::max(extent, heldExtent(extents, y * scale + r, drawnWidth));
+        }
+        const std::int64_t count = std::min(width, (extent + scale - 1) / scale);
+        blocks[static_cast<std::size_t>(y - firstRow)] = count;
+        total += static_cast<std::uint64_t>(count);
     }
+    if (total == 0) return {};
+    std::uint8_t* storage = platform::allocateBlock(static_cast<std::size_t>(total));
+    if (storage == nullptr) throw std::bad_alloc();
+    smaller.rowStorage = PixelBlock(storage, static_cast<std::size_t>(total));
+    std::vector<std::uint8_t> band;
+    std::array<const std::uint8_t*, mostScale> rows{};
     FrameColourNotes notes;
     HeldRows held;
-    if (holdEveryRow) held.hold(0, height - 1);
+    if (holdEveryRow) held.hold(firstRow, lastRow);
     const std::int64_t reach = frameReachRows(smaller.width);
-    for (std::int64_t y = 0; y < height; ++y) {
-        copyPixels(drawn, y * scale * drawn.width, drawnWidth * static_cast<unsigned>(scale),
-                   band.get());
-        std::uint8_t* target = storage + static_cast<std::size_t>(y * width);
-        const std::int64_t x = shrinkBlockRow(rows.data(), drawn.width, scale, target);
+    std::uint8_t* target = storage;
+    for (std::int64_t y = firstRow; y <= lastRow; ++y) {
+        const std::int64_t count = blocks[static_cast<std::size_t>(y - firstRow)];
+        if (count == 0) continue;
+        const auto columns = static_cast<std::size_t>(count * scale);
+        band.resize(columns * static_cast<unsigned>(scale));
+        for (int r = 0; r < scale; ++r) {
+            std::uint8_t* row = band.data() + columns * static_cast<unsigned>(r);
+            copyPixels(drawn, (y * scale + r) * drawnWidth, columns, row);
+            rows[static_cast<std::size_t>(r)] = row;
+        }
+        const std::int64_t x =
+            shrinkBlockRow(rows.data(), static_cast<std::int64_t>(columns), scale, target);
         if (x >= 0) return {x, y * scale};
-        if (notes.note(y, target, static_cast<std::size_t>(width))) held.hold(y, y + reach);
-    }
-    for (const auto& [first, last] : held.ranges()) {
-        const std::int64_t end = std::min(last, height - 1) + 1;
-        smaller.runs.push_back({first * width, static_cast<std::size_t>((end - first) * width),
-                                storage + first * width});
+        if (notes.note(y, target, static_cast<std::size_t>(count))) held.hold(y, y + reach);
+        if (held.held(y)) {
+            const std::int64_t start = y * width;
+            PixelRun* before = smaller.runs.empty() ? nullptr : &smaller.runs.back();
+            if (before != nullptr &&
+                before->start + static_cast<std::int64_t>(before->length) == start &&
+                before->bytes + before->length == target) {
+                before->length += static_cast<std::size_t>(count);
+            } else {
+                smaller.runs.push_back({start, static_cast<std::size_t>(count), target});
+            }
+        }
+        target += count;
     }
     notes.finish(false, smaller);
     return {};

@@ -1,6 +1,7 @@
 // Grids without frames: a picture cut into 24 × 21 cells from its top-left corner.
 #include "sprites/grid_cells.h"
 
+#include <algorithm>
 #include <array>
 
 #include "c64/frame.h"
@@ -44,18 +45,47 @@ std::int64_t gridCellsRead(const GridLayout& layout,
 
 namespace {
 
-// Calls `use(row)` with each of the 21 rows of the cell at `origin`, 24 pixels each, until it
-// returns true; whether one did.
+// Calls `use(cell, byte)` for every held pixel that lies in a complete cell, with the cell's
+// number, in position order.
 template <class Use>
-bool anyCellRow(const PixelBuffer& pixels, SpriteOrigin origin, Use&& use) {
-    std::array<std::uint8_t, spriteWidth> row;
-    for (int r = 0; r < spriteHeight; ++r) {
-        const std::int64_t position =
-            static_cast<std::int64_t>(origin.y + r) * pixels.width + origin.x;
-        copyPixels(pixels, position, row.size(), row.data());
-        if (use(row)) return true;
+void forEachCellPixel(const PixelBuffer& pixels, const GridLayout& layout, Use&& use) {
+    if (layout.cells() == 0 || pixels.width <= 0) return;
+    const std::int64_t width = pixels.width;
+    const std::int64_t pitchX = spriteWidth + layout.gap;
+    const std::int64_t pitchY = spriteHeight + layout.gap;
+    for (const PixelRun& run : pixels.runs) {
+        const std::int64_t end = run.start + static_cast<std::int64_t>(run.length);
+        for (std::int64_t p = run.start; p < end;) {
+            const std::int64_t y = p / width;
+            const std::int64_t rowEnd = std::min(end, (y + 1) * width);
+            const std::int64_t cellRow = y / pitchY;
+            if (cellRow >= layout.rows || y % pitchY >= spriteHeight) {
+                p = rowEnd;
+                continue;
+            }
+            for (std::int64_t x = p - y * width; p < rowEnd; ++p, ++x) {
+                const std::int64_t cellColumn = x / pitchX;
+                if (cellColumn >= layout.columns) {
+                    p = rowEnd;
+                    break;
+                }
+                if (x % pitchX < spriteWidth) {
+                    use(cellRow * layout.columns + cellColumn, run.bytes[p - run.start]);
+                }
+            }
+        }
     }
-    return false;
+}
+
+// One more than the highest cell number holding a held pixel for which `drawn(byte)` is true;
+// 0 when none does.
+template <class Drawn>
+std::int64_t cellsUpToTheLast(const PixelBuffer& pixels, const GridLayout& layout, Drawn&& drawn) {
+    std::int64_t count = 0;
+    forEachCellPixel(pixels, layout, [&](std::int64_t cell, std::uint8_t byte) {
+        if (cell >= count && drawn(byte)) count = cell + 1;
+    });
+    return count;
 }
 
 std::vector<SpriteOrigin> firstCells(const GridLayout& layout, std::int64_t count) {
@@ -67,38 +97,17 @@ std::vector<SpriteOrigin> firstCells(const GridLayout& layout, std::int64_t coun
 
 }  // namespace
 
-std::vector<SpriteOrigin> gridCellOrigins(const GridLayout& layout) {
-    return firstCells(layout, layout.cells());
-}
-
 std::vector<SpriteOrigin> gridPenSprites(const PixelBuffer& pixels, const GridLayout& layout) {
-    const std::int64_t read = gridCellsRead(layout, [&](SpriteOrigin origin) {
-        return anyCellRow(pixels, origin, [](const std::array<std::uint8_t, spriteWidth>& row) {
-            for (const std::uint8_t pen : row) {
-                if (pen != 0) return true;
-            }
-            return false;
-        });
-    });
-    return firstCells(layout, read);
+    return firstCells(layout,
+                      cellsUpToTheLast(pixels, layout, [](std::uint8_t pen) { return pen != 0; }));
 }
 
 PictureColours gridColours(const PixelBuffer& pixels, const GridLayout& layout,
                            const PictureColours& colours) {
     PictureColours seen = colours;
     seen.seen.clear();
-    if (layout.cells() == 0) return seen;
     std::array<bool, 256> occurs{};
-    const std::int64_t width = layout.columns * (spriteWidth + layout.gap) - layout.gap;
-    const std::int64_t height = layout.rows * (spriteHeight + layout.gap) - layout.gap;
-    HeldPixels held(pixels);
-    for (std::int64_t y = 0; y < height; ++y) {
-        const std::int64_t start = y * pixels.width;
-        held.visit(start, start + width,
-                   [&](std::int64_t, const std::uint8_t* bytes, std::size_t count) {
-                       for (std::size_t k = 0; k < count; ++k) occurs[bytes[k]] = true;
-                   });
-    }
+    forEachCellPixel(pixels, layout, [&](std::int64_t, std::uint8_t slot) { occurs[slot] = true; });
     for (std::size_t slot = 0; slot < occurs.size(); ++slot) {
         const SlotColour& colour = colours.slots[slot];
         if (occurs[slot] && slot != frameSlot && colour.alpha == SlotColour::Alpha::opaque) {
@@ -111,23 +120,17 @@ PictureColours gridColours(const PixelBuffer& pixels, const GridLayout& layout,
 std::vector<SpriteOrigin> gridColourSprites(const PixelBuffer& pixels,
                                             const PictureColours& colours, const GridLayout& layout,
                                             const GivenColours& given, std::uint8_t& background) {
-    const std::vector<SpriteOrigin> all = gridCellOrigins(layout);
-    if (all.empty()) return all;
+    const std::int64_t held = cellsUpToTheLast(pixels, layout, [](std::uint8_t) { return true; });
+    if (held == 0) return {};
     // Only the background and the slots' numbers are wanted of this first decision: a fault in
     // a cell is reported by the decision on the cells read.
     ColourDecision decision;
-    decideColours(pixels, colours, all, given, decision);
+    decideColours(pixels, colours, firstCells(layout, held), given, decision);
     background = decision.background;
-    const std::int64_t read = gridCellsRead(layout, [&](SpriteOrigin origin) {
-        return anyCellRow(pixels, origin, [&](const std::array<std::uint8_t, spriteWidth>& row) {
-            for (const std::uint8_t slot : row) {
-                const std::uint8_t number = decision.numberOf[slot];
-                if (number != background && number != transparentColour) return true;
-            }
-            return false;
-        });
-    });
-    return firstCells(layout, read);
+    return firstCells(layout, cellsUpToTheLast(pixels, layout, [&](std::uint8_t slot) {
+                          const std::uint8_t number = decision.numberOf[slot];
+                          return number != background && number != transparentColour;
+                      }));
 }
 
 }  // namespace mevrolxx

@@ -38,23 +38,22 @@ SpriteOrigin gridCellOrigin(const GridLayout& layout, std::int64_t index);
 std::int64_t gridCellsRead(const GridLayout& layout,
                            const std::function<bool(SpriteOrigin)>& holdsDrawing);
 
-// The origins of every complete cell, in reading order.
-std::vector<SpriteOrigin> gridCellOrigins(const GridLayout& layout);
-
-// The cells a sheet of pens is read as: up to the last one holding an index other than 0.
+// The cells a sheet of pens is read as: up to the last one holding an index other than 0. Works
+// from the held pixels, so that a picture whose file holds few of the pixels its header claims
+// takes no longer than the pixels it holds (the cells gridCellsRead would ask in turn).
 std::vector<SpriteOrigin> gridPenSprites(const PixelBuffer& pixels, const GridLayout& layout);
 
 // The colours of a sheet read as colours as a grid sees them: those of `colours`, but with only
-// the opaque colours of the complete cells and the gaps between them seen, so that an incomplete
-// cell at the right or bottom edge has no say in the palette. Throws std::bad_alloc when memory
-// is short.
+// the opaque colours of the complete cells seen, so that an incomplete
+// cell at the right or bottom edge, or a gap, has no say in the palette. Throws std::bad_alloc when
+// memory is short.
 PictureColours gridColours(const PixelBuffer& pixels, const GridLayout& layout,
                            const PictureColours& colours);
 
-// The cells a sheet of colours is read as: the background is decided on the edges of every
-// complete cell, the empty ones after the last drawn one included (into `background`, unless
-// given); the cells read are those up to the last one holding a pixel of another colour than
-// the background or transparency.
+// The cells a sheet of colours is read as: the background is decided on the edges of the
+// complete cells up to the last one the file holds a pixel of, the empty ones after the last
+// drawn one included (into `background`, unless given); the cells read are those up to the last
+// one holding a pixel of another colour than the background or transparency.
 std::vector<SpriteOrigin> gridColourSprites(const PixelBuffer& pixels,
                                             const PictureColours& colours, const GridLayout& layout,
                                             const GivenColours& given, std::uint8_t& background);

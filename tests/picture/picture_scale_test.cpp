@@ -151,5 +151,56 @@ TEST(PictureScale, EnlargedPicturesComeBack) {
     }
 }
 
+// The picture the run reads holds only some stretches of positions (a file that ends early, or
+// its first rows missing); every other position reads as 0. shrinkPixels agrees with the plain
+// rule on the picture with those positions as 0, for the first mixed block and for every pixel
+// of the smaller picture, and holds no pixel of it that the held stretches do not reach.
+TEST(PictureScale, HeldStretchesAgreeWithThePlainRule) {
+    std::mt19937 random(36);
+    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    for (int round = 0; round < 200; ++round) {
+        const int scale = 1 + below(mostScale);
+        SCOPED_TRACE("scale " + std::to_string(scale) + " round " + std::to_string(round));
+        PlainPicture picture;
+        picture.width = 1 + below(12);
+        picture.height = 1 + below(12);
+        for (std::int64_t i = 0; i < picture.width * picture.height; ++i) {
+            picture.pixels.push_back(static_cast<std::uint8_t>(below(3)));
+        }
+        PlainPicture drawn = enlarged(picture, scale);
+        // Held: one stretch from `from` to `to`, the rest 0; sometimes one pixel changed.
+        const auto area = static_cast<std::int64_t>(drawn.pixels.size());
+        const std::int64_t from = below(2) == 0 ? 0 : below(static_cast<int>(area));
+        const std::int64_t to = from + below(static_cast<int>(area - from) + 1);
+        if (below(3) == 0)
+            drawn.pixels[static_cast<std::size_t>(below(static_cast<int>(area)))] = 7;
+        for (std::int64_t p = 0; p < area; ++p) {
+            if (p < from || p >= to) drawn.pixels[static_cast<std::size_t>(p)] = 0;
+        }
+        PixelBuffer buffer;
+        buffer.width = static_cast<std::int32_t>(drawn.width);
+        buffer.height = static_cast<std::int32_t>(drawn.height);
+        if (to > from) {
+            buffer.runs.push_back({from, static_cast<std::size_t>(to - from),
+                                   drawn.pixels.data() + static_cast<std::size_t>(from)});
+        }
+        PlainPicture expected;
+        const MixedBlock plain = shrinkPicture(drawn, scale, expected);
+        PixelBuffer smaller;
+        const MixedBlock found = shrinkPixels(buffer, scale, true, smaller);
+        EXPECT_EQ(found.x, plain.x);
+        EXPECT_EQ(found.y, plain.y);
+        if (plain.found()) continue;
+        ASSERT_EQ(smaller.width, expected.width);
+        ASSERT_EQ(smaller.height, expected.height);
+        std::size_t held = 0;
+        for (const PixelRun& run : smaller.runs) held += run.length;
+        EXPECT_LE(held, static_cast<std::size_t>((to - from) / scale + 2 * expected.width));
+        for (std::int64_t p = 0; p < expected.width * expected.height; ++p) {
+            ASSERT_EQ(pixelAt(smaller, p), expected.pixels[static_cast<std::size_t>(p)]) << p;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace mevrolxx::testing
