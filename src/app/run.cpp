@@ -421,6 +421,41 @@ OutputFormat outputFormatOf(const RunPlan& plan, const Picture& picture,
     return format;
 }
 
+// "-scale": the picture as drawn becomes the picture that many times smaller; false after the
+// message that it is not drawn at that scale.
+bool shrinkToScale(const RunPlan& plan, Picture& picture) {
+    PixelBuffer smaller;
+    const MixedBlock mixed =
+        shrinkPixels(picture.pixels, plan.scale, plan.gridGap != noGrid, smaller);
+    if (mixed.found()) {
+        fail(console::notDrawnAtScale(plan.scale, mixed.x, mixed.y));
+        return false;
+    }
+    picture.pixels = std::move(smaller);
+    return true;
+}
+
+// "-grid": the cells read, every one of them a sprite; false when there is none. In colours the
+// sheet's colours become those of its complete cells, and `given` gets the background found on
+// the cells' edges, for the decisions on the cells read.
+bool findGridCells(const RunPlan& plan, Picture& picture, PictureSprites& sprites,
+                   GivenColours& given) {
+    const GridLayout layout = gridLayout(picture.pixels.width, picture.pixels.height, plan.gridGap);
+    if (picture.colours.read) {
+        picture.colours = gridColours(picture.pixels, layout, picture.colours);
+        std::uint8_t background = 0;
+        sprites.origins =
+            gridColourSprites(picture.pixels, picture.colours, layout, given, background);
+        given.background = background;
+    } else {
+        sprites.origins = gridPenSprites(picture.pixels, layout);
+    }
+    if (sprites.origins.empty()) return false;
+    sprites.first = sprites.origins.front();
+    sprites.listed = true;
+    return true;
+}
+
 // From the settings to the last sprite, each stage in turn, the first error ending the run: the
 // plan (in `plan`, which the outputs point into), the picture, its frames, its colours, the
 // outputs.
@@ -435,29 +470,11 @@ RunEnd convertPicture(const RunSettings& settings, RunPlan& plan, std::vector<Ru
                                             picture, grid || plan.scale > 1);
     if (failure != ReadFailure::none) return fail(console::readFailureMessage(failure));
     if (picture.pixels.missing > 0) warn(console::cutPictureWarning(picture.pixels.missing));
-    if (plan.scale > 1) {
-        PixelBuffer smaller;
-        const MixedBlock mixed = shrinkPixels(picture.pixels, plan.scale, grid, smaller);
-        if (mixed.found()) return fail(console::notDrawnAtScale(plan.scale, mixed.x, mixed.y));
-        picture.pixels = std::move(smaller);
-    }
+    if (plan.scale > 1 && !shrinkToScale(plan, picture)) return RunEnd::failed;
     PictureSprites sprites;
     GivenColours given = plan.givenColours;
     if (grid) {
-        const GridLayout layout =
-            gridLayout(picture.pixels.width, picture.pixels.height, plan.gridGap);
-        if (picture.colours.read) {
-            picture.colours = gridColours(picture.pixels, layout, picture.colours);
-            std::uint8_t background = 0;
-            sprites.origins =
-                gridColourSprites(picture.pixels, picture.colours, layout, given, background);
-            given.background = background;
-        } else {
-            sprites.origins = gridPenSprites(picture.pixels, layout);
-        }
-        if (sprites.origins.empty()) return fail(console::noSpriteData);
-        sprites.first = sprites.origins.front();
-        sprites.listed = true;
+        if (!findGridCells(plan, picture, sprites, given)) return fail(console::noSpriteData);
     } else if (!nextSpriteOrigin(picture.pixels, sprites.scan, sprites.first)) {
         fail(console::noSpriteData);
         // The one place a user learns why: every pixel of the frame colour is on no frame.
