@@ -1366,7 +1366,8 @@ StageEnd stageEndOf(const Run& run, const std::vector<std::string_view>& lines) 
 
 // The grid walk by the plain rule, on a sheet of pens small enough to reckon: cells of 24 x 21
 // from the top-left, `gap` pixels apart, complete ones only, read left to right, then top to
-// bottom, up to the last one holding a pixel other than 0.
+// bottom, up to the last one holding a pixel other than 0 and before the first one with a pixel
+// the reader does not hold (a file cut short).
 struct GridWalk {
     bool reckoned = false;  // a sheet of pens small enough
     std::int64_t columns = 0;
@@ -1389,7 +1390,18 @@ GridWalk gridWalk(const Run& run) {
     walk.cells = walk.columns * rows;
     if (run.sheet.colours || width * height > largestReckonedSheet) return walk;
     walk.reckoned = true;
-    for (std::int64_t n = walk.cells; n > 0 && walk.cellsRead == 0; --n) {
+    const auto cellOrigin = [&](std::int64_t n) {
+        return std::pair<std::int64_t, std::int64_t>{n % walk.columns * (24 + walk.gap),
+                                                     n / walk.columns * (21 + walk.gap)};
+    };
+    std::int64_t whole = 0;
+    for (bool held = true; held && whole < walk.cells; whole += held ? 1 : 0) {
+        const auto [x, y] = cellOrigin(whole);
+        for (std::int64_t k = 0; k < 24 * 21 && held; ++k) {
+            held = runAt(pixels, (y + k / 24) * width + x + k % 24) != nullptr;
+        }
+    }
+    for (std::int64_t n = whole; n > 0 && walk.cellsRead == 0; --n) {
         const std::int64_t x = (n - 1) % walk.columns * (24 + walk.gap);
         const std::int64_t y = (n - 1) / walk.columns * (21 + walk.gap);
         const std::vector<std::uint8_t> area = areaOf(pixels, x, y);

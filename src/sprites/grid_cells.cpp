@@ -88,6 +88,29 @@ std::int64_t cellsUpToTheLast(const PixelBuffer& pixels, const GridLayout& layou
     return count;
 }
 
+// Whether every pixel of the cell at `origin` is held.
+bool heldWhole(const PixelBuffer& pixels, SpriteOrigin origin) {
+    for (int r = 0; r < spriteHeight; ++r) {
+        const std::int64_t start =
+            static_cast<std::int64_t>(origin.y + r) * pixels.width + origin.x;
+        const PixelRun* run = runAt(pixels, start);
+        if (run == nullptr ||
+            run->start + static_cast<std::int64_t>(run->length) < start + spriteWidth) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The cells from the first on that the file holds whole: one it ends before, or holds only a
+// part of, ends the grid as a cell the picture's edge cuts does. Each costs the file a cell's
+// pixels, so that the cells read follow what the file holds, never the size its header claims.
+std::int64_t wholeCells(const PixelBuffer& pixels, const GridLayout& layout) {
+    std::int64_t count = 0;
+    while (count < layout.cells() && heldWhole(pixels, gridCellOrigin(layout, count))) ++count;
+    return count;
+}
+
 std::vector<SpriteOrigin> firstCells(const GridLayout& layout, std::int64_t count) {
     std::vector<SpriteOrigin> origins;
     origins.reserve(static_cast<std::size_t>(count));
@@ -98,8 +121,9 @@ std::vector<SpriteOrigin> firstCells(const GridLayout& layout, std::int64_t coun
 }  // namespace
 
 std::vector<SpriteOrigin> gridPenSprites(const PixelBuffer& pixels, const GridLayout& layout) {
-    return firstCells(layout,
-                      cellsUpToTheLast(pixels, layout, [](std::uint8_t pen) { return pen != 0; }));
+    const std::int64_t drawn =
+        cellsUpToTheLast(pixels, layout, [](std::uint8_t pen) { return pen != 0; });
+    return firstCells(layout, drawn > 0 ? std::min(drawn, wholeCells(pixels, layout)) : 0);
 }
 
 PictureColours gridColours(const PixelBuffer& pixels, const GridLayout& layout,
@@ -120,17 +144,18 @@ PictureColours gridColours(const PixelBuffer& pixels, const GridLayout& layout,
 std::vector<SpriteOrigin> gridColourSprites(const PixelBuffer& pixels,
                                             const PictureColours& colours, const GridLayout& layout,
                                             const GivenColours& given, std::uint8_t& background) {
-    const std::int64_t held = cellsUpToTheLast(pixels, layout, [](std::uint8_t) { return true; });
+    const std::int64_t held = wholeCells(pixels, layout);
     if (held == 0) return {};
     // Only the background and the slots' numbers are wanted of this first decision: a fault in
     // a cell is reported by the decision on the cells read.
     ColourDecision decision;
     decideColours(pixels, colours, firstCells(layout, held), given, decision);
     background = decision.background;
-    return firstCells(layout, cellsUpToTheLast(pixels, layout, [&](std::uint8_t slot) {
-                          const std::uint8_t number = decision.numberOf[slot];
-                          return number != background && number != transparentColour;
-                      }));
+    const std::int64_t drawn = cellsUpToTheLast(pixels, layout, [&](std::uint8_t slot) {
+        const std::uint8_t number = decision.numberOf[slot];
+        return number != background && number != transparentColour;
+    });
+    return firstCells(layout, std::min(drawn, held));
 }
 
 }  // namespace mevrolxx

@@ -38,9 +38,11 @@ SpriteOrigin gridCellOrigin(const GridLayout& layout, std::int64_t index);
 std::int64_t gridCellsRead(const GridLayout& layout,
                            const std::function<bool(SpriteOrigin)>& holdsDrawing);
 
-// The cells a sheet of pens is read as: up to the last one holding an index other than 0. Works
-// from the held pixels, so that a picture whose file holds few of the pixels its header claims
-// takes no longer than the pixels it holds (the cells gridCellsRead would ask in turn).
+// The cells a sheet of pens is read as: up to the last one holding an index other than 0, and
+// before the first one the file does not hold whole (a file cut short: a cell it ends before
+// ends the grid, as one the picture's edge cuts). Works from the held pixels, so that a picture
+// whose file holds few of the pixels its header claims takes no longer than the pixels it holds
+// (the cells gridCellsRead would ask in turn).
 std::vector<SpriteOrigin> gridPenSprites(const PixelBuffer& pixels, const GridLayout& layout);
 
 // The colours of a sheet read as colours as a grid sees them: those of `colours`, but with only
@@ -50,10 +52,11 @@ std::vector<SpriteOrigin> gridPenSprites(const PixelBuffer& pixels, const GridLa
 PictureColours gridColours(const PixelBuffer& pixels, const GridLayout& layout,
                            const PictureColours& colours);
 
-// The cells a sheet of colours is read as: the background is decided on the edges of the
-// complete cells up to the last one the file holds a pixel of, the empty ones after the last
-// drawn one included (into `background`, unless given); the cells read are those up to the last
-// one holding a pixel of another colour than the background or transparency.
+// The cells a sheet of colours is read as: the background is decided on the edges of the cells
+// the file holds whole, from the first on, the empty ones after the last drawn one included (into
+// `background`, unless given); the cells read are those up to the last one holding a pixel of
+// another colour than the background or transparency, and before the first one the file does not
+// hold whole.
 std::vector<SpriteOrigin> gridColourSprites(const PixelBuffer& pixels,
                                             const PictureColours& colours, const GridLayout& layout,
                                             const GivenColours& given, std::uint8_t& background);

@@ -109,8 +109,9 @@ TEST(Grid, CellsOfThePenSheetGiveItsSprites) {
 }
 
 // Cells read up to the last drawn one: an empty cell before it is a sprite, the empty cells after
-// it are not; a grid of empty cells, or of no complete cell, has no sprite data; an index above
-// 3 in a cell read is the illegal colour at its place in the picture.
+// it are not; a grid of empty cells, or of no complete cell, has no sprite data; a cell the file
+// does not hold whole ends the grid; an index above 3 in a cell read is the illegal colour at
+// its place in the picture.
 TEST(Grid, CellsReadAndTheirEnds) {
     sheets::Picture gapBefore = sheets::blankPicture(76, 2 * 22, 0);
     sheets::drawArt(gapBefore, 25, 22, hiresArt());  // cell 4 of 6; 3 empty before it
@@ -120,24 +121,34 @@ TEST(Grid, CellsReadAndTheirEnds) {
     sheets::Picture illegal = sheets::blankPicture(52, 21, 0);
     sheets::drawArt(illegal, 0, 0, checkerArt());
     sheets::setPixel(illegal, 30, 7, 200);
+    sheets::Picture cut = sheets::blankPicture(52, 43, 0);
+    sheets::drawArt(cut, 0, 0, hiresArt());
+    sheets::drawArt(cut, 25, 22, hiresArt());
+    // Top-down, the file ends in row 30: cell 2, the first of the second row, is not whole.
+    const std::string cutFile =
+        sheets::encodeBmp(cut, {.topDown = true, .truncateAt = 54 + 1024 + 52 * 30});
     const struct {
         const char* name;
-        sheets::Picture picture;
+        std::string file;
         int sprites;
         std::string errors;
         std::string lastLine;
     } rows[] = {
-        {"empty cells before the drawn one", gapBefore, 5, "",
+        {"empty cells before the drawn one", sheets::encodeBmp(gapBefore), 5, "",
          " >> processing sprite: 4 at position 25, 22 | offset: 1697"},
-        {"only empty cells", empty, 0, "", std::string(console::noSpriteData)},
-        {"no complete cell", small, 0, "", std::string(console::noSpriteData)},
-        {"an illegal index", illegal, 2, console::illegalColourPlace(200, 30, 7, 1) + "\n",
+        {"only empty cells", sheets::encodeBmp(empty), 0, "", std::string(console::noSpriteData)},
+        {"no complete cell", sheets::encodeBmp(small), 0, "", std::string(console::noSpriteData)},
+        {"a file cut short: the grid ends before the first cell it does not hold whole", cutFile, 2,
+         console::cutPictureWarning(52 * 13) + "\n",
+         " >> processing sprite: 1 at position 25, 0 | offset: 25"},
+        {"an illegal index", sheets::encodeBmp(illegal), 2,
+         console::illegalColourPlace(200, 30, 7, 1) + "\n",
          std::string(std::end(console::illegalColourLines)[-1])},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        const memory::World world = runTool({"-s", "s.bmp", "-d", "out.asm", "-grid", "1"},
-                                            {{"s.bmp", sheets::encodeBmp(row.picture)}});
+        const memory::World world =
+            runTool({"-s", "s.bmp", "-d", "out.asm", "-grid", "1"}, {{"s.bmp", row.file}});
         EXPECT_EQ(world.errors, row.errors);
         int progressLines = 0;
         for (std::size_t at = 0;
