@@ -15,6 +15,7 @@
 #include "app/console_text.h"
 #include "app/run.h"
 #include "picture/bmp_reader.h"
+#include "picture/picture_scale.h"
 #include "picture/pixel_buffer.h"
 #include "picture/png_reader.h"
 #include "platform/platform.h"
@@ -75,6 +76,30 @@ std::uint32_t addressCodeOf(std::uint32_t options) {
     return (options & addressBits) >> addressShift;
 }
 
+// "-scale" by code 1 to 3, typed here on their own: the value, or 0 for one the tool must refuse.
+struct ScaleChoice {
+    const char* text;
+    int scale;
+};
+
+const ScaleChoice scaleChoices[4] = {{"", 1}, {"2", 2}, {"3", 3}, {"0", 0}};
+
+std::uint32_t scaleCodeOf(std::uint32_t options) {
+    return (options & scaleBits) >> scaleShift;
+}
+
+// The scale the run reads the sheet at: 1 without "-scale" or with one the tool refuses.
+int scaleOf(std::uint32_t options) {
+    return std::max(scaleChoices[scaleCodeOf(options)].scale, 1);
+}
+
+// The grid's gap, or -1 for none (no "-grid", or a gap the tool refuses).
+int gridGapIn(std::uint32_t options, std::string_view picture) {
+    if ((options & gridBit) == 0) return -1;
+    const std::string gap = gridGapOf(picture);
+    return gap == "9" ? -1 : gap[0] - '0';
+}
+
 std::uint32_t optionsOf(std::string_view bytes) {
     if (bytes.size() < optionBytes) return 0;
     std::uint32_t options = 0;
@@ -131,9 +156,14 @@ using SheetSize = std::pair<std::int64_t, std::int64_t>;
 
 // The sheet as the run's reader holds it, its size, and what is wrong with what it holds.
 struct HeldSheet {
-    PixelBuffer pixels;
+    PixelBuffer pixels;  // with "-scale", the picture that many times smaller
     SheetSize size;
+    SheetSize shown;  // the size of `pixels`: with "-scale", of the smaller picture
     std::string broken;
+    ReadFailure failure = ReadFailure::none;
+    MixedBlock mixed;      // with "-scale", the first block of two colours
+    PixelBuffer drawn;     // with "-scale", the picture as drawn
+    bool colours = false;  // the reader read the pixels as colours
 };
 
 // The console as lines, views into `text`; false when a line does not end in CR LF.
@@ -256,7 +286,8 @@ std::uint64_t storedPixels(const PixelBuffer& pixels, std::string& broken) {
 // The BMP reader keeps no more pixels than the file holds, and only inside the picture; `pixels`
 // as it keeps them.
 std::string checkBmpPixels(std::string_view picture, bool unknownSize, bool colours,
-                           PixelBuffer& pixels, SheetSize& size) {
+                           bool holdEveryRow, PixelBuffer& pixels, SheetSize& size,
+                           ReadFailure& failure, bool& readAsColours) {
     memory::World world;
     world.files[bmpName] = std::string(picture);
     world.unknownSizes = unknownSize;
@@ -264,10 +295,12 @@ std::string checkBmpPixels(std::string_view picture, bool unknownSize, bool colo
     PicturePalette palette;
     PictureColours sheetColours;
     const ReadFailure load = memory::readInWorld(world, bmpName, [&](platform::FileId file) {
-        return loadBitmap(file, header, pixels, palette, colours ? &sheetColours : nullptr, {},
-                          FramelessRows::dropped);
+        return loadBitmap(file, header, pixels, palette, colours ? &sheetColours : nullptr,
+                          {.holdEveryRow = holdEveryRow, .frameless = FramelessRows::dropped});
     });
     size = {pixels.width, pixels.height};
+    failure = load != ReadFailure::none ? load : bmpFormatError(header);
+    readAsColours = sheetColours.read;
     if (load == ReadFailure::tooLarge) return "";
     std::string broken;
     const std::uint64_t stored = storedPixels(pixels, broken);
@@ -285,6 +318,7 @@ struct OutputRun {
     const AddressChoice& address;  // of "-at", or the default
     SheetSize size;                // the sheet's, as its reader takes it
     bool colourSheet = false;      // the run read the sheet as colours
+    SheetSize shown;               // the sheet's as the run reads it: with "-scale", smaller
 };
 
 // The SpritePad file of a run that wrote `blocks` whole sprites: colour bytes (on a colour sheet
@@ -682,7 +716,8 @@ std::string checkPrgFile(const OutputRun& run) {
 // The PNG reader holds pixel memory in step with the image data it decoded, whatever IHDR
 // claims, and keeps only rows it decoded, inside the picture; `pixels` as it keeps them.
 std::string checkPngPixels(std::string_view picture, bool unknownSize, bool colours,
-                           PixelBuffer& pixels, SheetSize& size) {
+                           bool holdEveryRow, PixelBuffer& pixels, SheetSize& size,
+                           ReadFailure& failure, bool& readAsColours) {
     memory::World world;
     world.files[pngName] = std::string(picture);
     world.unknownSizes = unknownSize;
@@ -691,10 +726,12 @@ std::string checkPngPixels(std::string_view picture, bool unknownSize, bool colo
     PictureColours sheetColours;
     const ReadFailure load = memory::readInWorld(world, pngName, [&](platform::FileId file) {
         return loadPng(file, image, pixels, palette,
-                       colours ? PixelMeaning::colours : PixelMeaning::pens, &sheetColours, {},
-                       FramelessRows::dropped);
+                       colours ? PixelMeaning::colours : PixelMeaning::pens, &sheetColours,
+                       {.holdEveryRow = holdEveryRow, .frameless = FramelessRows::dropped});
     });
     size = {image.header.width, image.header.height};
+    failure = load;
+    readAsColours = sheetColours.read;
     // The first row's buffer starts at 64 KiB; after that, two row buffers and the kept rows,
     // whose block at most doubles while the old one is copied. Indices of fewer than 8 bits take
     // a byte each once decoded.
@@ -799,16 +836,69 @@ PngVerdict plainPngVerdict(const std::string& file) {
     return imageDataHolds(stream, height, rowBytes) ? PngVerdict::intact : PngVerdict::damaged;
 }
 
+// Sheets up to this many pixels get their warnings checked against the plain rules.
+constexpr std::int64_t largestReckonedSheet = std::int64_t{1} << 22;
+
+// The scale check by the plain rule, on a sheet small enough to reckon: the first block (N x N
+// pixels from the top-left, a partial last column and row left out) holding two colours, row by
+// row, is `mixed`; with none, every pixel of the smaller picture is its block's colour, and every
+// frame-colour pixel of it is held in `smaller`.
+std::string scaleCheck(const PixelBuffer& drawn, int scale, const MixedBlock& mixed,
+                       const PixelBuffer& smaller) {
+    const std::int64_t width = std::max(drawn.width, 0) / scale;
+    const std::int64_t height = std::max(drawn.height, 0) / scale;
+    if (std::int64_t{std::max(drawn.width, 0)} * std::max(drawn.height, 0) > largestReckonedSheet) {
+        return "";
+    }
+    for (std::int64_t by = 0; by < height; ++by) {
+        for (std::int64_t bx = 0; bx < width; ++bx) {
+            const std::int64_t corner = by * scale * drawn.width + bx * scale;
+            const std::uint8_t colour = pixelAt(drawn, corner);
+            for (std::int64_t k = 0; k < std::int64_t{scale} * scale; ++k) {
+                if (pixelAt(drawn, corner + k / scale * drawn.width + k % scale) == colour) {
+                    continue;
+                }
+                return mixed.x == bx * scale && mixed.y == by * scale
+                           ? ""
+                           : "the scale check names another block than the first of two colours";
+            }
+            const std::int64_t at = by * width + bx;
+            if (mixed.found()) continue;  // the smaller picture was left incomplete
+            if (colour == 255 && runAt(smaller, at) == nullptr) {
+                return "a frame-colour pixel of the smaller picture not held";
+            }
+            if (runAt(smaller, at) != nullptr && pixelAt(smaller, at) != colour) {
+                return "a pixel of the smaller picture not its block's colour";
+            }
+        }
+    }
+    return mixed.found() ? "the scale check names a block of one colour" : "";
+}
+
 // The sheet read once more, as the run's reader reads it: as colours with "-colours" (an RGB PNG
 // always), so that the frame colour is the one the run looks for. Both the check of what the
 // reader holds and the warnings' plain rules take it, and the size decides the preview.
+// With "-grid" or "-scale" the reader holds every row; with "-scale", the sheet is then the
+// picture that many times smaller, as shrinkPixels makes it, which agrees with the plain rule
+// (scaleCheck) on every sheet small enough to reckon.
 HeldSheet readSheet(std::uint32_t options, std::string_view picture) {
     HeldSheet sheet;
     const bool colours = (options & coloursBit) != 0;
     const bool unknownSize = unknownSizeOf(options);
+    const bool grid = gridGapIn(options, picture) >= 0;
+    const int scale = scaleOf(options);
+    const bool holdEveryRow = grid || scale > 1;
+    PixelBuffer& target = scale > 1 ? sheet.drawn : sheet.pixels;
     sheet.broken = (options & pngNameBit) != 0
-                       ? checkPngPixels(picture, unknownSize, colours, sheet.pixels, sheet.size)
-                       : checkBmpPixels(picture, unknownSize, colours, sheet.pixels, sheet.size);
+                       ? checkPngPixels(picture, unknownSize, colours, holdEveryRow, target,
+                                        sheet.size, sheet.failure, sheet.colours)
+                       : checkBmpPixels(picture, unknownSize, colours, holdEveryRow, target,
+                                        sheet.size, sheet.failure, sheet.colours);
+    sheet.shown = sheet.size;
+    if (scale == 1 || !sheet.broken.empty() || sheet.failure != ReadFailure::none) return sheet;
+    sheet.mixed = shrinkPixels(sheet.drawn, scale, grid, sheet.pixels);
+    sheet.shown = {sheet.pixels.width, sheet.pixels.height};
+    sheet.broken = scaleCheck(sheet.drawn, scale, sheet.mixed, sheet.pixels);
     return sheet;
 }
 
@@ -859,7 +949,7 @@ std::string checkPreviewFile(const OutputRun& run) {
         return loadPng(id, image, pixels, palette);
     });
     if (read != ReadFailure::none) return "the preview is no PNG the reader takes";
-    const auto [width, height] = run.size;
+    const auto [width, height] = run.shown;
     if (std::int64_t{image.header.width} != 2 * width ||
         std::int64_t{image.header.height} != 2 * height) {
         return "the preview is not twice the sheet's size";
@@ -993,9 +1083,6 @@ std::string checkCutWarning(const Warnings& warnings, std::uint32_t options,
     }
     return "";
 }
-
-// Sheets up to this many pixels get their warnings checked against the plain rules.
-constexpr std::int64_t largestReckonedSheet = std::int64_t{1} << 22;
 
 // The frame warning, by the plain rule: every held pixel of the frame colour outside the box of
 // each sprite found (the 23 rows of 26 linear positions from its frame's corner) counts; the
@@ -1181,6 +1268,14 @@ memory::World worldFor(std::uint32_t options, const std::string& picture, const 
         world.arguments.push_back("-mc2");
         world.arguments.push_back("16");
     }
+    if (options & gridBit) {
+        world.arguments.push_back("-grid");
+        world.arguments.push_back(gridGapOf(picture));
+    }
+    if (scaleCodeOf(options) != 0) {
+        world.arguments.push_back("-scale");
+        world.arguments.push_back(scaleChoices[scaleCodeOf(options)].text);
+    }
     if (options & pauseBit) {
         world.arguments.push_back("-p");
         world.input.assign(1, '\n');
@@ -1252,7 +1347,8 @@ Step checkOptionEnd(const Run& run, const std::string& message, const std::strin
 
 // The options' own ends, in the order the run meets them: a label name that is not one (the
 // line holds the name as it was given, whatever characters it has, line ends too), a sprite
-// address that is not one, a colour number that is not one.
+// address that is not one, a colour number that is not one, a grid gap and a scale that are not
+// ones.
 Step checkOptionEnds(const Run& run) {
     if (run.options & labelBit) {
         const std::string name = labelNameOf(run.picture);
@@ -1267,6 +1363,12 @@ Step checkOptionEnds(const Run& run) {
     }
     if (run.options & badColourNumberBit) {
         return checkOptionEnd(run, console::badColourNumber("16"), "colour number");
+    }
+    if ((run.options & gridBit) && gridGapOf(run.picture) == "9") {
+        return checkOptionEnd(run, console::badGridGap("9"), "grid gap");
+    }
+    if (scaleChoices[scaleCodeOf(run.options)].scale == 0) {
+        return checkOptionEnd(run, console::badScale("0"), "scale");
     }
     return goOn();
 }
@@ -1329,13 +1431,19 @@ std::string checkRunAsAWhole(const Run& run, const std::vector<std::string_view>
 
 // How the reading and locating stages ended the run: not at all, with no frame found (after the
 // whole picture was read), with a sheet too large for its preview (told by the header, before
-// the rows), or unable to read it.
-enum class StageEnd { none, noSprite, previewTooLarge, unread };
+// the rows), or unable to read it. With "-scale", a sheet not drawn at that scale ends the run
+// once it is read.
+enum class StageEnd { none, noSprite, previewTooLarge, unread, notScaled };
 
 StageEnd stageEndOf(const Run& run, const std::vector<std::string_view>& lines) {
     static const std::vector<std::string> readFailures = readFailureLines();
     if (lines.size() != 1) return StageEnd::none;
     if (lines.front() == console::noSpriteData) return StageEnd::noSprite;
+    const MixedBlock& mixed = run.sheet.mixed;
+    if (mixed.found() &&
+        lines.front() == console::notDrawnAtScale(scaleOf(run.options), mixed.x, mixed.y)) {
+        return StageEnd::notScaled;
+    }
     if (run.preview && lines.front() == console::pictureTooLargeForPreview) {
         return StageEnd::previewTooLarge;
     }
@@ -1360,6 +1468,54 @@ std::string checkPngRules(const Run& run, const std::vector<std::string_view>& l
     return "";
 }
 
+// The grid walk by the plain rule, on a sheet of pens small enough to reckon: cells of 24 x 21
+// from the top-left, `gap` pixels apart, complete ones only, read left to right, then top to
+// bottom, up to the last one holding a pixel other than 0 and before the first one with a pixel
+// the reader does not hold (a file cut short).
+struct GridWalk {
+    bool reckoned = false;  // a sheet of pens small enough
+    std::int64_t columns = 0;
+    std::int64_t cells = 0;      // complete cells
+    std::int64_t cellsRead = 0;  // up to the last drawn one
+    int gap = 0;
+};
+
+GridWalk gridWalk(const Run& run) {
+    GridWalk walk;
+    walk.gap = gridGapIn(run.options, run.picture);
+    const PixelBuffer& pixels = run.sheet.pixels;
+    const std::int64_t width = std::max(pixels.width, 0);
+    const std::int64_t height = std::max(pixels.height, 0);
+    const auto along = [&](std::int64_t length, std::int64_t size) {
+        return length < size ? 0 : (length - size) / (size + walk.gap) + 1;
+    };
+    walk.columns = along(width, 24);
+    const std::int64_t rows = walk.columns > 0 ? along(height, 21) : 0;
+    walk.cells = walk.columns * rows;
+    if (run.sheet.colours || width * height > largestReckonedSheet) return walk;
+    walk.reckoned = true;
+    const auto cellOrigin = [&](std::int64_t n) {
+        return std::pair<std::int64_t, std::int64_t>{n % walk.columns * (24 + walk.gap),
+                                                     n / walk.columns * (21 + walk.gap)};
+    };
+    std::int64_t whole = 0;
+    for (bool held = true; held && whole < walk.cells; whole += held ? 1 : 0) {
+        const auto [x, y] = cellOrigin(whole);
+        for (std::int64_t k = 0; k < 24 * 21 && held; ++k) {
+            held = runAt(pixels, (y + k / 24) * width + x + k % 24) != nullptr;
+        }
+    }
+    for (std::int64_t n = whole; n > 0 && walk.cellsRead == 0; --n) {
+        const std::int64_t x = (n - 1) % walk.columns * (24 + walk.gap);
+        const std::int64_t y = (n - 1) / walk.columns * (21 + walk.gap);
+        const std::vector<std::uint8_t> area = areaOf(pixels, x, y);
+        if (std::any_of(area.begin(), area.end(), [](std::uint8_t p) { return p != 0; })) {
+            walk.cellsRead = n;
+        }
+    }
+    return walk;
+}
+
 // A single-line end of the reader or the locator: nothing was written, no sprite's warning, and
 // with no frame found every pixel of the frame colour is on none.
 Step checkStageEnd(const Run& run, StageEnd end) {
@@ -1369,6 +1525,13 @@ Step checkStageEnd(const Run& run, StageEnd end) {
         return settle("output files after a reading or locating error");
     if (!warnings.losses.empty() || !warnings.illegal.empty()) {
         return settle("a sprite's warning before any sprite");
+    }
+    if (end == StageEnd::noSprite && gridGapIn(run.options, run.picture) >= 0) {
+        if (!warnings.stray.empty()) return settle("a frame warning for a grid");
+        const GridWalk walk = gridWalk(run);
+        return settle(walk.reckoned && walk.cellsRead > 0
+                          ? "no sprite data for a grid with a drawn cell"
+                          : "");
     }
     if (end == StageEnd::noSprite) return settle(checkStrayWarning(warnings, run.sheet.pixels, {}));
     return settle(warnings.stray.empty() ? "" : "a frame warning after another end than no sprite");
@@ -1505,6 +1668,23 @@ std::string checkSpriteLines(const Run& run, std::vector<std::string_view> lines
     return "";
 }
 
+// A grid's sprites are its cells in reading order from the first on; on a sheet of pens, as many
+// as the plain walk reads unless a limit or an illegal colour stopped the run.
+std::string checkGridSprites(const Run& run, const SpriteLines& found) {
+    const GridWalk walk = gridWalk(run);
+    if (static_cast<std::int64_t>(found.sprites) > walk.cells) return "more sprites than cells";
+    for (std::size_t n = 0; n < found.origins.size(); ++n) {
+        const auto k = static_cast<std::int64_t>(n);
+        const std::pair<std::int64_t, std::int64_t> cell = {k % walk.columns * (24 + walk.gap),
+                                                            k / walk.columns * (21 + walk.gap)};
+        if (found.origins[n] != cell) return "a grid's sprite not at its cell's top-left";
+    }
+    if (!walk.reckoned || found.stopped || found.limited) return "";
+    return static_cast<std::int64_t>(found.sprites) == walk.cellsRead
+               ? ""
+               : "a grid read up to another cell than the last drawn one";
+}
+
 // The warnings after the sprites, against the plain rules; the frame warning only after a run
 // that went through the whole sheet.
 std::string checkSpriteRunWarnings(const Run& run, const SpriteLines& found, std::size_t blocks,
@@ -1515,9 +1695,10 @@ std::string checkSpriteRunWarnings(const Run& run, const SpriteLines& found, std
         !broken.empty()) {
         return broken;
     }
-    if (found.stopped || found.limited) {
-        return run.warnings.stray.empty() ? ""
-                                          : "a frame warning after a run that did not end whole";
+    if (found.stopped || found.limited || gridGapIn(run.options, run.picture) >= 0) {
+        return run.warnings.stray.empty()
+                   ? ""
+                   : "a frame warning after a run that did not end whole, or for a grid";
     }
     return checkStrayWarning(run.warnings, held, found.origins);
 }
@@ -1557,6 +1738,12 @@ std::string labelNameOf(std::string_view picture) {
     return picture.size() >= 8 ? std::string(picture.substr(6, 2)) : std::string();
 }
 
+std::string gridGapOf(std::string_view picture) {
+    const unsigned code =
+        picture.empty() ? 0u : static_cast<std::uint8_t>(picture.back()) >> 3 & 7u;
+    return code < 7 ? std::string(1, static_cast<char>('0' + code)) : std::string("9");
+}
+
 std::string inputOf(std::uint32_t options, std::string_view picture) {
     std::string input = {static_cast<char>(options & 0xFF), static_cast<char>(options >> 8 & 0xFF),
                          static_cast<char>(options >> 16 & 0xFF),
@@ -1592,11 +1779,18 @@ std::string checkAlteredInput(std::string_view bytes, void (*alter)(memory::Worl
         !broken.empty()) {
         return broken;
     }
+    if (run.sheet.mixed.found() && stageEnd != StageEnd::unread &&
+        stageEnd != StageEnd::notScaled) {
+        return "no scale error for a sheet with a block of two colours";
+    }
     if (const Step step = checkStageEnd(run, stageEnd); step.settled) return step.broken;
     if (const Step step = checkCreationEnd(run, lines); step.settled) return step.broken;
 
     SpriteLines found;
     if (std::string broken = checkSpriteLines(run, lines, found); !broken.empty()) return broken;
+    if (gridGapIn(run.options, run.picture) >= 0) {
+        if (std::string broken = checkGridSprites(run, found); !broken.empty()) return broken;
+    }
     const std::size_t blocks = found.stopped ? found.sprites - 1 : found.sprites;
     if (std::string broken = checkSpriteRunWarnings(run, found, blocks, colourSheet);
         !broken.empty()) {
@@ -1608,7 +1802,8 @@ std::string checkAlteredInput(std::string_view bytes, void (*alter)(memory::Worl
                              .complete = !found.stopped && !found.limited,
                              .address = addressChoices[addressCodeOf(run.options)],
                              .size = run.sheet.size,
-                             .colourSheet = colourSheet});
+                             .colourSheet = colourSheet,
+                             .shown = run.sheet.shown});
 }
 
 }  // namespace mevrolxx::fuzzing

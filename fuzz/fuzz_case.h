@@ -30,6 +30,9 @@
 //           bit 1 "-bg 6 -mc1 14 -mc2 1"      bit 2 "-mc2 16", which is no colour number
 //           bit 3 the run may use three cores (the preview is then made on three threads; it
 //                 must come out the same)
+//           bit 5 "-grid GAP": GAP 0 to 6 by bits 3 to 5 of the picture's last byte, or 9 (no
+//                 gap) for 7
+//           bits 6 and 7 "-scale N": 0 none, 1 "-scale 2", 2 "-scale 3", 3 "-scale 0" (no scale)
 #pragma once
 
 #include <cstddef>
@@ -66,10 +69,13 @@ enum OptionBits : std::uint32_t {
     colourNumbersBit = 1u << 25,
     badColourNumberBit = 1u << 26,
     threeCoresBit = 1u << 27,
+    gridBit = 1u << 29,
+    scaleBits = 3u << 30,  // two bits, see scaleShift
 };
 
 constexpr int dialectShift = 11;
 constexpr int addressShift = 20;
+constexpr int scaleShift = 30;
 
 // The address of "-at" that address code 1 to 7 gives, as the command line gets it.
 std::string addressTextOf(std::uint32_t code);
@@ -82,6 +88,9 @@ memory::World worldOf(std::string_view bytes);
 
 // The label name of an input with labelBit, from its picture.
 std::string labelNameOf(std::string_view picture);
+
+// The gap of "-grid" of an input with gridBit, from its picture, as the command line gets it.
+std::string gridGapOf(std::string_view picture);
 
 // An input: the option bytes followed by the picture.
 std::string inputOf(std::uint32_t options, std::string_view picture);

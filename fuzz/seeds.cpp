@@ -110,6 +110,30 @@ Picture solidBlock() {
 }
 
 // Pixel rows right after the 54 header bytes keep the interesting files small.
+// Sprites in cells without frames, 25 pixels apart (a gap of 1): three in the first row, the second
+// row empty, and a partial cell column at the right whose top-right pixel, 8, picks gap code 1
+// (see gridGapOf) and is never read.
+Picture gridSheet() {
+    Picture picture = sheets::blankPicture(76, 43);
+    for (int k = 0; k < 3; ++k) sheets::drawArt(picture, 25 * k, 0, spriteArt(k == 1));
+    sheets::setPixel(picture, 75, 0, 8);
+    return picture;
+}
+
+// The picture drawn `scale` times larger.
+Picture enlarged(const Picture& picture, int scale) {
+    Picture large = sheets::blankPicture(picture.width * scale, picture.height * scale);
+    large.palette = picture.palette;
+    for (std::int32_t y = 0; y < large.height; ++y) {
+        for (std::int32_t x = 0; x < large.width; ++x) {
+            sheets::setPixel(
+                large, x, y,
+                picture.pixels[static_cast<std::size_t>(y / scale * picture.width + x / scale)]);
+        }
+    }
+    return large;
+}
+
 BmpOptions compact() {
     return {.paletteEntries = 0};
 }
@@ -246,6 +270,20 @@ std::vector<Seed> seedInputs() {
          inputOf(cBit | basicBit | rawBit | verboseBit, sheets::encodeBmp(illegal, compact()))},
     };
 
+    Picture mixedBlock = enlarged(three, 2);
+    sheets::setPixel(mixedBlock, 61, 41, 3);
+    const std::vector<Seed> layoutSeeds = {
+        {"grid-gap-1", inputOf(gridBit | rawBit | verboseBit, sheets::encodeBmp(gridSheet()))},
+        {"grid-gap-1-png-scale-2", inputOf(gridBit | pngNameBit | previewBit | 1u << scaleShift,
+                                           encodePng(enlarged(gridSheet(), 2), {.filters = {}}))},
+        {"scale-2", inputOf(rawBit | previewBit | 1u << scaleShift,
+                            sheets::encodeBmp(enlarged(three, 2), compact()))},
+        {"scale-3-png", inputOf(pngNameBit | spritePadBit | 2u << scaleShift,
+                                encodePng(enlarged(three, 3), {.filters = {}}))},
+        {"scale-2-mixed-block",
+         inputOf(rawBit | 1u << scaleShift, sheets::encodeBmp(mixedBlock, compact()))},
+        {"scale-refused", inputOf(3u << scaleShift, sheets::encodeBmp(three, compact()))},
+    };
     std::vector<Seed> seeds = {
         {"empty", ""},
         {"magic-only", inputOf(0, "BM")},
@@ -293,6 +331,7 @@ std::vector<Seed> seedInputs() {
     seeds.insert(seeds.end(), pngSeeds.begin(), pngSeeds.end());
     seeds.insert(seeds.end(), previewSeeds.begin(), previewSeeds.end());
     seeds.insert(seeds.end(), colourSeeds.begin(), colourSeeds.end());
+    seeds.insert(seeds.end(), layoutSeeds.begin(), layoutSeeds.end());
     return seeds;
 }
 

@@ -3,7 +3,8 @@
 # its frames and pixels show, its converted sprites as a C64 shows them (each in its packing,
 # in the colours the SpritePad file gets) and its preview ("-preview"); then the previews of
 # docs/check-sheet.txt as it is and with a stray colour; then the colour example enlarged and its
-# sprites. Needs ImageMagick's convert.
+# sprites; then a grid without frames and a sheet drawn twice as large, each enlarged and with
+# its preview. Needs ImageMagick's convert.
 #
 #   tools/draw-pictures.sh
 set -euo pipefail
@@ -46,6 +47,19 @@ done
 "$build/mevrolxx_spdview" "$work/colours.spd" "$work/colours-sprites.ppm" "$scale"
 convert examples/colours.png -sample "$((scale * 100))%" "${png[@]}" docs/colours-sheet.png
 convert "$work/colours-sprites.ppm" "${png[@]}" docs/colours-sprites.png
+# A grid as the web editor exports it, read with "-grid 1", and a sheet drawn at twice its size,
+# read with "-scale 2": each sheet enlarged, and its preview, which shows the sheet as read.
+"$build/mevrolxx_sheetgen" docs/grid-sheet.txt "$work/grid.png"
+"$build/mevrolxx" -s "$work/grid.png" -d "$work/grid.asm" -grid 1 \
+    -preview "$work/grid-preview.png" >/dev/null 2>&1
+convert "$work/grid.png" -sample "$((scale * 100))%" "${png[@]}" docs/grid-sheet.png
+convert "$work/grid-preview.png" -sample "$preview_scale" "${png[@]}" docs/grid-preview.png
+"$build/mevrolxx_sheetgen" docs/scaled-sheet.txt "$work/scaled.png"
+"$build/mevrolxx" -s "$work/scaled.png" -d "$work/scaled.asm" -scale 2 \
+    -preview "$work/scaled-preview.png" >/dev/null
+convert "$work/scaled.png" -sample "$((scale * 50))%" "${png[@]}" docs/scaled-sheet.png
+convert "$work/scaled-preview.png" -sample "$preview_scale" "${png[@]}" docs/scaled-preview.png
 echo "drew docs/demo-sheet.png, docs/demo-sprites.png, docs/demo-preview.png," \
-    "docs/check-preview.png, docs/check-illegal-preview.png, docs/colours-sheet.png and" \
-    "docs/colours-sprites.png"
+    "docs/check-preview.png, docs/check-illegal-preview.png, docs/colours-sheet.png," \
+    "docs/colours-sprites.png, docs/grid-sheet.png, docs/grid-preview.png," \
+    "docs/scaled-sheet.png and docs/scaled-preview.png"

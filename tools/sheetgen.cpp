@@ -8,12 +8,16 @@
 //   sprite <column> <row>      a frame with its top-left corner there, followed by 21 lines of
 //                              24 characters: "." 0, "1" "2" "3" those indices, "#" 255, other
 //                              digits and "A" to "F" those indices (hex)
+//   cell <column> <row>        the same 21 lines of art with their top-left pixel there and no
+//                              frame: a cell of a grid ("-grid")
 //   colour <index> <r> <g> <b> palette entry <index> (0 to 255) in RGB, each 0 to 255; entries
 //                              not given are the grey (index, index, index)
 //   pixel <column> <row> <index>  one pixel of colour <index> (0 to 255) over what is there, for
 //                              a frame with a gap or a stray colour
 //   frame <index>              frames (and "#") in colour <index> instead of 255
 //   entries <count>            the palette holds the first <count> entries (1 to 256), not 256
+//   scale <n>                  the file holds the picture drawn n times larger (1 to 8), each
+//                              pixel a block of n × n ("-scale")
 // A name ending in .png (any case) gives an 8-bit indexed PNG, with "rgb" an RGB PNG of the
 // pixels' palette colours; any other name a BMP.
 #include <cstdio>
@@ -55,6 +59,7 @@ bool setColour(mevrolxx::sheets::Picture& picture, std::int32_t index, std::istr
 struct SheetForm {
     std::int32_t frameIndex = 255;
     std::int32_t entries = 256;
+    std::int32_t scale = 1;
 };
 
 bool drawSheet(std::istream& in, mevrolxx::sheets::Picture& picture, SheetForm& form) {
@@ -75,10 +80,13 @@ bool drawSheet(std::istream& in, mevrolxx::sheets::Picture& picture, SheetForm& 
             }
             continue;
         }
-        if (word == "frame" || word == "entries") {
-            std::int32_t& value = word == "frame" ? form.frameIndex : form.entries;
+        if (word == "frame" || word == "entries" || word == "scale") {
+            std::int32_t& value = word == "frame"     ? form.frameIndex
+                                  : word == "entries" ? form.entries
+                                                      : form.scale;
             const std::int32_t lowest = word == "frame" ? 0 : 1;
-            if (!(words >> value) || value < lowest || value > (word == "frame" ? 255 : 256)) {
+            const std::int32_t most = word == "frame" ? 255 : word == "entries" ? 256 : 8;
+            if (!(words >> value) || value < lowest || value > most) {
                 return fail("line " + std::to_string(lineNumber) + ": " + word +
                             " <number> expected");
             }
@@ -91,7 +99,7 @@ bool drawSheet(std::istream& in, mevrolxx::sheets::Picture& picture, SheetForm& 
             std::vector<mevrolxx::sheets::Colour> palette = std::move(picture.palette);
             picture = mevrolxx::sheets::blankPicture(a, b);
             picture.palette = std::move(palette);
-        } else if (word == "sprite") {
+        } else if (word == "sprite" || word == "cell") {
             std::vector<std::string> art;
             while (art.size() < 21 && std::getline(in, line)) {
                 ++lineNumber;
@@ -102,7 +110,11 @@ bool drawSheet(std::istream& in, mevrolxx::sheets::Picture& picture, SheetForm& 
             }
             if (art.size() != 21)
                 return fail("sprite at line " + std::to_string(lineNumber) + ": 21 rows expected");
-            mevrolxx::sheets::drawFramedSprite(picture, a, b, art);
+            if (word == "sprite") {
+                mevrolxx::sheets::drawFramedSprite(picture, a, b, art);
+            } else {
+                mevrolxx::sheets::drawArt(picture, a, b, art);
+            }
         } else if (word == "pixel") {
             std::int32_t index = 0;
             if (!(words >> index) || index < 0 || index > 255) {
@@ -139,6 +151,19 @@ int main(int argc, char** argv) {
     if (!drawSheet(in, picture, form)) return 1;
     for (std::uint8_t& pixel : picture.pixels) {
         if (pixel == 255) pixel = static_cast<std::uint8_t>(form.frameIndex);
+    }
+    if (form.scale > 1) {
+        mevrolxx::sheets::Picture large =
+            mevrolxx::sheets::blankPicture(picture.width * form.scale, picture.height * form.scale);
+        large.palette = picture.palette;
+        for (std::int32_t y = 0; y < large.height; ++y) {
+            for (std::int32_t x = 0; x < large.width; ++x) {
+                mevrolxx::sheets::setPixel(large, x, y,
+                                           picture.pixels[static_cast<std::size_t>(
+                                               y / form.scale * picture.width + x / form.scale)]);
+            }
+        }
+        picture = std::move(large);
     }
     std::string file;
     if (!endsWithPng(argv[2])) {

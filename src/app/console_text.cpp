@@ -85,6 +85,19 @@ std::string badColourNumber(std::string_view value) {
     return "Error: A colour number is 0 to 15: " + std::string(value);
 }
 
+std::string badGridGap(std::string_view value) {
+    return "Error: A grid gap is 0 to 8: " + std::string(value);
+}
+
+std::string badScale(std::string_view value) {
+    return "Error: A scale is 1 to 8: " + std::string(value);
+}
+
+std::string notDrawnAtScale(int scale, std::int64_t x, std::int64_t y) {
+    return "Error: The picture is not drawn at scale " + std::to_string(scale) + ": the block at " +
+           std::to_string(x) + ", " + std::to_string(y) + " holds two colours.";
+}
+
 std::string coloursLine(const ColourDecision& decision) {
     return " >> colours: background " + std::to_string(decision.background) + ", multicolour 1 " +
            std::to_string(decision.multicolour1) + ", multicolour 2 " +

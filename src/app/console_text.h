@@ -77,6 +77,16 @@ std::string spritesPastTheTop(std::string_view address);
 // name's check.
 std::string badColourNumber(std::string_view value);
 
+// "-grid" with a value that is not a gap from 0 to 8.
+std::string badGridGap(std::string_view value);
+
+// "-scale" with a value that is not a scale from 1 to 8.
+std::string badScale(std::string_view value);
+
+// "-scale": the first block of the picture as drawn, row by row, that holds two colours, named
+// by its top-left pixel.
+std::string notDrawnAtScale(int scale, std::int64_t x, std::int64_t y);
+
 // A sheet read as colours: what was decided, after the banner and before the sprites.
 std::string coloursLine(const ColourDecision& decision);
 

@@ -35,8 +35,8 @@ void setColour(RunSettings& settings, std::string value) {
 }
 
 // The flags "-p", "-q", "--version", "-spd2" and "-colours" and the value options "-l", "-at",
-// "-bg", "-mc1" and "-mc2" do not count: alone they show the help. "-spd2" only changes the
-// layout of the "-f" file, "-at" only places the sprites of "-prg" and "-basic".
+// "-bg", "-mc1", "-mc2", "-grid" and "-scale" do not count: alone they show the help. "-spd2" only
+// changes the layout of the "-f" file, "-at" only places the sprites of "-prg" and "-basic".
 constexpr Option optionTable[] = {
     {"-?", false, true, askForHelp},
     {"-h", false, true, askForHelp},
@@ -78,6 +78,18 @@ constexpr Option optionTable[] = {
      "  -mc1 <0-15> multicolour 1 of a sheet in colours."},
     {"-mc2", true, false, setColour<&RunSettings::multicolour2>,
      "  -mc2 <0-15> multicolour 2 of a sheet in colours."},
+    {"-grid", true, false,
+     [](RunSettings& settings, std::string value) {
+         settings.gridGiven = true;
+         settings.gridGap = std::move(value);
+     },
+     "  -grid <0-8> no frames: 24 x 21 cells from the top-left, this many pixels apart."},
+    {"-scale", true, false,
+     [](RunSettings& settings, std::string value) {
+         settings.scaleGiven = true;
+         settings.scale = std::move(value);
+     },
+     "  -scale <1-8> the sheet is drawn this many times larger."},
     {"-q", false, false, [](RunSettings& settings, std::string) { settings.quiet = true; },
      "  -q no banner and no progress lines."},
     {"--version", false, false,
@@ -194,6 +206,18 @@ std::optional<std::uint8_t> colourNumber(std::string_view value) {
         if (number > 15) return std::nullopt;
     }
     return static_cast<std::uint8_t>(number);
+}
+
+std::optional<int> smallNumber(std::string_view value, int least, int most) {
+    if (value.empty()) return std::nullopt;
+    int number = 0;
+    for (const char c : value) {
+        if (!isAsciiDigit(c)) return std::nullopt;
+        number = number * 10 + (c - '0');
+        if (number > most) return std::nullopt;
+    }
+    if (number < least) return std::nullopt;
+    return number;
 }
 
 ColourNumbersCheck checkColourNumbers(const RunSettings& settings) {

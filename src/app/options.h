@@ -43,6 +43,10 @@ struct RunSettings {
     ColourOption background;
     ColourOption multicolour1;
     ColourOption multicolour2;
+    bool gridGiven = false;   // "-grid": the picture is a grid of cells without frames
+    std::string gridGap;      // as it was given
+    bool scaleGiven = false;  // "-scale": the picture is drawn that many times larger
+    std::string scale;        // as it was given
     bool hexNumbers = false;
     bool verbose = false;
     bool pauseAtEnd = false;
@@ -107,6 +111,10 @@ struct ColourNumbersCheck {
     std::optional<std::string> badValue;
 };
 ColourNumbersCheck checkColourNumbers(const RunSettings& settings);
+
+// A small number option's value ("-grid", "-scale"): a decimal number from `least` to `most`
+// (leading zeros allowed), else nothing.
+std::optional<int> smallNumber(std::string_view value, int least, int most);
 
 // How the source file is written for these settings.
 SourceFormat sourceFormatOf(const RunSettings& settings);

@@ -15,8 +15,10 @@
 #include "app/run_plan.h"
 #include "output/outputs.h"
 #include "picture/picture.h"
+#include "picture/picture_scale.h"
 #include "platform/platform.h"
 #include "sprites/frame_locator.h"
+#include "sprites/grid_cells.h"
 #include "sprites/sprite_colours.h"
 #include "sprites/sprite_encoder.h"
 #include "sprites/stray_pixels.h"
@@ -220,17 +222,17 @@ struct SheetColours {
     PicturePalette shown;
 };
 
-// The sprites of the run in scan order: found one at a time, or for a sheet in colours all
-// found already.
+// The sprites of the run in scan order: found one at a time, or for a sheet in colours or a
+// grid all found already.
 struct PictureSprites {
     FrameScan scan;
     SpriteOrigin first;
-    std::vector<SpriteOrigin> origins;  // a sheet in colours: every one
+    std::vector<SpriteOrigin> origins;  // a sheet in colours or a grid: every one
+    bool listed = false;                // `origins` holds them
 
     // The origin of sprite n, right after sprite n - 1's; false when there is none.
-    bool next(const PixelBuffer& pixels, const OutputFormat& format, std::ptrdiff_t n,
-              SpriteOrigin& origin) {
-        if (!format.inColours()) return nextSpriteOrigin(pixels, scan, origin);
+    bool next(const PixelBuffer& pixels, std::ptrdiff_t n, SpriteOrigin& origin) {
+        if (!listed) return nextSpriteOrigin(pixels, scan, origin);
         const auto k = static_cast<std::size_t>(n);
         if (k >= origins.size()) return false;
         origin = origins[k];
@@ -353,12 +355,13 @@ RunEnd writeSprites(const RunPlan& plan, const Picture& picture, PictureSprites&
     do {
         if (const std::optional<RunEnd> end = walkSprite(walk, n, origin)) return *end;
         ++n;
-    } while (sprites.next(picture.pixels, format, n, origin));
+    } while (sprites.next(picture.pixels, n, origin));
     warnOfLosses(walk);
     if (const RunOutput* failed = finishOutputs(outputs, format, walk.outcome)) {
         return fail(console::cannotWriteOutput(failed->plan->name));
     }
-    warnOfStrayFramePixels(picture.pixels, walk.boxes);
+    // A grid has no frames, and its pixels of the frame colour are no one's business.
+    if (plan.gridGap == noGrid) warnOfStrayFramePixels(picture.pixels, walk.boxes);
     return RunEnd::complete;
 }
 
@@ -384,15 +387,19 @@ std::vector<SizeCheck> sizeChecksOf(const RunPlan& plan) {
 
 // A sheet read as colours: every frame first, as the decisions and the checks look at all the
 // sprites; then the line that tells what was decided (not with "-q"), or the first fault.
+// `given` is the plan's, with a grid's background.
 RunEnd decidePictureColours(const RunPlan& plan, const Picture& picture, PictureSprites& sprites,
-                            SheetColours& colours) {
-    sprites.origins.push_back(sprites.first);
-    for (SpriteOrigin origin; nextSpriteOrigin(picture.pixels, sprites.scan, origin);) {
-        sprites.origins.push_back(origin);
+                            const GivenColours& given, SheetColours& colours) {
+    if (!sprites.listed) {
+        sprites.origins.push_back(sprites.first);
+        for (SpriteOrigin origin; nextSpriteOrigin(picture.pixels, sprites.scan, origin);) {
+            sprites.origins.push_back(origin);
+        }
+        sprites.listed = true;
     }
     ColourDecision& decision = colours.decided;
-    const ColourFault fault = decideColours(picture.pixels, picture.colours, sprites.origins,
-                                            plan.givenColours, decision);
+    const ColourFault fault =
+        decideColours(picture.pixels, picture.colours, sprites.origins, given, decision);
     if (!plan.quiet) printLine(console::coloursLine(decision));
     if (fault.kind != ColourFault::Kind::none) {
         return fail(console::colourFaultMessage(fault, decision));
@@ -423,6 +430,41 @@ OutputFormat outputFormatOf(const RunPlan& plan, const Picture& picture,
     return format;
 }
 
+// "-scale": the picture as drawn becomes the picture that many times smaller; false after the
+// message that it is not drawn at that scale.
+bool shrinkToScale(const RunPlan& plan, Picture& picture) {
+    PixelBuffer smaller;
+    const MixedBlock mixed =
+        shrinkPixels(picture.pixels, plan.scale, plan.gridGap != noGrid, smaller);
+    if (mixed.found()) {
+        fail(console::notDrawnAtScale(plan.scale, mixed.x, mixed.y));
+        return false;
+    }
+    picture.pixels = std::move(smaller);
+    return true;
+}
+
+// "-grid": the cells read, every one of them a sprite; false when there is none. In colours the
+// sheet's colours become those of its complete cells, and `given` gets the background found on
+// the cells' edges, for the decisions on the cells read.
+bool findGridCells(const RunPlan& plan, Picture& picture, PictureSprites& sprites,
+                   GivenColours& given) {
+    const GridLayout layout = gridLayout(picture.pixels.width, picture.pixels.height, plan.gridGap);
+    if (picture.colours.read) {
+        picture.colours = gridColours(picture.pixels, layout, picture.colours);
+        std::uint8_t background = 0;
+        sprites.origins =
+            gridColourSprites(picture.pixels, picture.colours, layout, given, background);
+        given.background = background;
+    } else {
+        sprites.origins = gridPenSprites(picture.pixels, layout);
+    }
+    if (sprites.origins.empty()) return false;
+    sprites.first = sprites.origins.front();
+    sprites.listed = true;
+    return true;
+}
+
 // From the settings to the last sprite, each stage in turn, the first error ending the run: the
 // plan (in `plan`, which the outputs point into), the picture, its frames, its colours, the
 // outputs.
@@ -431,14 +473,30 @@ RunEnd convertPicture(const RunSettings& settings, RunPlan& plan, std::vector<Ru
     if (!check.message.empty()) return fail(check.message);
     plan = std::move(check.plan);
     Picture picture;
-    const ReadFailure failure = readPicture(plan.pictureName, *plan.pictureFormat, plan.meaning,
-                                            picture, sizeChecksOf(plan));
+    const bool grid = plan.gridGap != noGrid;
+    const std::vector<SizeCheck> sizeChecks = sizeChecksOf(plan);
+    ReadRequest request;
+    // A picture drawn larger is judged at the size it is read as, once shrunk.
+    if (plan.scale == 1) request.sizeChecks = sizeChecks;
+    // A grid has no frames to say which rows matter; a picture drawn larger is shrunk whole.
+    request.holdEveryRow = grid || plan.scale > 1;
+    const ReadFailure failure =
+        readPicture(plan.pictureName, *plan.pictureFormat, plan.meaning, picture, request);
     // A size an output cannot take is known from the header: the output says so.
     if (failure == ReadFailure::sizeRefused) return checkPictureSize(plan, picture.pixels);
     if (failure != ReadFailure::none) return fail(console::readFailureMessage(failure));
     if (picture.pixels.missing > 0) warn(console::cutPictureWarning(picture.pixels.missing));
+    if (plan.scale > 1) {
+        if (!shrinkToScale(plan, picture)) return RunEnd::failed;
+        if (!sizeAccepted(sizeChecks, picture.pixels.width, picture.pixels.height)) {
+            return checkPictureSize(plan, picture.pixels);
+        }
+    }
     PictureSprites sprites;
-    if (!nextSpriteOrigin(picture.pixels, sprites.scan, sprites.first)) {
+    GivenColours given = plan.givenColours;
+    if (grid) {
+        if (!findGridCells(plan, picture, sprites, given)) return fail(console::noSpriteData);
+    } else if (!nextSpriteOrigin(picture.pixels, sprites.scan, sprites.first)) {
         fail(console::noSpriteData);
         // The one place a user learns why: every pixel of the frame colour is on no frame.
         FrameBoxes none(picture.pixels.width);
@@ -449,7 +507,7 @@ RunEnd convertPicture(const RunSettings& settings, RunPlan& plan, std::vector<Ru
     SheetColours colours;
     const SheetColours* decided = nullptr;
     if (picture.colours.read) {
-        if (const RunEnd end = decidePictureColours(plan, picture, sprites, colours);
+        if (const RunEnd end = decidePictureColours(plan, picture, sprites, given, colours);
             end != RunEnd::complete) {
             return end;
         }

@@ -1,10 +1,13 @@
 // The run plan: every check of the settings, in the order of their messages.
 #include "app/run_plan.h"
 
+#include <optional>
 #include <utility>
 
 #include "app/console_text.h"
 #include "output/c_writer.h"
+#include "picture/picture_scale.h"
+#include "sprites/grid_cells.h"
 
 namespace mevrolxx {
 
@@ -45,6 +48,16 @@ PlanCheck planRun(const RunSettings& settings) {
     }
     const ColourNumbersCheck numbers = checkColourNumbers(settings);
     if (numbers.badValue) return rejected(console::badColourNumber(*numbers.badValue));
+    std::optional<int> gridGap;
+    if (settings.gridGiven) {
+        gridGap = smallNumber(settings.gridGap, 0, gridMostGap);
+        if (!gridGap) return rejected(console::badGridGap(settings.gridGap));
+    }
+    std::optional<int> scale;
+    if (settings.scaleGiven) {
+        scale = smallNumber(settings.scale, 1, mostScale);
+        if (!scale) return rejected(console::badScale(settings.scale));
+    }
     choices.labelled = settings.labelOutput;
     choices.spritePad2Layout = settings.spritePad2Layout;
     choices.spriteAddressText = spriteAddressText(settings);
@@ -60,6 +73,8 @@ PlanCheck planRun(const RunSettings& settings) {
     plan.verbose = settings.verbose;
     plan.quiet = settings.quiet;
     plan.hexNumbers = settings.hexNumbers;
+    plan.gridGap = gridGap.value_or(noGrid);
+    plan.scale = scale.value_or(1);
     return check;
 }
 

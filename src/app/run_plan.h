@@ -13,6 +13,9 @@
 
 namespace mevrolxx {
 
+// The plan's grid gap for a sheet of frames.
+constexpr int noGrid = -1;
+
 // An output of the run: its kind, the writer chosen for it, the name it was given (empty when
 // none followed its option) and its limit on sprites.
 struct PlannedOutput {
@@ -37,11 +40,14 @@ struct RunPlan {
     bool verbose = false;
     bool quiet = false;
     bool hexNumbers = false;
+    int gridGap = noGrid;  // "-grid": the gap between cells; noGrid when the sheet has frames
+    int scale = 1;         // "-scale": how many times larger the sheet is drawn
 };
 
 // The plan, or the first message that rejects the settings: the picture's name (none given, or
-// a format the tool does not read), the label name, the sprite address, then the colour numbers
-// ("-bg", "-mc1", "-mc2", in that order). `message` is empty exactly when the plan is set.
+// a format the tool does not read), the label name, the sprite address, the colour numbers
+// ("-bg", "-mc1", "-mc2", in that order), then the grid gap and the scale. `message` is empty
+// exactly when the plan is set.
 struct PlanCheck {
     RunPlan plan;
     std::string message;

@@ -99,9 +99,10 @@ void readOrZero(ByteReader& reader, std::uint8_t* target, std::size_t count, Ind
 }
 
 // A top-down file: its rows are the picture's rows in order. A row is held when a row at most
-// `reach` rows above it holds the frame colour, and that is known by the time it is read.
+// `reach` rows above it holds the frame colour, and that is known by the time it is read; with
+// `holdEveryRow`, every row.
 bool placeTopDown(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixels,
-                  IndexSlots* slots) {
+                  IndexSlots* slots, bool holdEveryRow) {
     const auto width = static_cast<std::uint64_t>(pixels.width);
     const std::int64_t reach = frameReachRows(pixels.width);
     PixelBlock block = allocateRowStorage(supplied);
@@ -112,6 +113,7 @@ bool placeTopDown(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixel
     HeldRows held;
     FrameColourNotes notes;
     const auto rows = static_cast<std::int64_t>((supplied + width - 1) / width);
+    if (holdEveryRow) held.hold(0, rows - 1);
     for (std::int64_t i = 0; i < rows; ++i) {
         const std::uint64_t offset = static_cast<std::uint64_t>(i) * width;
         const auto count = static_cast<std::size_t>(std::min(width, supplied - offset));
@@ -141,8 +143,9 @@ bool placeTopDown(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixel
 class BottomUpRows {
 public:
     BottomUpRows(std::uint64_t width, std::uint64_t fullRows, std::uint64_t ringRows,
-                 std::int64_t reach, std::uint8_t* storage, std::uint8_t* ring)
-        : width_(width),
+                 std::int64_t reach, std::uint8_t* storage, std::uint8_t* ring, bool holdEveryRow)
+        : holdEveryRow_(holdEveryRow),
+          width_(width),
           fullRows_(fullRows),
           ringRows_(ringRows),
           reach_(reach),
@@ -159,7 +162,8 @@ public:
             const auto i = static_cast<std::int64_t>(first);
             readOrZero(reader, ringRow(i), static_cast<std::size_t>(count * width_), slots);
             for (std::int64_t k = i; k < i + static_cast<std::int64_t>(count); ++k) {
-                if (notes_.note(k, ringRow(k), static_cast<std::size_t>(width_))) holdBelow(k, k);
+                const bool frame = notes_.note(k, ringRow(k), static_cast<std::size_t>(width_));
+                if (frame || holdEveryRow_) holdBelow(k, k);
             }
             first += count;
         }
@@ -206,6 +210,7 @@ private:
         }
     }
 
+    bool holdEveryRow_;
     std::uint64_t width_;
     std::uint64_t fullRows_;
     std::uint64_t ringRows_;
@@ -219,7 +224,7 @@ private:
 // A bottom-up file: its first row is the picture's bottom row; whether a row is held depends on
 // the rows above it, which come later (BottomUpRows).
 bool placeBottomUp(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixels,
-                   IndexSlots* slots) {
+                   IndexSlots* slots, bool holdEveryRow) {
     const auto width = static_cast<std::uint64_t>(pixels.width);
     const std::int64_t reach = frameReachRows(pixels.width);
     const std::uint64_t fullRows = supplied / width;
@@ -232,7 +237,7 @@ bool placeBottomUp(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixe
     std::unique_ptr<std::uint8_t[]> ring(allocateBytes(ringRows * width));
     std::unique_ptr<std::uint8_t[]> partialRow(allocateBytes(partial));
     if (!block || !ring || !partialRow) return false;
-    BottomUpRows rows(width, fullRows, ringRows, reach, block.get(), ring.get());
+    BottomUpRows rows(width, fullRows, ringRows, reach, block.get(), ring.get(), holdEveryRow);
     pixels.rowStorage = std::move(block);
     rows.readFullRows(reader, blockRows, slots);
     if (partial > 0) {
@@ -248,10 +253,10 @@ bool placeBottomUp(ByteReader& reader, std::uint64_t supplied, PixelBuffer& pixe
 
 // Places the first `supplied` pixel bytes of the rows.
 bool placeRows(ByteReader& reader, bool topDown, std::uint64_t supplied, PixelBuffer& pixels,
-               IndexSlots* slots) {
+               IndexSlots* slots, bool holdEveryRow) {
     if (supplied == 0) return true;
-    return topDown ? placeTopDown(reader, supplied, pixels, slots)
-                   : placeBottomUp(reader, supplied, pixels, slots);
+    return topDown ? placeTopDown(reader, supplied, pixels, slots, holdEveryRow)
+                   : placeBottomUp(reader, supplied, pixels, slots, holdEveryRow);
 }
 
 // For an input of unknown size whose rows are not kept: how many of up to `limit` bytes it holds.
@@ -299,7 +304,7 @@ std::unique_ptr<std::uint8_t[]> readUpTo(ByteReader& reader, std::uint64_t limit
 
 ReadFailure loadBitmap(platform::FileId file, BmpHeader& header, PixelBuffer& pixels,
                        PicturePalette& palette, PictureColours* colours,
-                       std::span<const SizeCheck> sizeChecks, FramelessRows frameless) {
+                       const ReadRequest& request) {
     ByteReader reader(file);
     header.bfType = readS16(reader);
     if (header.bfType != bmpMagic) return ReadFailure::bmpHeader;
@@ -320,7 +325,7 @@ ReadFailure loadBitmap(platform::FileId file, BmpHeader& header, PixelBuffer& pi
     if (pixels.width <= 0 || pixels.height <= 0) return ReadFailure::none;
     // A file that fails the format checks ends with their message, as the rows decide nothing.
     if (bmpFormatError(header) == ReadFailure::none &&
-        !sizeAccepted(sizeChecks, pixels.width, pixels.height)) {
+        !sizeAccepted(request.sizeChecks, pixels.width, pixels.height)) {
         return ReadFailure::sizeRefused;
     }
 
@@ -328,14 +333,14 @@ ReadFailure loadBitmap(platform::FileId file, BmpHeader& header, PixelBuffer& pi
     const std::uint64_t total =
         static_cast<std::uint64_t>(pixels.width) * static_cast<std::uint64_t>(pixels.height);
     const bool topDown = header.biHeight < 0;
-    const bool keepsRows =
-        frameless == FramelessRows::kept || canHoldFrame(pixels.width, pixels.height);
+    const bool keepsRows = request.keepsRows(pixels.width, pixels.height);
+    const bool holdEveryRow = request.holdEveryRow;
     const std::int64_t size = platform::fileSize(file);
     if (size >= 0) {
         const std::int64_t left = std::max<std::int64_t>(0, size - reader.consumed());
         const std::uint64_t supplied = std::min(total, static_cast<std::uint64_t>(left));
         pixels.missing = total - supplied;
-        if (keepsRows && !placeRows(reader, topDown, supplied, pixels, remap)) {
+        if (keepsRows && !placeRows(reader, topDown, supplied, pixels, remap, holdEveryRow)) {
             return ReadFailure::tooLarge;
         }
         if (remap != nullptr) remap->finish();
@@ -352,7 +357,8 @@ ReadFailure loadBitmap(platform::FileId file, BmpHeader& header, PixelBuffer& pi
     if (!fits) return ReadFailure::tooLarge;
     pixels.missing = total - count;
     ByteReader inMemory(std::move(bytes), count);
-    if (!placeRows(inMemory, topDown, count, pixels, remap)) return ReadFailure::tooLarge;
+    if (!placeRows(inMemory, topDown, count, pixels, remap, holdEveryRow))
+        return ReadFailure::tooLarge;
     if (remap != nullptr) remap->finish();
     return ReadFailure::none;
 }
@@ -365,11 +371,14 @@ ReadFailure bmpFormatError(const BmpHeader& header) {
 }
 
 ReadFailure readBmp(platform::FileId file, PixelMeaning meaning, Picture& picture,
-                    std::span<const SizeCheck> sizeChecks) {
+                    const ReadRequest& request) {
     BmpHeader header;
     PictureColours* colours = meaning == PixelMeaning::colours ? &picture.colours : nullptr;
-    const ReadFailure load = loadBitmap(file, header, picture.pixels, picture.palette, colours,
-                                        sizeChecks, FramelessRows::dropped);
+    // The picture stage keeps no row of a picture that cannot hold a frame.
+    ReadRequest asked = request;
+    asked.frameless = FramelessRows::dropped;
+    const ReadFailure load =
+        loadBitmap(file, header, picture.pixels, picture.palette, colours, asked);
     return load != ReadFailure::none ? load : bmpFormatError(header);
 }
 

@@ -37,18 +37,18 @@ constexpr std::int16_t bmpMagic = 19778;  // "BM"
 // before), bmpHeader when bfType is not "BM" (nothing after it was read) and tooLarge when the
 // pixels the file holds are more than a size_t can count twice over. Throws std::bad_alloc when
 // memory for them cannot be had. With FramelessRows::dropped a picture that cannot hold a frame
-// keeps no row: only how many pixels the file holds is learnt. When the format checks pass and one
-// of `sizeChecks` refuses the size, returns sizeRefused before any row is read.
+// keeps no row: only how many pixels the file holds is learnt (see ReadRequest::keepsRows). When
+// the format checks pass and one of the request's size checks refuses the size, returns
+// sizeRefused before any row is read. With holdEveryRow every row the file holds is held.
 ReadFailure loadBitmap(platform::FileId file, BmpHeader& header, PixelBuffer& pixels,
                        PicturePalette& palette, PictureColours* colours = nullptr,
-                       std::span<const SizeCheck> sizeChecks = {},
-                       FramelessRows frameless = FramelessRows::kept);
+                       const ReadRequest& request = {});
 
 // The first format check that `header` fails (compression, width, bit count), or none.
 ReadFailure bmpFormatError(const BmpHeader& header);
 
 // The BMP reader of the picture stage: loadBitmap, then the format checks.
 ReadFailure readBmp(platform::FileId file, PixelMeaning meaning, Picture& picture,
-                    std::span<const SizeCheck> sizeChecks = {});
+                    const ReadRequest& request = {});
 
 }  // namespace mevrolxx

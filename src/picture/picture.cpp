@@ -41,8 +41,12 @@ bool sizeAccepted(std::span<const SizeCheck> checks, std::int32_t width, std::in
     return true;
 }
 
+bool ReadRequest::keepsRows(std::int32_t width, std::int32_t height) const {
+    return holdEveryRow || frameless == FramelessRows::kept || canHoldFrame(width, height);
+}
+
 ReadFailure readPicture(const std::string& name, const PictureFormat& format, PixelMeaning meaning,
-                        Picture& picture, std::span<const SizeCheck> sizeChecks) {
+                        Picture& picture, const ReadRequest& request) {
     const platform::FileId file = platform::openForReading(name);
     if (file == platform::noFile) return ReadFailure::notFound;
     // Closed on every way out, the exception for a lack of memory included.
@@ -50,7 +54,7 @@ ReadFailure readPicture(const std::string& name, const PictureFormat& format, Pi
         platform::FileId id;
         ~Closer() { platform::closeFile(id); }
     } closer{file};
-    return format.read(file, meaning, picture, sizeChecks);
+    return format.read(file, meaning, picture, request);
 }
 
 }  // namespace mevrolxx

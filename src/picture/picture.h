@@ -63,11 +63,24 @@ using SizeCheck = bool (*)(std::int32_t width, std::int32_t height);
 // Whether every one of `checks` takes a picture of `width` × `height`.
 bool sizeAccepted(std::span<const SizeCheck> checks, std::int32_t width, std::int32_t height);
 
-// Reads an open picture file front to back into `picture`. When one of `sizeChecks` refuses the
-// header's size, returns ReadFailure::sizeRefused with only the width and height of
-// `picture.pixels` set.
+// What the run asks of a reader beyond the file's pixels.
+struct ReadRequest {
+    // Asked once the header has told the size; when one refuses it, the reader returns
+    // ReadFailure::sizeRefused with only the width and height of the pixels set.
+    std::span<const SizeCheck> sizeChecks = {};
+    // Every row the file holds is held, not only those a frame can reach (a grid has no frames
+    // to say which; a picture drawn larger is shrunk whole). Such rows are kept even where the
+    // picture cannot hold a frame.
+    bool holdEveryRow = false;
+    FramelessRows frameless = FramelessRows::kept;
+
+    // Whether the rows of a picture of this size are kept at all.
+    bool keepsRows(std::int32_t width, std::int32_t height) const;
+};
+
+// Reads an open picture file front to back into `picture`, as `request` asks.
 using PictureReader = ReadFailure (*)(platform::FileId file, PixelMeaning meaning, Picture& picture,
-                                      std::span<const SizeCheck> sizeChecks);
+                                      const ReadRequest& request);
 
 // A file format the tool reads, picked by the source name's extension.
 struct PictureFormat {
@@ -82,6 +95,6 @@ const PictureFormat* pictureFormatFor(std::string_view extension);
 // it. Returns the first failure met; `picture` is then unusable. A lack of memory throws
 // std::bad_alloc, the file closed on the way out.
 ReadFailure readPicture(const std::string& name, const PictureFormat& format, PixelMeaning meaning,
-                        Picture& picture, std::span<const SizeCheck> sizeChecks = {});
+                        Picture& picture, const ReadRequest& request = {});
 
 }  // namespace mevrolxx

@@ -169,6 +169,9 @@ public:
     // Whether row `i`, the next in order, is held by the rows before it.
     bool held(std::int64_t i) const { return held_.held(i); }
 
+    // Holds row `i`, the next in order, whatever its frame colour says.
+    void holdRow(std::int64_t i) { held_.hold(i, i); }
+
     // Row `i` as one byte per pixel: noted, and stored when `hold` or when its frame colour holds
     // it and the rows a frame reaches below it. A lack of memory throws.
     void offer(std::int64_t i, const std::uint8_t* pixels, bool hold) {
@@ -228,14 +231,14 @@ class RowDecoder {
 public:
     // `indexSlots` and `colourSlots` as for RowPixels.
     RowDecoder(std::uint32_t width, std::uint32_t height, RowLayout layout, IndexSlots* indexSlots,
-               ColourSlots* colourSlots, FramelessRows frameless)
-        : height_(height),
+               ColourSlots* colourSlots, const ReadRequest& request)
+        : holdEveryRow_(request.holdEveryRow),
+          height_(height),
           layout_(layout),
           rowBytes_(layout.rowBytes(width)),
           imageBytes_(static_cast<std::uint64_t>(height) * (rowBytes_ + 1)),
-          keepsRows_(
-              frameless == FramelessRows::kept ||
-              canHoldFrame(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height))),
+          keepsRows_(request.keepsRows(static_cast<std::int32_t>(width),
+                                       static_cast<std::int32_t>(height))),
           pixels_(width, layout, indexSlots, colourSlots),
           held_(width, height) {}
     RowDecoder(const RowDecoder&) = delete;
@@ -387,6 +390,7 @@ private:
         std::uint8_t* row = current_.get();
         unfilter(row);
         const auto i = static_cast<std::int64_t>(rowsDone_);
+        if (holdEveryRow_ && !held_.held(i)) held_.holdRow(i);
         bool hold = held_.held(i);
         const std::uint8_t* pixels = nullptr;
         const ReadFailure made = pixels_.make(row, hold, pixels);
@@ -399,6 +403,7 @@ private:
         return ReadFailure::none;
     }
 
+    const bool holdEveryRow_;
     const std::uint32_t height_;
     const RowLayout layout_;
     const std::uint64_t rowBytes_;
@@ -583,13 +588,14 @@ ReadFailure readChunks(ByteReader& reader, RowDecoder& rows, PicturePalette& pal
 
 ReadFailure loadPng(platform::FileId file, PngImage& image, PixelBuffer& pixels,
                     PicturePalette& palette, PixelMeaning meaning, PictureColours* colours,
-                    std::span<const SizeCheck> sizeChecks, FramelessRows frameless) {
+                    const ReadRequest& request) {
     ByteReader reader(file);
     const ReadFailure header = readHeader(reader, image.header);
     if (header != ReadFailure::none) return header;
     pixels.width = static_cast<std::int32_t>(image.header.width);
     pixels.height = static_cast<std::int32_t>(image.header.height);
-    if (!sizeAccepted(sizeChecks, pixels.width, pixels.height)) return ReadFailure::sizeRefused;
+    if (!sizeAccepted(request.sizeChecks, pixels.width, pixels.height))
+        return ReadFailure::sizeRefused;
     const RowLayout layout = layoutOf(image.header);
     // RGB(A) pixels are colours whatever was asked; without a place for them they go nowhere.
     PictureColours unasked;
@@ -597,7 +603,7 @@ ReadFailure loadPng(platform::FileId file, PngImage& image, PixelBuffer& pixels,
     if (layout.channels > 1) colourSlots.emplace(colours != nullptr ? *colours : unasked);
     std::optional<IndexSlots> indexSlots;
     RowDecoder rows(image.header.width, image.header.height, layout, nullptr,
-                    colourSlots ? &*colourSlots : nullptr, frameless);
+                    colourSlots ? &*colourSlots : nullptr, request);
     if (!rows.start()) return ReadFailure::tooLarge;
     const ReadFailure result = readChunks(reader, rows, palette, [&] {
         if (layout.channels == 1 && meaning == PixelMeaning::colours && colours != nullptr) {
@@ -614,10 +620,12 @@ ReadFailure loadPng(platform::FileId file, PngImage& image, PixelBuffer& pixels,
 }
 
 ReadFailure readPng(platform::FileId file, PixelMeaning meaning, Picture& picture,
-                    std::span<const SizeCheck> sizeChecks) {
+                    const ReadRequest& request) {
     PngImage image;
-    return loadPng(file, image, picture.pixels, picture.palette, meaning, &picture.colours,
-                   sizeChecks, FramelessRows::dropped);
+    // The picture stage keeps no row of a picture that cannot hold a frame.
+    ReadRequest asked = request;
+    asked.frameless = FramelessRows::dropped;
+    return loadPng(file, image, picture.pixels, picture.palette, meaning, &picture.colours, asked);
 }
 
 }  // namespace mevrolxx

@@ -36,16 +36,16 @@ struct PngImage {
 // damage, format, interlace, size, in that order of the checks; then damage, size or too many
 // colours as the rows come); after one, `pixels` is unusable. Throws std::bad_alloc when memory
 // for the rows or for zlib cannot be had. Right after IHDR's checks, returns sizeRefused when one
-// of `sizeChecks` refuses its width and height. With FramelessRows::dropped a picture that cannot
-// hold a frame keeps no row: its image data is inflated and its filter bytes checked to the end
-// all the same.
+// of the request's size checks refuses its width and height. With FramelessRows::dropped a
+// picture that cannot hold a frame keeps no row (ReadRequest::keepsRows): its image data is
+// inflated and its filter bytes checked to the end all the same. With holdEveryRow every row is
+// held.
 ReadFailure loadPng(platform::FileId file, PngImage& image, PixelBuffer& pixels,
                     PicturePalette& palette, PixelMeaning meaning = PixelMeaning::pens,
-                    PictureColours* colours = nullptr, std::span<const SizeCheck> sizeChecks = {},
-                    FramelessRows frameless = FramelessRows::kept);
+                    PictureColours* colours = nullptr, const ReadRequest& request = {});
 
 // The PNG reader of the picture stage.
 ReadFailure readPng(platform::FileId file, PixelMeaning meaning, Picture& picture,
-                    std::span<const SizeCheck> sizeChecks = {});
+                    const ReadRequest& request = {});
 
 }  // namespace mevrolxx

@@ -21,7 +21,8 @@ TEST(RunPlan, FirstMessageInTheOrderOfTheChecks) {
         std::vector<std::string> arguments;
         std::string message;
     };
-    const std::vector<std::string> badRest = {"-l", "1x", "-at", "$2001", "-bg", "16", "-mc1", "x"};
+    const std::vector<std::string> badRest = {"-l",   "1x", "-at",   "$2001", "-bg",    "16",
+                                              "-mc1", "x",  "-grid", "9",     "-scale", "0"};
     const auto with = [&](std::vector<std::string> first) {
         first.insert(first.end(), badRest.begin(), badRest.end());
         return first;
@@ -40,11 +41,53 @@ TEST(RunPlan, FirstMessageInTheOrderOfTheChecks) {
         {"multicolour 1 before 2",
          {"-s", "a.png", "-mc2", "99", "-mc1", "x"},
          console::badColourNumber("x")},
+        {"the colour numbers before the grid gap",
+         {"-s", "a.png", "-mc2", "16", "-grid", "9", "-scale", "0"},
+         console::badColourNumber("16")},
+        {"the grid gap before the scale",
+         {"-s", "a.png", "-scale", "0", "-grid", "9"},
+         console::badGridGap("9")},
+        {"the scale", {"-s", "a.png", "-grid", "08", "-scale", "0"}, console::badScale("0")},
         {"every check passed", {"-s", "a.png", "-bg", "0", "-mc1", "15", "-mc2", "007"}, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(plan(row.arguments).message, row.message);
+    }
+}
+
+// The values of "-grid" (0 to 8) and "-scale" (1 to 8): decimal, leading zeros allowed; the
+// last one given counts.
+TEST(RunPlan, GridGapsAndScales) {
+    const struct {
+        std::vector<std::string> arguments;
+        int gridGap;
+        int scale;
+        std::string message;
+    } rows[] = {
+        {{}, noGrid, 1, ""},
+        {{"-grid", "0", "-scale", "1"}, 0, 1, ""},
+        {{"-grid", "008", "-scale", "8"}, 8, 8, ""},
+        {{"-grid", "3", "-grid", "1", "-scale", "9", "-scale", "02"}, 1, 2, ""},
+        {{"-grid", "9"}, noGrid, 1, console::badGridGap("9")},
+        {{"-grid", "-1"}, noGrid, 1, console::badGridGap("-1")},
+        {{"-grid", "1.5"}, noGrid, 1, console::badGridGap("1.5")},
+        {{"-grid", "999999999999"}, noGrid, 1, console::badGridGap("999999999999")},
+        {{"-grid"}, noGrid, 1, console::badGridGap("")},
+        {{"-scale", "0"}, noGrid, 1, console::badScale("0")},
+        {{"-scale", "9"}, noGrid, 1, console::badScale("9")},
+        {{"-scale", "x"}, noGrid, 1, console::badScale("x")},
+        {{"-scale", ""}, noGrid, 1, console::badScale("")},
+    };
+    for (const auto& row : rows) {
+        std::vector<std::string> arguments = {"-s", "a.bmp"};
+        arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+        SCOPED_TRACE(arguments.size() > 2 ? arguments[2] + " " + arguments.back() : "none");
+        const PlanCheck check = plan(arguments);
+        EXPECT_EQ(check.message, row.message);
+        if (!row.message.empty()) continue;
+        EXPECT_EQ(check.plan.gridGap, row.gridGap);
+        EXPECT_EQ(check.plan.scale, row.scale);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/console_text.h"
 #include "app/run.h"
 #include "fuzz_case.h"
 #include "png_builder.h"
@@ -180,6 +181,100 @@ std::string& fileOf(memory::World& world, const char* name) {
 // The oracle's checks fail on a run whose outputs, console or status are not what the tool
 // leaves: each row alters one thing after the run of a three-sprite sheet with every output and
 // "-l", and names the check that must catch it.
+// Every seed with "-grid" (each gap code, picked by one more byte behind the picture) and with
+// each "-scale" code, and both together.
+TEST(FuzzInputs, GridAndScaleBitsKeepEveryProperty) {
+    for (const Seed& seed : seedInputs()) {
+        if (seed.input.size() < optionBytes) continue;
+        SCOPED_TRACE(seed.name);
+        const std::uint32_t options = static_cast<std::uint8_t>(seed.input[0]) |
+                                      std::uint32_t{static_cast<std::uint8_t>(seed.input[1])} << 8 |
+                                      std::uint32_t{static_cast<std::uint8_t>(seed.input[2])}
+                                          << 16 |
+                                      std::uint32_t{static_cast<std::uint8_t>(seed.input[3])} << 24;
+        const std::string picture = seed.input.substr(optionBytes);
+        for (std::uint32_t code = 0; code < 4; ++code) {
+            const std::uint32_t scaled = (options & ~scaleBits) | code << scaleShift;
+            EXPECT_EQ(checkInput(inputOf(scaled, picture)), "") << "scale code " << code;
+            for (const char gap : {'\x00', '\x08', '\x31', '\x3F'}) {
+                EXPECT_EQ(checkInput(inputOf(scaled | gridBit, picture + gap)), "")
+                    << "scale code " << code << ", gap code " << (gap >> 3 & 7);
+            }
+        }
+    }
+}
+
+TEST(FuzzInputs, GridAndScaleBitsSelectTheWords) {
+    const std::string picture = "BM\x01\x02";
+    const auto last = [](const std::vector<std::string>& words) {
+        return std::vector<std::string>(words.end() - 2, words.end());
+    };
+    EXPECT_EQ(last(worldOf(inputOf(gridBit, picture + "\x10")).arguments),
+              (std::vector<std::string>{"-grid", "2"}));
+    EXPECT_EQ(last(worldOf(inputOf(gridBit, picture + "\x38")).arguments),
+              (std::vector<std::string>{"-grid", "9"}));
+    const char* scales[] = {"2", "3", "0"};
+    for (std::uint32_t code = 1; code < 4; ++code) {
+        EXPECT_EQ(last(worldOf(inputOf(code << scaleShift, picture)).arguments),
+                  (std::vector<std::string>{"-scale", scales[code - 1]}));
+    }
+}
+
+// The plain rules of grids and scales catch a run that strays from them.
+TEST(FuzzInputs, GridAndScaleChecksCatchAlteredRuns) {
+    std::string grid;
+    std::string scaled;
+    std::string mixed;
+    for (const Seed& seed : seedInputs()) {
+        if (seed.name == "grid-gap-1") grid = seed.input;
+        if (seed.name == "scale-2") scaled = seed.input;
+        if (seed.name == "scale-2-mixed-block") mixed = seed.input;
+    }
+    ASSERT_FALSE(grid.empty() || scaled.empty() || mixed.empty());
+    using World = memory::World;
+    const auto lastProgressLineDropped = [](World& w) {
+        const std::size_t line = w.console.rfind(" >> processing sprite: ");
+        w.console.erase(line, w.console.find("\r\n", line) + 2 - line);
+    };
+    struct Row {
+        const char* name;
+        std::string input;
+        void (*alter)(World& world);
+        std::string broken;
+    };
+    const Row rows[] = {
+        {"the grid as it ran", grid, [](World&) {}, ""},
+        {"a cell less", inputOf(gridBit | rawBit, grid.substr(optionBytes)),
+         lastProgressLineDropped, "a grid read up to another cell than the last drawn one"},
+        {"a cell moved", grid,
+         [](World& w) {
+             const std::size_t at = w.console.find("position 25, 0");
+             w.console.replace(at, 14, "position 26, 0");
+         },
+         "a grid's sprite not at its cell's top-left"},
+        {"a frame warning in a grid", grid,
+         [](World& w) {
+             w.errors +=
+                 "mevrolxx: 1 pixels of the frame colour are on no frame; "
+                 "the first at 0, 0\n";
+         },
+         "a frame warning after a run that did not end whole, or for a grid"},
+        // With "-preview": its size is checked against the smaller picture's.
+        {"the scaled sheet as it ran", scaled, [](World&) {}, ""},
+        {"the mixed block as it ran", mixed, [](World&) {}, ""},
+        {"the mixed block not reported", mixed,
+         [](World& w) {
+             w.console = w.console.substr(0, w.console.find("\r\n") + 2) +
+                         std::string(console::noSpriteData) + "\r\n";
+         },
+         "no scale error for a sheet with a block of two colours"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(checkAlteredInput(row.input, row.alter), row.broken);
+    }
+}
+
 TEST(FuzzInputs, ChecksCatchAlteredRuns) {
     std::string picture;
     for (const Seed& seed : seedInputs()) {

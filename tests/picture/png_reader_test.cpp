@@ -553,7 +553,7 @@ TEST(PngReader, FramelessPictureKeepsNoRowAndIsReadToItsEnd) {
         Loaded loaded;
         loaded.result = memory::readInWorld(world, "pic.png", [&](platform::FileId id) {
             return loadPng(id, loaded.image, loaded.pixels, loaded.palette, PixelMeaning::pens,
-                           nullptr, {}, FramelessRows::dropped);
+                           nullptr, {.frameless = FramelessRows::dropped});
         });
         loaded.mostBlockBytes = world.mostBlockBytesHeld;
         return loaded;

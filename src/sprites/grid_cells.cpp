@@ -1,0 +1,161 @@
+// Grids without frames: a picture cut into 24 × 21 cells from its top-left corner.
+#include "sprites/grid_cells.h"
+
+#include <algorithm>
+#include <array>
+
+#include "c64/frame.h"
+
+namespace mevrolxx {
+
+namespace {
+
+// Cells of `size` with `gap` between them that fit in `length`: n cells take n × size +
+// (n - 1) × gap pixels.
+std::int64_t cellsAlong(std::int64_t length, int size, int gap) {
+    return length < size ? 0 : (length - size) / (size + gap) + 1;
+}
+
+}  // namespace
+
+GridLayout gridLayout(std::int64_t width, std::int64_t height, int gap) {
+    if (gap < 0 || gap > gridMostGap) return {};
+    GridLayout layout;
+    layout.gap = gap;
+    layout.columns = cellsAlong(width, spriteWidth, gap);
+    layout.rows = cellsAlong(height, spriteHeight, gap);
+    if (layout.columns == 0 || layout.rows == 0) layout.columns = layout.rows = 0;
+    return layout;
+}
+
+SpriteOrigin gridCellOrigin(const GridLayout& layout, std::int64_t index) {
+    const std::int64_t column = index % layout.columns;
+    const std::int64_t row = index / layout.columns;
+    return {static_cast<std::ptrdiff_t>(column * (spriteWidth + layout.gap)),
+            static_cast<std::ptrdiff_t>(row * (spriteHeight + layout.gap))};
+}
+
+std::int64_t gridCellsRead(const GridLayout& layout,
+                           const std::function<bool(SpriteOrigin)>& holdsDrawing) {
+    for (std::int64_t n = layout.cells(); n > 0; --n) {
+        if (holdsDrawing(gridCellOrigin(layout, n - 1))) return n;
+    }
+    return 0;
+}
+
+namespace {
+
+// Calls `use(cell, byte)` for every held pixel that lies in a complete cell, with the cell's
+// number, in position order.
+template <class Use>
+void forEachCellPixel(const PixelBuffer& pixels, const GridLayout& layout, Use&& use) {
+    if (layout.cells() == 0 || pixels.width <= 0) return;
+    const std::int64_t width = pixels.width;
+    const std::int64_t pitchX = spriteWidth + layout.gap;
+    const std::int64_t pitchY = spriteHeight + layout.gap;
+    for (const PixelRun& run : pixels.runs) {
+        const std::int64_t end = run.start + static_cast<std::int64_t>(run.length);
+        for (std::int64_t p = run.start; p < end;) {
+            const std::int64_t y = p / width;
+            const std::int64_t rowEnd = std::min(end, (y + 1) * width);
+            const std::int64_t cellRow = y / pitchY;
+            if (cellRow >= layout.rows || y % pitchY >= spriteHeight) {
+                p = rowEnd;
+                continue;
+            }
+            for (std::int64_t x = p - y * width; p < rowEnd; ++p, ++x) {
+                const std::int64_t cellColumn = x / pitchX;
+                if (cellColumn >= layout.columns) {
+                    p = rowEnd;
+                    break;
+                }
+                if (x % pitchX < spriteWidth) {
+                    use(cellRow * layout.columns + cellColumn, run.bytes[p - run.start]);
+                }
+            }
+        }
+    }
+}
+
+// One more than the highest cell number holding a held pixel for which `drawn(byte)` is true;
+// 0 when none does.
+template <class Drawn>
+std::int64_t cellsUpToTheLast(const PixelBuffer& pixels, const GridLayout& layout, Drawn&& drawn) {
+    std::int64_t count = 0;
+    forEachCellPixel(pixels, layout, [&](std::int64_t cell, std::uint8_t byte) {
+        if (cell >= count && drawn(byte)) count = cell + 1;
+    });
+    return count;
+}
+
+// Whether every pixel of the cell at `origin` is held.
+bool heldWhole(const PixelBuffer& pixels, SpriteOrigin origin) {
+    for (int r = 0; r < spriteHeight; ++r) {
+        const std::int64_t start =
+            static_cast<std::int64_t>(origin.y + r) * pixels.width + origin.x;
+        const PixelRun* run = runAt(pixels, start);
+        if (run == nullptr ||
+            run->start + static_cast<std::int64_t>(run->length) < start + spriteWidth) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The cells from the first on that the file holds whole: one it ends before, or holds only a
+// part of, ends the grid as a cell the picture's edge cuts does. Each costs the file a cell's
+// pixels, so that the cells read follow what the file holds, never the size its header claims.
+std::int64_t wholeCells(const PixelBuffer& pixels, const GridLayout& layout) {
+    std::int64_t count = 0;
+    while (count < layout.cells() && heldWhole(pixels, gridCellOrigin(layout, count))) ++count;
+    return count;
+}
+
+std::vector<SpriteOrigin> firstCells(const GridLayout& layout, std::int64_t count) {
+    std::vector<SpriteOrigin> origins;
+    origins.reserve(static_cast<std::size_t>(count));
+    for (std::int64_t i = 0; i < count; ++i) origins.push_back(gridCellOrigin(layout, i));
+    return origins;
+}
+
+}  // namespace
+
+std::vector<SpriteOrigin> gridPenSprites(const PixelBuffer& pixels, const GridLayout& layout) {
+    const std::int64_t drawn =
+        cellsUpToTheLast(pixels, layout, [](std::uint8_t pen) { return pen != 0; });
+    return firstCells(layout, drawn > 0 ? std::min(drawn, wholeCells(pixels, layout)) : 0);
+}
+
+PictureColours gridColours(const PixelBuffer& pixels, const GridLayout& layout,
+                           const PictureColours& colours) {
+    PictureColours seen = colours;
+    seen.seen.clear();
+    std::array<bool, 256> occurs{};
+    forEachCellPixel(pixels, layout, [&](std::int64_t, std::uint8_t slot) { occurs[slot] = true; });
+    for (std::size_t slot = 0; slot < occurs.size(); ++slot) {
+        const SlotColour& colour = colours.slots[slot];
+        if (occurs[slot] && slot != frameSlot && colour.alpha == SlotColour::Alpha::opaque) {
+            seen.seen.insert(packedRgb(colour));
+        }
+    }
+    return seen;
+}
+
+std::vector<SpriteOrigin> gridColourSprites(const PixelBuffer& pixels,
+                                            const PictureColours& colours, const GridLayout& layout,
+                                            const GivenColours& given, std::uint8_t& background) {
+    const std::int64_t held = wholeCells(pixels, layout);
+    if (held == 0) return {};
+    // Only the background and the slots' numbers are wanted of this first decision: a fault in
+    // a cell is reported by the decision on the cells read.
+    ColourDecision decision;
+    decideColours(pixels, colours, firstCells(layout, held), given, decision);
+    background = decision.background;
+    const std::int64_t drawn = cellsUpToTheLast(pixels, layout, [&](std::uint8_t slot) {
+        const std::uint8_t number = decision.numberOf[slot];
+        return number != background && number != transparentColour;
+    });
+    return firstCells(layout, std::min(drawn, held));
+}
+
+}  // namespace mevrolxx
