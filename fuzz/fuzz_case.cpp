@@ -1774,7 +1774,11 @@ std::string checkAlteredInput(std::string_view bytes, void (*alter)(memory::Worl
 
     const StageEnd stageEnd = stageEndOf(run, lines);
     if (std::string broken = checkPngRules(run, lines, stageEnd); !broken.empty()) return broken;
-    const bool readWhole = stageEnd != StageEnd::unread && stageEnd != StageEnd::previewTooLarge;
+    // A preview too large is told by the header, before the rows; but with "-scale" only once the
+    // picture is read whole and shrunk.
+    const bool readWhole =
+        stageEnd != StageEnd::unread &&
+        (stageEnd != StageEnd::previewTooLarge || scaleOf(run.options) > 1);
     if (std::string broken = checkCutWarning(run.warnings, run.options, run.picture, readWhole);
         !broken.empty()) {
         return broken;
