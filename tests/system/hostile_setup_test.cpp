@@ -4,6 +4,11 @@
 #include <cstdlib>
 #include <map>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include "bmp_builder.h"
@@ -48,17 +53,83 @@ TEST(HostileSetup, TheConsolesFileIsNoOutput) {
                   banner() + "Error: Two outputs name the same file: " + row.named + "\r\n");
         EXPECT_EQ(run.err, "");
     }
+}
+
 #ifndef _WIN32
-    // Standard output as a pipe is no file: the source goes into the pipe, as asked.
+// The console's streams set up against the run, as a shell sets them up: a pipe as standard
+// output or standard error named as an output, a terminal named as an output, the sheet itself
+// as standard output or standard error. `{}` in the command stands for the program and its
+// sheet; each command leaves its status in status.txt.
+TEST(HostileSetup, ConsoleStreamsAgainstTheRun) {
+    const std::string samePipe = "Error: Two outputs name the same file: /dev/stdout\r\n";
+    const std::string sameErrorPipe = "Error: Two outputs name the same file: /dev/stderr\r\n";
+    struct Row {
+        const char* name;
+        std::string command;
+        int status;
+        std::string out;    // stdout.txt
+        std::string err;    // stderr.txt
+        std::string piped;  // piped.txt
+        bool sheetKept;     // the sheet keeps its bytes
+        bool written;       // out.asm holds the source
+    };
+    const std::string source = "{ {} -q -d out.asm";
+    const std::string status = " </dev/null; echo $? >status.txt; }";
+    const Row rows[] = {
+        {"standard output a pipe, named", "{ {} -q -d /dev/stdout" + status + " | cat >piped.txt",
+         1, "", "", samePipe, true, false},
+        {"standard error a pipe, named",
+         "{ {} -q -d out.asm -b /dev/stderr 2>&1 >stdout.txt" + status + " | cat >piped.txt", 1,
+         sameErrorPipe, "", "", true, false},
+        {"standard output a pipe, not named", source + status + " | cat >piped.txt", 0, "", "", "",
+         true, true},
+        {"the null device as console and output",
+         "{ {} -q -d out.asm -b /dev/null >/dev/null" + status, 0, "", "", "", true, true},
+        {"the sheet as standard output", source + " >>sheet.bmp 2>stderr.txt" + status, 1, "",
+         "Error: Output file is the source picture: standard output\n", "", true, false},
+        {"the sheet as standard error", source + " 2>>sheet.bmp >stdout.txt" + status, 1,
+         "Error: Output file is the source picture: standard error\r\n", "", "", true, false},
+        {"the sheet as both", source + " >>sheet.bmp 2>&1" + status, 1, "", "", "", true, false},
+        {"the sheet as standard output, with the help", "{ {} -h >>sheet.bmp 2>stderr.txt" + status,
+         1, "", "Error: Output file is the source picture: standard output\n", "", true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempFolder folder;
+        writeFile(folder / "sheet.bmp", mixedSheet());
+        std::string command = row.command;
+        command.replace(command.find("{}"), 2, quoted(programPath()) + " -s sheet.bmp");
+        runInFolder(folder, command);
+        EXPECT_EQ(readFile(folder / "status.txt"), std::to_string(row.status) + "\n");
+        EXPECT_EQ(readFile(folder / "stdout.txt"), row.out);
+        EXPECT_EQ(readFile(folder / "stderr.txt"), row.err);
+        EXPECT_EQ(readFile(folder / "piped.txt"), row.piped);
+        if (row.sheetKept) {
+            EXPECT_EQ(readFile(folder / "sheet.bmp"), mixedSheet());
+        }
+        EXPECT_EQ(readFile(folder / "out.asm"),
+                  row.written ? readGolden("mixed-kick-dec.asm") : "");
+    }
+}
+
+// A terminal (here a pseudo-terminal) as the console and as an output: both get what they are
+// sent, as with the null device.
+TEST(HostileSetup, ATerminalMayBeConsoleAndOutput) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+        GTEST_SKIP() << "no pseudo-terminal here";
+    }
+    const std::string terminal = ::ptsname(master);
     TempFolder folder;
     writeFile(folder / "sheet.bmp", mixedSheet());
-    ASSERT_EQ(
-        runInFolder(folder, quoted(programPath()) +
-                                " -s sheet.bmp -d /dev/stdout -q </dev/null | cat >piped.txt"),
-        0);
-    EXPECT_EQ(readFile(folder / "piped.txt"), readGolden("mixed-kick-dec.asm"));
-#endif
+    const int status =
+        runInFolder(folder, quoted(programPath()) + " -s sheet.bmp -d out.asm -b " + terminal +
+                                " </dev/null >" + terminal + " 2>" + terminal);
+    ::close(master);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(readFile(folder / "out.asm"), readGolden("mixed-kick-dec.asm"));
 }
+#endif
 
 #ifndef _WIN32
 // A sheet of twelve sprites: its source is some 18 KiB.
