@@ -175,24 +175,6 @@ void printRowLines(const RunPlan& plan, const SpriteRecord& record,
     printLine(std::string_view(rows, static_cast<std::size_t>(end - rows)));
 }
 
-// Every output's last step, told how the run ended; each output whose finish failed is
-// reported. Whether any failed.
-bool finishOutputs(std::vector<RunOutput>& outputs, const OutputFormat& format,
-                   const RunOutcome& outcome) {
-    bool failed = false;
-    for (RunOutput& output : outputs) {
-        const OutputWriter& writer = *output.plan->writer;
-        if (writer.finish == nullptr) continue;
-        // Only a writer that draws the picture is handed it.
-        RunOutcome told = outcome;
-        if (!writer.drawsPicture) told.picture = nullptr;
-        if (writer.finish(output.file, format, told) != OutputFailure::none) {
-            reportFailure(output);
-            failed = true;
-        }
-    }
-    return failed;
-}
 
 // The most a writer asks the run to keep of every sprite.
 Kept keptFor(const std::vector<RunOutput>& outputs) {
@@ -265,6 +247,25 @@ struct PictureSprites {
     }
 };
 
+// How many sprites a complete run writes, for the headers that name it (countsSprites); 0 when
+// no writer asks. The frames of a sheet of pens are found once more for it, up to the most the
+// outputs hold.
+std::ptrdiff_t spritesToWrite(const PixelBuffer& pixels, const PictureSprites& sprites,
+                              const std::vector<RunOutput>& outputs, const OutputFormat& format) {
+    const bool asked = std::any_of(outputs.begin(), outputs.end(), [](const RunOutput& output) {
+        return output.plan->writer->countsSprites;
+    });
+    if (!asked) return 0;
+    const std::ptrdiff_t most = tightestLimit(outputs).sprites;
+    if (format.inColours()) {
+        return std::min(static_cast<std::ptrdiff_t>(sprites.origins.size()), most);
+    }
+    FrameScan scan = sprites.scan;  // past the first sprite
+    std::ptrdiff_t count = 1;
+    for (SpriteOrigin origin; count < most && nextSpriteOrigin(pixels, scan, origin);) ++count;
+    return count;
+}
+
 // The walk over the sprites, from the headers to the finishes: what it reads, and what it keeps
 // and counts as it goes.
 struct SpriteWalk {
@@ -274,18 +275,54 @@ struct SpriteWalk {
     const OutputFormat& format;
     const Kept keep = keptFor(outputs);
     const SpriteLimit& limit = tightestLimit(outputs);
-    std::vector<KeptSprite> kept;
-    std::vector<KeptPictures> keptPictures;
+    KeptSprites kept;
     RunOutcome outcome;
     SpriteRecord record;
     bool multicolour = false;                // with pens: sticky from the first multicolour sprite
     FrameBoxes boxes{picture.pixels.width};  // every sprite's, for the frame check at the end
     std::uint64_t losses = 0;
     std::ptrdiff_t firstLoss = 0;
+    bool outOfMemory = false;  // its message was printed
 };
 
-void warnOfLosses(const SpriteWalk& walk) {
-    if (walk.losses > 0) warn(console::multicolourLossWarning(walk.losses, walk.firstLoss));
+// The message for a lack of memory, once in a run.
+void reportOutOfMemory(SpriteWalk& walk) {
+    if (walk.outOfMemory) return;
+    walk.outOfMemory = true;
+    printLine(console::outOfMemory);
+}
+
+// Never throws: without the memory for the warning, the lack of memory is told instead.
+void warnOfLosses(SpriteWalk& walk) {
+    if (walk.losses == 0) return;
+    try {
+        warn(console::multicolourLossWarning(walk.losses, walk.firstLoss));
+    } catch (const std::bad_alloc&) {
+        reportOutOfMemory(walk);
+    }
+}
+
+// Every output's last step, told how the run ended; each output whose finish failed is
+// reported, and a finish that ran out of memory leaves the others to theirs. Whether any failed.
+bool finishOutputs(SpriteWalk& walk) {
+    bool failed = false;
+    for (RunOutput& output : walk.outputs) {
+        const OutputWriter& writer = *output.plan->writer;
+        if (writer.finish == nullptr) continue;
+        // Only a writer that draws the picture is handed it.
+        RunOutcome told = walk.outcome;
+        if (!writer.drawsPicture) told.picture = nullptr;
+        try {
+            if (writer.finish(output.file, walk.format, told) != OutputFailure::none) {
+                reportFailure(output);
+                failed = true;
+            }
+        } catch (const std::bad_alloc&) {
+            reportOutOfMemory(walk);
+            failed = true;
+        }
+    }
+    return failed;
 }
 
 // An end through an error after its message: every output's last step, told how; an output
@@ -293,7 +330,7 @@ void warnOfLosses(const SpriteWalk& walk) {
 RunEnd stopWalk(SpriteWalk& walk, RunOutcome::End end) {
     warnOfLosses(walk);
     walk.outcome.end = end;
-    finishOutputs(walk.outputs, walk.format, walk.outcome);
+    finishOutputs(walk);
     return RunEnd::failed;
 }
 
@@ -326,14 +363,20 @@ RunEnd stopAtIllegalColour(SpriteWalk& walk, std::ptrdiff_t n, SpriteOrigin orig
     return stopWalk(walk, RunOutcome::End::illegalColour);
 }
 
-// What the finishes and the checks at the end need of sprite n, once it is written.
+// The memory sprite n takes in what the run keeps, had before anything of it is written: a lack
+// of it leaves every output with the sprites before. Throws std::bad_alloc.
+void makeRoomFor(SpriteWalk& walk, SpriteOrigin origin) {
+    if (walk.keep != Kept::nothing) walk.kept.makeRoom();
+    walk.boxes.add(origin);
+}
+
+// What the finishes and the checks at the end need of sprite n, once it is written; never
+// fails.
 void keepSprite(SpriteWalk& walk, std::ptrdiff_t n, SpriteOrigin origin,
                 const SpriteEncoding& encoding, std::uint8_t ownColour) {
     if (walk.keep != Kept::nothing) {
-        walk.kept.push_back({origin, walk.multicolour, walk.record.bytes, ownColour});
+        walk.kept.add({origin, walk.multicolour, walk.record.bytes, ownColour});
     }
-    if (walk.keep == Kept::spritesAndPictures) walk.keptPictures.push_back(walk.record.rowPictures);
-    walk.boxes.add(origin);
     if (encoding.losesPixels && walk.losses++ == 0) walk.firstLoss = n;
 }
 
@@ -351,6 +394,7 @@ std::optional<RunEnd> walkSprite(SpriteWalk& walk, std::ptrdiff_t n, SpriteOrigi
     walk.multicolour = encoding.multicolour;
     printRowLines(walk.plan, walk.record, encoding);
     if (encoding.illegalRow < spriteHeight) return stopAtIllegalColour(walk, n, origin, encoding);
+    makeRoomFor(walk, origin);
     const bool failed =
         writeBlocks(walk.outputs, walk.format, {n, walk.multicolour, &walk.record, ownColour});
     keepSprite(walk, n, origin, encoding, ownColour);
@@ -366,17 +410,23 @@ RunEnd writeSprites(const RunPlan& plan, const Picture& picture, PictureSprites&
                     std::vector<RunOutput>& outputs, const OutputFormat& format) {
     SpriteWalk walk{plan, picture, outputs, format};
     walk.outcome.kept = &walk.kept;
-    walk.outcome.pictures = &walk.keptPictures;
     walk.outcome.picture = &picture;
     if (writeHeaders(outputs, format)) return stopWalk(walk, RunOutcome::End::error);
-    std::ptrdiff_t n = 0;
-    SpriteOrigin origin = sprites.first;
-    do {
-        if (const std::optional<RunEnd> end = walkSprite(walk, n, origin)) return *end;
-        ++n;
-    } while (sprites.next(picture.pixels, format, n, origin));
+    // A lack of memory between the sprites ends the walk like any error: every output is
+    // finished with the sprites written before it.
+    try {
+        std::ptrdiff_t n = 0;
+        SpriteOrigin origin = sprites.first;
+        do {
+            if (const std::optional<RunEnd> end = walkSprite(walk, n, origin)) return *end;
+            ++n;
+        } while (sprites.next(picture.pixels, format, n, origin));
+    } catch (const std::bad_alloc&) {
+        reportOutOfMemory(walk);
+        return stopWalk(walk, RunOutcome::End::error);
+    }
     warnOfLosses(walk);
-    if (finishOutputs(outputs, format, walk.outcome)) return RunEnd::failed;
+    if (finishOutputs(walk)) return RunEnd::failed;
     warnOfStrayFramePixels(picture.pixels, walk.boxes);
     return RunEnd::complete;
 }
@@ -466,11 +516,12 @@ RunEnd convertPicture(const RunSettings& settings, RunPlan& plan, std::vector<Ru
         }
         decided = &colours;
     }
-    const OutputFormat format = outputFormatOf(plan, picture, decided);
+    OutputFormat format = outputFormatOf(plan, picture, decided);
     outputs = runOutputsOf(plan);
     if (const RunEnd end = createOutputs(plan.pictureName, outputs); end != RunEnd::complete) {
         return end;
     }
+    format.spriteCount = spritesToWrite(picture.pixels, sprites, outputs, format);
     return writeSprites(plan, picture, sprites, outputs, format);
 }
 

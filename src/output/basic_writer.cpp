@@ -148,7 +148,7 @@ void addBankSwitch(Listing& listing, std::uint32_t bank, const BankRoom& room) {
 
 }  // namespace
 
-std::vector<std::string> basicListing(const std::vector<KeptSprite>& kept,
+std::vector<std::string> basicListing(const KeptSprites& kept,
                                       const OutputFormat& format) {
     const std::uint32_t address = format.spriteAddress;
     const auto bytes = static_cast<std::uint32_t>(64 * kept.size());
