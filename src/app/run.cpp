@@ -175,7 +175,6 @@ void printRowLines(const RunPlan& plan, const SpriteRecord& record,
     printLine(std::string_view(rows, static_cast<std::size_t>(end - rows)));
 }
 
-
 // The most a writer asks the run to keep of every sprite.
 Kept keptFor(const std::vector<RunOutput>& outputs) {
     Kept kept = Kept::nothing;

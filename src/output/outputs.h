@@ -178,7 +178,7 @@ struct OutputWriter {
     OutputFailure (*finish)(OutputFile& file, const OutputFormat& format,
                             const RunOutcome& outcome);
     Kept kept = Kept::nothing;
-    bool drawsPicture = false;  // its finish is handed the picture
+    bool drawsPicture = false;   // its finish is handed the picture
     bool countsSprites = false;  // its header is told how many sprites a complete run writes
 };
 

@@ -73,9 +73,9 @@ TEST(OutOfMemory, EveryAllocationOfARunFailedInTurn) {
     };
     const Job jobs[] = {
         {"every output of a BMP sheet, labels, verbose, pause",
-         {"-s", "sheet.bmp", "-d", "out.asm", "-b", "out.bin", "-f", "out.spd", "-preview",
-          "out.png", "-c", "out.c", "-prg", "out.prg", "-basic", "out.bas", "-l", "ship", "-v",
-          "-p"},
+         {"-s",      "sheet.bmp", "-d",      "out.asm", "-b",    "out.bin", "-f",
+          "out.spd", "-preview",  "out.png", "-c",      "out.c", "-prg",    "out.prg",
+          "-basic",  "out.bas",   "-l",      "ship",    "-v",    "-p"},
          {{"sheet.bmp", bmp}},
          false},
         {"a PNG sheet with the SPD version 1 layout and the preview",
@@ -128,8 +128,8 @@ TEST(OutOfMemory, EveryAllocationOfARunFailedInTurn) {
             // The lack of memory, the preview named when its own memory is what failed (a
             // writer that cannot finish, as for a failed write), or both; before the options are
             // read, there is no pause to make.
-            std::size_t at = std::min(world.console.find(outOfMemory),
-                                      world.console.find(previewWithoutMemory));
+            std::size_t at =
+                std::min(world.console.find(outOfMemory), world.console.find(previewWithoutMemory));
             ASSERT_NE(at, std::string::npos) << world.console;
             const std::string before = world.console.substr(0, at);
             std::string end = world.console.substr(at);
