@@ -75,12 +75,25 @@ struct SpriteBlock {
 };
 
 // A sprite as the run keeps it for the writers that need every sprite at the end.
+// A sprite origin as the run keeps it: a picture's sides are below 2^31, so its coordinates fit
+// in 32 bits, which keeps a kept sprite at 76 bytes instead of 88.
+struct KeptOrigin {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    KeptOrigin() = default;
+    KeptOrigin(SpriteOrigin origin)  // NOLINT: taken as the origin it is
+        : x(static_cast<std::int32_t>(origin.x)), y(static_cast<std::int32_t>(origin.y)) {}
+    operator SpriteOrigin() const { return {x, y}; }  // NOLINT
+};
+
 struct KeptSprite {
-    SpriteOrigin origin;
+    KeptOrigin origin;
     bool multicolour = false;
     std::array<std::uint8_t, 64> bytes{};
     std::uint8_t ownColour = 0;
 };
+// What an output that keeps the sprites may cost a sprite at most, its block's share included.
+static_assert(sizeof(KeptSprite) <= 76);
 
 // The sprites kept for the finishes, in blocks of a fixed count: growing never moves what is
 // kept, so that keeping costs sizeof(KeptSprite) a sprite (76 bytes) and a block at most, with
