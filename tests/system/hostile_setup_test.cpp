@@ -6,6 +6,7 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 #endif
 
@@ -112,6 +113,26 @@ TEST(HostileSetup, ConsoleStreamsAgainstTheRun) {
         EXPECT_EQ(readFile(folder / "out.asm"),
                   row.written ? readGolden("mixed-kick-dec.asm") : "");
     }
+}
+
+// A socket as standard output, named as an output: the console lines would be mixed into it.
+TEST(HostileSetup, TheConsolesSocketIsNoOutput) {
+    int ends[2] = {-1, -1};
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+    TempFolder folder;
+    writeFile(folder / "sheet.bmp", mixedSheet());
+    const int status = runInFolder(folder, quoted(programPath()) +
+                                               " -s sheet.bmp -d /dev/stdout -q </dev/null >&" +
+                                               std::to_string(ends[0]));
+    ::close(ends[0]);
+    std::string received;
+    char bytes[256];
+    for (ssize_t got; (got = ::read(ends[1], bytes, sizeof bytes)) > 0;) {
+        received.append(bytes, static_cast<std::size_t>(got));
+    }
+    ::close(ends[1]);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(received, "Error: Two outputs name the same file: /dev/stdout\r\n");
 }
 
 // A terminal (here a pseudo-terminal) as the console and as an output: both get what they are
