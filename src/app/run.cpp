@@ -222,6 +222,33 @@ bool writeBlocks(std::vector<RunOutput>& outputs, const OutputFormat& format,
     return failed;
 }
 
+// The memory held for the finishes that ask for it (finishMemory): had before the first sprite,
+// given back before the finishes, so that a lack of memory in the walk leaves them the room.
+class FinishReserve {
+public:
+    explicit FinishReserve(const std::vector<RunOutput>& outputs) {
+        for (const RunOutput& output : outputs) size_ += output.plan->writer->finishMemory;
+    }
+    FinishReserve(const FinishReserve&) = delete;
+    FinishReserve& operator=(const FinishReserve&) = delete;
+    ~FinishReserve() { release(); }
+
+    // False when it cannot be had.
+    bool take() {
+        if (size_ == 0) return true;
+        block_ = platform::allocateBlock(size_);
+        return block_ != nullptr;
+    }
+    void release() {
+        platform::releaseBlock(block_, size_);
+        block_ = nullptr;
+    }
+
+private:
+    std::size_t size_ = 0;
+    std::uint8_t* block_ = nullptr;
+};
+
 // What the run decided for a sheet read as colours, for the output format to point to.
 struct SheetColours {
     ColourDecision decided;
@@ -282,6 +309,7 @@ struct SpriteWalk {
     std::uint64_t losses = 0;
     std::ptrdiff_t firstLoss = 0;
     bool outOfMemory = false;  // its message was printed
+    FinishReserve reserve{outputs};
 };
 
 // The message for a lack of memory, once in a run.
@@ -304,6 +332,7 @@ void warnOfLosses(SpriteWalk& walk) {
 // Every output's last step, told how the run ended; each output whose finish failed is
 // reported, and a finish that ran out of memory leaves the others to theirs. Whether any failed.
 bool finishOutputs(SpriteWalk& walk) {
+    walk.reserve.release();
     bool failed = false;
     for (RunOutput& output : walk.outputs) {
         const OutputWriter& writer = *output.plan->writer;
@@ -410,6 +439,10 @@ RunEnd writeSprites(const RunPlan& plan, const Picture& picture, PictureSprites&
     SpriteWalk walk{plan, picture, outputs, format};
     walk.outcome.kept = &walk.kept;
     walk.outcome.picture = &picture;
+    if (!walk.reserve.take()) {
+        reportOutOfMemory(walk);
+        return stopWalk(walk, RunOutcome::End::error);
+    }
     if (writeHeaders(outputs, format)) return stopWalk(walk, RunOutcome::End::error);
     // A lack of memory between the sprites ends the walk like any error: every output is
     // finished with the sprites written before it.

@@ -193,6 +193,10 @@ struct OutputWriter {
     Kept kept = Kept::nothing;
     bool drawsPicture = false;   // its finish is handed the picture
     bool countsSprites = false;  // its header is told how many sprites a complete run writes
+    // The memory its finish may ask for beyond what it keeps: the run holds that much from the
+    // first sprite on and gives it back before the finishes, so that a run that ran out of
+    // memory still finishes this output.
+    std::size_t finishMemory = 0;
 };
 
 }  // namespace mevrolxx

@@ -538,6 +538,9 @@ OutputFailure writePreview(OutputFile& file, const OutputFormat& format,
 }
 
 // Written whole by its finish, from the kept sprites; only for sheets whose preview fits.
-const OutputWriter previewWriter = {nullptr, nullptr, writePreview, Kept::sprites, true};
+// Its finish takes the painters, the PNG writer's rows and pieces and zlib's state: a few MiB
+// for the sheets a run meets, with one thread where no more can be had.
+const OutputWriter previewWriter = {nullptr, nullptr, writePreview,   Kept::sprites,
+                                    true,    false,   8 * 1024 * 1024};
 
 }  // namespace mevrolxx
