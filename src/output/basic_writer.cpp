@@ -87,7 +87,7 @@ public:
         return *this;
     }
     LineText& operator<<(std::uint64_t value) {
-        char digits[20];
+        char digits[20] = {};
         const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
         return *this << std::string_view(digits, static_cast<std::size_t>(end - digits));
     }
