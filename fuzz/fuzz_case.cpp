@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -315,6 +316,7 @@ struct OutputRun {
     std::uint32_t options = 0;
     std::size_t blocks = 0;  // the whole sprites written
     bool complete = false;   // every sprite of the sheet: no limit and no illegal colour stopped it
+    bool stopped = false;    // an illegal colour stopped it, in the sprite after the blocks
     const AddressChoice& address;  // of "-at", or the default
     SheetSize size;                // the sheet's, as its reader takes it
     bool colourSheet = false;      // the run read the sheet as colours
@@ -602,9 +604,17 @@ std::string checkCFile(const OutputRun& run) {
     if (lines.size() != arrayLines + (complete ? 10 + (blocks + 15) / 16 : 0)) {
         return "the C file does not hold " + std::to_string(blocks) + " whole sprites";
     }
+    // The array names the sprites of a complete run, written before the first: after an illegal
+    // colour more than were written.
+    const std::string opening = "const unsigned char " + name + "[";
+    std::size_t count = 0;
+    if (startsWith(lines[2], opening)) {
+        const std::string_view rest = lines[2].substr(opening.size());
+        std::from_chars(rest.data(), rest.data() + rest.size(), count);
+    }
     if (!startsWith(lines[0], "/* Generated") || lines[1] != "" ||
-        lines[2] != "const unsigned char " + name + "[" + std::to_string(blocks) + " * 64] = {" ||
-        lines[arrayLines - 1] != "};") {
+        lines[2] != opening + std::to_string(count) + " * 64] = {" ||
+        (run.stopped ? count <= blocks : count != blocks) || lines[arrayLines - 1] != "};") {
         return "the C array's lines around the sprites are wrong";
     }
     std::string bytes;
@@ -1804,6 +1814,7 @@ std::string checkAlteredInput(std::string_view bytes, void (*alter)(memory::Worl
                              .options = run.options,
                              .blocks = blocks,
                              .complete = !found.stopped && !found.limited,
+                             .stopped = found.stopped,
                              .address = addressChoices[addressCodeOf(run.options)],
                              .size = run.sheet.size,
                              .colourSheet = colourSheet,

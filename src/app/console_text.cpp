@@ -61,7 +61,7 @@ std::string cannotCreateOutput(std::string_view name) {
 }
 
 std::string cannotWriteOutput(std::string_view name) {
-    return "Error: Cannot write output file: " + std::string(name);
+    return std::string(cannotWriteOutputStart) + std::string(name);
 }
 
 std::string badLabelName(std::string_view name) {

@@ -58,6 +58,11 @@ std::string outputIsPicture(std::string_view name);
 std::string outputsShareAFile(std::string_view name);
 std::string cannotCreateOutput(std::string_view name);
 std::string cannotWriteOutput(std::string_view name);
+// cannotWriteOutput's text before the name, for putting the line together without allocating.
+inline constexpr std::string_view cannotWriteOutputStart = "Error: Cannot write output file: ";
+// How outputIsPicture names a console stream that writes into the picture's own file.
+inline constexpr std::string_view standardOutputName = "standard output";
+inline constexpr std::string_view standardErrorName = "standard error";
 
 // The end of a run with "-f" and "-spd2" at the 257th frame, before its progress line.
 inline constexpr std::string_view tooManySpritePad2Sprites =

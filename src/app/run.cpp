@@ -57,13 +57,14 @@ void warnOfStrayFramePixels(const PixelBuffer& pixels, FrameBoxes& boxes) {
 struct RunOutput {
     const PlannedOutput* plan;
     OutputFile file;
+    bool failed = false;  // its write failure has been reported
 };
 
 // The plan's outputs in the order they are checked, created, written and closed.
 std::vector<RunOutput> runOutputsOf(const RunPlan& plan) {
     std::vector<RunOutput> outputs;
     outputs.reserve(plan.outputs.size());
-    for (const PlannedOutput& output : plan.outputs) outputs.push_back({&output, {}});
+    for (const PlannedOutput& output : plan.outputs) outputs.push_back({&output, {}, false});
     return outputs;
 }
 
@@ -78,9 +79,10 @@ bool sharesAFileWithAnEarlier(const std::vector<RunOutput>& outputs, std::size_t
 
 // The checks of the output stage, each ending the run at the first that fails: the source
 // destination named; no output naming the source picture; then each output in turn: named,
-// neither a file an earlier output writes nor the console's own, opened. Devices such as
-// /dev/null may take several outputs. Only when every output is open is any of them emptied, so
-// that a failing check leaves every existing file as it was (one the run created stays, empty).
+// neither a file an earlier output writes nor the console's own file, pipe or socket, opened.
+// Devices such as /dev/null, and a terminal, may take several outputs and the console. Only when
+// every output is open is any of them emptied, so that a failing check leaves every existing file
+// as it was (one the run created stays, empty).
 RunEnd createOutputs(const std::string& pictureName, std::vector<RunOutput>& outputs) {
     if (outputs.front().plan->name.empty()) return fail(outputs.front().plan->kind->noNameMessage);
     const platform::FileKey picture = platform::fileKeyOf(pictureName);
@@ -90,8 +92,8 @@ RunEnd createOutputs(const std::string& pictureName, std::vector<RunOutput>& out
             return fail(console::outputIsPicture(output.plan->name));
         }
     }
-    // The files that standard output and standard error write into: the console lines would
-    // land inside an output that is one of them.
+    // The files, pipes and sockets that standard output and standard error write into: the
+    // console lines would land inside an output that is one of them.
     const platform::FileKey consoleFiles[] = {platform::standardOutputKey(),
                                               platform::standardErrorKey()};
     for (std::size_t k = 0; k < outputs.size(); ++k) {
@@ -99,8 +101,8 @@ RunEnd createOutputs(const std::string& pictureName, std::vector<RunOutput>& out
         if (output.plan->name.empty()) return fail(output.plan->kind->noNameMessage);
         const platform::FileKey key = platform::fileKeyOf(output.plan->name);
         if (sharesAFileWithAnEarlier(outputs, k, key) ||
-            platform::sameRegularFile(key, consoleFiles[0]) ||
-            platform::sameRegularFile(key, consoleFiles[1])) {
+            platform::sameFileOrStream(key, consoleFiles[0]) ||
+            platform::sameFileOrStream(key, consoleFiles[1])) {
             return fail(console::outputsShareAFile(output.plan->name));
         }
         if (!createOutputFile(output.file, output.plan->name)) {
@@ -114,15 +116,35 @@ RunEnd createOutputs(const std::string& pictureName, std::vector<RunOutput>& out
     return RunEnd::complete;
 }
 
-// Closes the outputs in order. With `report`, the first one whose bytes did not all arrive is
-// reported and ends the closing: the rest are closed at the end of the run, after the pause.
-RunEnd closeOutputs(std::vector<RunOutput>& outputs, bool report) {
+// The first write failure of an output: its own line, once, in the order the outputs fail.
+// The line is put together without an allocation for any usual name: it may come after the run
+// ran out of memory.
+void reportFailure(RunOutput& output) {
+    if (output.failed) return;
+    output.failed = true;
+    const std::string& name = output.plan->name;
+    const std::string_view start = console::cannotWriteOutputStart;
+    char line[1024];
+    if (start.size() + name.size() > sizeof line) {
+        printLine(console::cannotWriteOutput(name));
+        return;
+    }
+    std::memcpy(line, start.data(), start.size());
+    std::memcpy(line + start.size(), name.data(), name.size());
+    printLine(std::string_view(line, start.size() + name.size()));
+}
+
+// Closes the outputs in order; each one whose bytes did not all arrive is reported, unless it
+// was already. `failed` when any of them was.
+RunEnd closeOutputs(std::vector<RunOutput>& outputs) {
+    RunEnd end = RunEnd::complete;
     for (RunOutput& output : outputs) {
-        if (!closeOutputFile(output.file) && report) {
-            return fail(console::cannotWriteOutput(output.plan->name));
+        if (!closeOutputFile(output.file)) {
+            reportFailure(output);
+            end = RunEnd::failed;
         }
     }
-    return RunEnd::complete;
+    return end;
 }
 
 // The progress line, with "-v" between empty lines; nothing with "-q".
@@ -155,24 +177,6 @@ void printRowLines(const RunPlan& plan, const SpriteRecord& record,
     printLine(std::string_view(rows, static_cast<std::size_t>(end - rows)));
 }
 
-// Every output's last step, told how the run ended; the first output whose finish failed, or
-// nullptr.
-const RunOutput* finishOutputs(std::vector<RunOutput>& outputs, const OutputFormat& format,
-                               const RunOutcome& outcome) {
-    const RunOutput* failed = nullptr;
-    for (RunOutput& output : outputs) {
-        const OutputWriter& writer = *output.plan->writer;
-        if (writer.finish == nullptr) continue;
-        // Only a writer that draws the picture is handed it.
-        RunOutcome told = outcome;
-        if (!writer.drawsPicture) told.picture = nullptr;
-        if (writer.finish(output.file, format, told) != OutputFailure::none && failed == nullptr) {
-            failed = &output;
-        }
-    }
-    return failed;
-}
-
 // The most a writer asks the run to keep of every sprite.
 Kept keptFor(const std::vector<RunOutput>& outputs) {
     Kept kept = Kept::nothing;
@@ -191,30 +195,61 @@ const SpriteLimit& tightestLimit(const std::vector<RunOutput>& outputs) {
     return *tightest;
 }
 
-// The header of every output; the first output whose header failed, or nullptr.
-const RunOutput* writeHeaders(std::vector<RunOutput>& outputs, const OutputFormat& format) {
+// The header of every output; each output whose header failed is reported. Whether any failed.
+bool writeHeaders(std::vector<RunOutput>& outputs, const OutputFormat& format) {
+    bool failed = false;
     for (RunOutput& output : outputs) {
         const OutputWriter& writer = *output.plan->writer;
         if (writer.header != nullptr && writer.header(output.file, format) != OutputFailure::none) {
-            return &output;
-        }
-    }
-    return nullptr;
-}
-
-// One sprite's block in every output; the first output whose block failed, or nullptr.
-const RunOutput* writeBlocks(std::vector<RunOutput>& outputs, const OutputFormat& format,
-                             const SpriteBlock& block) {
-    const RunOutput* failed = nullptr;
-    for (RunOutput& output : outputs) {
-        const OutputWriter& writer = *output.plan->writer;
-        if (writer.block != nullptr &&
-            writer.block(output.file, format, block) != OutputFailure::none && failed == nullptr) {
-            failed = &output;
+            reportFailure(output);
+            failed = true;
         }
     }
     return failed;
 }
+
+// One sprite's block in every output; each output whose block failed is reported. Whether any
+// failed.
+bool writeBlocks(std::vector<RunOutput>& outputs, const OutputFormat& format,
+                 const SpriteBlock& block) {
+    bool failed = false;
+    for (RunOutput& output : outputs) {
+        const OutputWriter& writer = *output.plan->writer;
+        if (writer.block != nullptr &&
+            writer.block(output.file, format, block) != OutputFailure::none) {
+            reportFailure(output);
+            failed = true;
+        }
+    }
+    return failed;
+}
+
+// The memory held for the finishes that ask for it (finishMemory): had before the first sprite,
+// given back before the finishes, so that a lack of memory in the walk leaves them the room.
+class FinishReserve {
+public:
+    explicit FinishReserve(const std::vector<RunOutput>& outputs) {
+        for (const RunOutput& output : outputs) size_ += output.plan->writer->finishMemory;
+    }
+    FinishReserve(const FinishReserve&) = delete;
+    FinishReserve& operator=(const FinishReserve&) = delete;
+    ~FinishReserve() { release(); }
+
+    // False when it cannot be had.
+    bool take() {
+        if (size_ == 0) return true;
+        block_ = platform::allocateBlock(size_);
+        return block_ != nullptr;
+    }
+    void release() {
+        platform::releaseBlock(block_, size_);
+        block_ = nullptr;
+    }
+
+private:
+    std::size_t size_ = 0;
+    std::uint8_t* block_ = nullptr;
+};
 
 // What the run decided for a sheet read as colours, for the output format to point to.
 struct SheetColours {
@@ -240,6 +275,25 @@ struct PictureSprites {
     }
 };
 
+// How many sprites a complete run writes, for the headers that name it (countsSprites); 0 when
+// no writer asks. The frames of a sheet of pens are found once more for it, up to the most the
+// outputs hold.
+std::ptrdiff_t spritesToWrite(const PixelBuffer& pixels, const PictureSprites& sprites,
+                              const std::vector<RunOutput>& outputs) {
+    const bool asked = std::any_of(outputs.begin(), outputs.end(), [](const RunOutput& output) {
+        return output.plan->writer->countsSprites;
+    });
+    if (!asked) return 0;
+    const std::ptrdiff_t most = tightestLimit(outputs).sprites;
+    if (sprites.listed) {
+        return std::min(static_cast<std::ptrdiff_t>(sprites.origins.size()), most);
+    }
+    FrameScan scan = sprites.scan;  // past the first sprite
+    std::ptrdiff_t count = 1;
+    for (SpriteOrigin origin; count < most && nextSpriteOrigin(pixels, scan, origin);) ++count;
+    return count;
+}
+
 // The walk over the sprites, from the headers to the finishes: what it reads, and what it keeps
 // and counts as it goes.
 struct SpriteWalk {
@@ -249,26 +303,64 @@ struct SpriteWalk {
     const OutputFormat& format;
     const Kept keep = keptFor(outputs);
     const SpriteLimit& limit = tightestLimit(outputs);
-    std::vector<KeptSprite> kept;
-    std::vector<KeptPictures> keptPictures;
+    KeptSprites kept;
     RunOutcome outcome;
     SpriteRecord record;
     bool multicolour = false;                // with pens: sticky from the first multicolour sprite
     FrameBoxes boxes{picture.pixels.width};  // every sprite's, for the frame check at the end
     std::uint64_t losses = 0;
     std::ptrdiff_t firstLoss = 0;
+    bool outOfMemory = false;  // its message was printed
+    FinishReserve reserve{outputs};
 };
 
-void warnOfLosses(const SpriteWalk& walk) {
-    if (walk.losses > 0) warn(console::multicolourLossWarning(walk.losses, walk.firstLoss));
+// The message for a lack of memory, once in a run.
+void reportOutOfMemory(SpriteWalk& walk) {
+    if (walk.outOfMemory) return;
+    walk.outOfMemory = true;
+    printLine(console::outOfMemory);
 }
 
-// An end through an error after its message: every output's last step, told how; what goes
-// wrong in them then is not reported.
+// Never throws: without the memory for the warning, the lack of memory is told instead.
+void warnOfLosses(SpriteWalk& walk) {
+    if (walk.losses == 0) return;
+    try {
+        warn(console::multicolourLossWarning(walk.losses, walk.firstLoss));
+    } catch (const std::bad_alloc&) {
+        reportOutOfMemory(walk);
+    }
+}
+
+// Every output's last step, told how the run ended; each output whose finish failed is
+// reported, and a finish that ran out of memory leaves the others to theirs. Whether any failed.
+bool finishOutputs(SpriteWalk& walk) {
+    walk.reserve.release();
+    bool failed = false;
+    for (RunOutput& output : walk.outputs) {
+        const OutputWriter& writer = *output.plan->writer;
+        if (writer.finish == nullptr) continue;
+        // Only a writer that draws the picture is handed it.
+        RunOutcome told = walk.outcome;
+        if (!writer.drawsPicture) told.picture = nullptr;
+        try {
+            if (writer.finish(output.file, walk.format, told) != OutputFailure::none) {
+                reportFailure(output);
+                failed = true;
+            }
+        } catch (const std::bad_alloc&) {
+            reportOutOfMemory(walk);
+            failed = true;
+        }
+    }
+    return failed;
+}
+
+// An end through an error after its message: every output's last step, told how; an output
+// that cannot be written then gets its own line too.
 RunEnd stopWalk(SpriteWalk& walk, RunOutcome::End end) {
     warnOfLosses(walk);
     walk.outcome.end = end;
-    finishOutputs(walk.outputs, walk.format, walk.outcome);
+    finishOutputs(walk);
     return RunEnd::failed;
 }
 
@@ -301,14 +393,20 @@ RunEnd stopAtIllegalColour(SpriteWalk& walk, std::ptrdiff_t n, SpriteOrigin orig
     return stopWalk(walk, RunOutcome::End::illegalColour);
 }
 
-// What the finishes and the checks at the end need of sprite n, once it is written.
+// The memory sprite n takes in what the run keeps, had before anything of it is written: a lack
+// of it leaves every output with the sprites before. Throws std::bad_alloc.
+void makeRoomFor(SpriteWalk& walk, SpriteOrigin origin) {
+    if (walk.keep != Kept::nothing) walk.kept.makeRoom();
+    walk.boxes.add(origin);
+}
+
+// What the finishes and the checks at the end need of sprite n, once it is written; never
+// fails.
 void keepSprite(SpriteWalk& walk, std::ptrdiff_t n, SpriteOrigin origin,
                 const SpriteEncoding& encoding, std::uint8_t ownColour) {
     if (walk.keep != Kept::nothing) {
-        walk.kept.push_back({origin, walk.multicolour, walk.record.bytes, ownColour});
+        walk.kept.add({origin, walk.multicolour, walk.record.bytes, ownColour});
     }
-    if (walk.keep == Kept::spritesAndPictures) walk.keptPictures.push_back(walk.record.rowPictures);
-    walk.boxes.add(origin);
     if (encoding.losesPixels && walk.losses++ == 0) walk.firstLoss = n;
 }
 
@@ -326,13 +424,11 @@ std::optional<RunEnd> walkSprite(SpriteWalk& walk, std::ptrdiff_t n, SpriteOrigi
     walk.multicolour = encoding.multicolour;
     printRowLines(walk.plan, walk.record, encoding);
     if (encoding.illegalRow < spriteHeight) return stopAtIllegalColour(walk, n, origin, encoding);
-    const RunOutput* failed =
+    makeRoomFor(walk, origin);
+    const bool failed =
         writeBlocks(walk.outputs, walk.format, {n, walk.multicolour, &walk.record, ownColour});
     keepSprite(walk, n, origin, encoding, ownColour);
-    if (failed != nullptr) {
-        printLine(console::cannotWriteOutput(failed->plan->name));
-        return stopWalk(walk, RunOutcome::End::error);
-    }
+    if (failed) return stopWalk(walk, RunOutcome::End::error);
     return std::nullopt;
 }
 
@@ -344,22 +440,27 @@ RunEnd writeSprites(const RunPlan& plan, const Picture& picture, PictureSprites&
                     std::vector<RunOutput>& outputs, const OutputFormat& format) {
     SpriteWalk walk{plan, picture, outputs, format};
     walk.outcome.kept = &walk.kept;
-    walk.outcome.pictures = &walk.keptPictures;
     walk.outcome.picture = &picture;
-    if (const RunOutput* failed = writeHeaders(outputs, format)) {
-        printLine(console::cannotWriteOutput(failed->plan->name));
+    if (!walk.reserve.take()) {
+        reportOutOfMemory(walk);
         return stopWalk(walk, RunOutcome::End::error);
     }
-    std::ptrdiff_t n = 0;
-    SpriteOrigin origin = sprites.first;
-    do {
-        if (const std::optional<RunEnd> end = walkSprite(walk, n, origin)) return *end;
-        ++n;
-    } while (sprites.next(picture.pixels, n, origin));
-    warnOfLosses(walk);
-    if (const RunOutput* failed = finishOutputs(outputs, format, walk.outcome)) {
-        return fail(console::cannotWriteOutput(failed->plan->name));
+    if (writeHeaders(outputs, format)) return stopWalk(walk, RunOutcome::End::error);
+    // A lack of memory between the sprites ends the walk like any error: every output is
+    // finished with the sprites written before it.
+    try {
+        std::ptrdiff_t n = 0;
+        SpriteOrigin origin = sprites.first;
+        do {
+            if (const std::optional<RunEnd> end = walkSprite(walk, n, origin)) return *end;
+            ++n;
+        } while (sprites.next(picture.pixels, n, origin));
+    } catch (const std::bad_alloc&) {
+        reportOutOfMemory(walk);
+        return stopWalk(walk, RunOutcome::End::error);
     }
+    warnOfLosses(walk);
+    if (finishOutputs(walk)) return RunEnd::failed;
     // A grid has no frames, and its pixels of the frame colour are no one's business.
     if (plan.gridGap == noGrid) warnOfStrayFramePixels(picture.pixels, walk.boxes);
     return RunEnd::complete;
@@ -513,11 +614,12 @@ RunEnd convertPicture(const RunSettings& settings, RunPlan& plan, std::vector<Ru
         }
         decided = &colours;
     }
-    const OutputFormat format = outputFormatOf(plan, picture, decided);
+    OutputFormat format = outputFormatOf(plan, picture, decided);
     outputs = runOutputsOf(plan);
     if (const RunEnd end = createOutputs(plan.pictureName, outputs); end != RunEnd::complete) {
         return end;
     }
+    format.spriteCount = spritesToWrite(picture.pixels, sprites, outputs);
     return writeSprites(plan, picture, sprites, outputs, format);
 }
 
@@ -533,6 +635,21 @@ RunEnd printHelp() {
 void pause() {
     printLine(console::pausePrompt);
     platform::readConsoleLine();
+}
+
+// Whether standard output or standard error writes into the picture's own file (as with
+// `>> sheet.png`): that stream is dropped before anything is written, and the end is told on the
+// other one unless it is the picture too.
+bool consoleIsThePicture(const std::string& pictureName) {
+    if (pictureName.empty()) return false;
+    const platform::FileKey picture = platform::fileKeyOf(pictureName);
+    const bool output = platform::sameRegularFile(picture, platform::standardOutputKey());
+    const bool error = platform::sameRegularFile(picture, platform::standardErrorKey());
+    if (output) platform::dropStandardOutput();
+    if (error) platform::dropStandardError();
+    if (output && !error) warn(console::outputIsPicture(console::standardOutputName));
+    if (error && !output) printLine(console::outputIsPicture(console::standardErrorName));
+    return output || error;
 }
 
 }  // namespace
@@ -559,6 +676,7 @@ int runProgram(const std::vector<std::string>& arguments) {
     RunEnd end = RunEnd::failed;
     try {
         settings = parseOptions(arguments);
+        if (consoleIsThePicture(settings.pictureFileName)) return 1;
         if (settings.showVersion || !settings.quiet) printLine(console::bannerLine());
         for (const std::string& word : settings.unknownWords) {
             warn(console::unknownOptionWarning(word));
@@ -566,15 +684,14 @@ int runProgram(const std::vector<std::string>& arguments) {
         if (settings.showVersion) return 0;
         end = settings.showHelp ? printHelp() : convertPicture(settings, plan, outputs);
         // A complete run's files are whole on disk while the prompt waits; after an error they
-        // are closed, with what they hold, only after it, and what goes wrong then is not
-        // reported.
-        if (end == RunEnd::complete) end = closeOutputs(outputs, true);
+        // are closed, with what they hold, only after it.
+        if (end == RunEnd::complete) end = closeOutputs(outputs);
     } catch (const std::bad_alloc&) {
         // Wherever memory ran out, the run ends like any error: the files keep what they hold.
         end = fail(console::outOfMemory);
     }
     if (settings.pauseAtEnd) pause();
-    closeOutputs(outputs, false);
+    if (closeOutputs(outputs) == RunEnd::failed) end = RunEnd::failed;
     // Build scripts stop on a non-zero status: every end through an error message gives 1, and
     // so does the help shown for want of an option, which is a mistake in the command; the help
     // asked for, or for a run without any argument, gives 0.

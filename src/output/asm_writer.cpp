@@ -2,6 +2,7 @@
 #include "output/asm_writer.h"
 
 #include <array>
+#include <charconv>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -298,38 +299,56 @@ void writeSourceBlock(OutputFile& source, const SourceFormat& format, std::ptrdi
     blockPutters[entryOf(format.dialect)](source, format, n, multicolour, record);
 }
 
-void writeSourceTrailer(OutputFile& source, const SourceFormat& format,
-                        const SourceTrailer& trailer) {
+namespace {
+
+// "NAME_WHAT = VALUE" after the dialect's opener, as one line.
+void writeConstant(OutputFile& source, const AsmDialect& dialect, const std::string& name,
+                   std::string_view what, std::uint64_t value) {
+    writeBytes(source, dialect.constantOpener.data(), dialect.constantOpener.size());
+    writeBytes(source, name.data(), name.size());
+    char line[64];
+    char* out = putText(line, what);
+    out = putText(out, " = ");
+    out = std::to_chars(out, line + sizeof line, value).ptr;
+    writeLine(source, std::string_view(line, static_cast<std::size_t>(out - line)));
+}
+
+// The colour table of `count` sprites, sprite k's flag byte given by colourAt(k), and the
+// constants: each line put together in place, so that nothing is allocated.
+template <class ColourAt>
+void writeTrailer(OutputFile& source, const SourceFormat& format, std::size_t count,
+                  ColourAt colourAt, const SpritePadColours& colours) {
     const std::string& name = format.labelName;
     if (name.empty()) return;
     const AsmDialect& dialect = asmDialect(format.dialect);
     const char* texts = format.hexNumbers ? byteTextsWithComma.hex : dialect.decimalsWithComma;
-    // Put together whole before any of it is written: a lack of memory half-way leaves no half a
-    // trailer in the file.
-    std::string text;
-    const auto addLine = [&](std::string_view line) {
-        text += line;
-        text += "\r\n";
-    };
-    addLine(name + "_colours:");
-    const std::vector<std::uint8_t>& colours = trailer.spriteColours;
-    std::string line;
-    for (std::size_t first = 0; first < colours.size(); first += tableNumbersPerLine) {
-        line.assign(dialect.dataDirective);
-        for (std::size_t k = first; k < colours.size() && k < first + tableNumbersPerLine; ++k) {
-            if (k > first) line += ", ";
-            line.append(texts + 4 * std::size_t{colours[k]}, 3);
+    writeBytes(source, name.data(), name.size());
+    writeLine(source, "_colours:");
+    // The directive and 16 numbers of at most 3 characters, each but the first after ", ".
+    char line[32 + tableNumbersPerLine * 5];
+    for (std::size_t first = 0; first < count; first += tableNumbersPerLine) {
+        char* out = putText(line, dialect.dataDirective);
+        for (std::size_t k = first; k < count && k < first + tableNumbersPerLine; ++k) {
+            if (k > first) out = putText(out, ", ");
+            out = putText(out, std::string_view(texts + 4 * std::size_t{colourAt(k)}, 3));
         }
-        addLine(line);
+        writeLine(source, std::string_view(line, static_cast<std::size_t>(out - line)));
     }
-    addLine("");
-    const std::string opener = std::string(dialect.constantOpener) + name;
-    addLine(opener + "_count = " + std::to_string(colours.size()));
-    addLine(opener + "_background = " + std::to_string(trailer.colours.background));
-    addLine(opener + "_multicolour1 = " + std::to_string(trailer.colours.multicolour1));
-    addLine(opener + "_multicolour2 = " + std::to_string(trailer.colours.multicolour2));
-    addLine("");
-    writeBytes(source, text.data(), text.size());
+    writeLine(source, "");
+    writeConstant(source, dialect, name, "_count", count);
+    writeConstant(source, dialect, name, "_background", colours.background);
+    writeConstant(source, dialect, name, "_multicolour1", colours.multicolour1);
+    writeConstant(source, dialect, name, "_multicolour2", colours.multicolour2);
+    writeLine(source, "");
+}
+
+}  // namespace
+
+void writeSourceTrailer(OutputFile& source, const SourceFormat& format,
+                        const SourceTrailer& trailer) {
+    const std::vector<std::uint8_t>& colours = trailer.spriteColours;
+    writeTrailer(
+        source, format, colours.size(), [&](std::size_t k) { return colours[k]; }, trailer.colours);
 }
 
 namespace {
@@ -350,13 +369,11 @@ OutputFailure sourceFinish(OutputFile& file, const OutputFormat& format,
     if (outcome.end != RunOutcome::End::complete || outcome.kept == nullptr) {
         return writeResult(file);
     }
-    SourceTrailer trailer;
-    trailer.spriteColours.reserve(outcome.kept->size());
-    for (const KeptSprite& sprite : *outcome.kept) {
-        trailer.spriteColours.push_back(spritePadFlag(sprite.multicolour, sprite.ownColour));
-    }
-    trailer.colours = format.colours;
-    writeSourceTrailer(file, format.source, trailer);
+    const KeptSprites& kept = *outcome.kept;
+    writeTrailer(
+        file, format.source, kept.size(),
+        [&](std::size_t k) { return spritePadFlag(kept[k].multicolour, kept[k].ownColour); },
+        format.colours);
     return writeResult(file);
 }
 

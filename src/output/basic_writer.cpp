@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstddef>
+#include <cstring>
+#include <string_view>
 
 #include "output/prg_writer.h"
 #include "output/raw_writer.h"
@@ -73,46 +76,77 @@ BankRoom roomIn(std::uint32_t bank, const Span& sprites) {
     return {};
 }
 
-// The listing's lines, numbered as they are added.
+// One line of the listing put together in place: no allocation, so that the listing can be
+// written after the run ran out of memory.
+class LineText {
+public:
+    LineText& operator<<(std::string_view text) {
+        const std::size_t count = std::min(text.size(), sizeof text_ - size_);
+        std::memcpy(text_ + size_, text.data(), count);
+        size_ += count;
+        return *this;
+    }
+    LineText& operator<<(std::uint64_t value) {
+        char digits[20] = {};
+        const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        return *this << std::string_view(digits, static_cast<std::size_t>(end - digits));
+    }
+    LineText& operator<<(std::int64_t value) {
+        if (value < 0) *this << "-";
+        return *this << (value < 0 ? 0 - static_cast<std::uint64_t>(value)
+                                   : static_cast<std::uint64_t>(value));
+    }
+    LineText& operator<<(std::uint32_t value) { return *this << std::uint64_t{value}; }
+    LineText& operator<<(int value) { return *this << static_cast<std::uint64_t>(value); }
+    std::size_t size() const { return size_; }
+    std::string_view view() const { return {text_, size_}; }
+
+private:
+    char text_[2 * longestBasicLine];
+    std::size_t size_ = 0;
+};
+
+// The listing's lines, numbered as they are added and handed to `put` one at a time.
 class Listing {
 public:
-    void add(const std::string& text) {
-        lines_.push_back(std::to_string(number_) + " " + text);
+    using Put = void (*)(void* context, std::string_view line);
+    Listing(Put put, void* context) : put_(put), context_(context) {}
+
+    void add(const LineText& text) {
+        LineText line;
+        line << number_ << " " << text.view();
+        put_(context_, line.view());
         number_ += 10;
     }
+    void add(std::string_view text) { add(LineText() << text); }
     // A DATA line of `bytes`, and more until all are in, each as long as the line allows.
     void addData(const std::uint8_t* bytes, std::size_t count) {
         std::size_t k = 0;
         while (k < count) {
-            std::string line = std::to_string(number_) + " DATA " + std::to_string(bytes[k++]);
+            LineText line;
+            line << number_ << " DATA " << std::uint32_t{bytes[k++]};
             while (k < count) {
-                const std::string next = "," + std::to_string(bytes[k]);
+                LineText next;
+                next << "," << std::uint32_t{bytes[k]};
                 if (line.size() + next.size() > longestBasicLine) break;
-                line += next;
+                line << next.view();
                 ++k;
             }
-            lines_.push_back(line);
+            put_(context_, line.view());
             number_ += 10;
         }
     }
-    std::vector<std::string>& lines() { return lines_; }
 
 private:
-    std::vector<std::string> lines_;
+    Put put_;
+    void* context_;
     int number_ = 10;
 };
 
-std::string upperCase(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return upper;
-}
-
 // "ORn" (no spaces, as the listing packs its lines), or nothing for 0.
-std::string orPart(std::uint32_t value) {
-    return value == 0 ? std::string() : "OR" + std::to_string(value);
+LineText& orPart(LineText& line, std::uint32_t value) {
+    if (value != 0) line << "OR" << value;
+    return line;
 }
 
 // Stops the CIA 1 timer's interrupt and switches the character ROM in instead of the I/O chips:
@@ -123,77 +157,94 @@ constexpr std::string_view characterRomOut = "POKE 1,PEEK(1)OR4:POKE 56334,PEEK(
 // Copies the character ROM into the bank and moves the screen there, then switches the bank.
 void addBankSwitch(Listing& listing, std::uint32_t bank, const BankRoom& room) {
     if (room.copiesCharacters) {
-        listing.add(std::string(characterRomIn));
-        listing.add("FOR I=0 TO " + std::to_string(charactersSize - 1));
-        listing.add("POKE " + std::to_string(room.characters.start) + "+I,PEEK(" +
-                    std::to_string(characterRom) + "+I)");
+        listing.add(characterRomIn);
+        listing.add(LineText() << "FOR I=0 TO " << charactersSize - 1);
+        listing.add(LineText() << "POKE " << room.characters.start << "+I,PEEK(" << characterRom
+                               << "+I)");
         listing.add("NEXT");
-        listing.add(std::string(characterRomOut));
+        listing.add(characterRomOut);
     }
     // CIA 2's bits 0 and 1 select the bank, inverted.
     const std::uint32_t bankBits = 3 - bank;
-    listing.add("POKE 56576," + (bankBits == 0 ? std::string("PEEK(56576)AND252")
-                                               : "(PEEK(56576)AND252)" + orPart(bankBits)));
+    LineText cia;
+    cia << "POKE 56576,";
+    if (bankBits == 0) {
+        cia << "PEEK(56576)AND252";
+    } else {
+        orPart(cia << "(PEEK(56576)AND252)", bankBits);
+    }
+    listing.add(cia);
     // $D018: the screen's 1 KiB slot in bits 4 to 7, the character set's 2 KiB slot in bits 1 to
     // 3, whose bit 1 (upper or lower case) stays.
     const std::uint32_t screenBits = (room.screen.start % bankSize) / screenSize * 16;
+    LineText vic;
+    vic << "POKE 53272,";
     if (!room.copiesCharacters || room.charactersSlot == 1) {
-        listing.add("POKE 53272," + (screenBits == 0 ? std::string("PEEK(53272)AND15")
-                                                     : "(PEEK(53272)AND15)" + orPart(screenBits)));
+        if (screenBits == 0) {
+            vic << "PEEK(53272)AND15";
+        } else {
+            orPart(vic << "(PEEK(53272)AND15)", screenBits);
+        }
     } else {
-        listing.add("POKE 53272,(PEEK(53272)AND2)" + orPart(screenBits + 4 * room.charactersSlot));
+        orPart(vic << "(PEEK(53272)AND2)", screenBits + 4 * room.charactersSlot);
     }
-    listing.add("POKE 648," + std::to_string(room.screen.start / 256) + ":PRINT CHR$(147)");
+    listing.add(vic);
+    listing.add(LineText() << "POKE 648," << room.screen.start / 256 << ":PRINT CHR$(147)");
 }
 
-}  // namespace
-
-std::vector<std::string> basicListing(const std::vector<KeptSprite>& kept,
-                                      const OutputFormat& format) {
+// The listing for `kept` (at least one sprite), line by line into `listing`.
+void makeListing(Listing& listing, const KeptSprites& kept, const OutputFormat& format) {
     const std::uint32_t address = format.spriteAddress;
     const auto bytes = static_cast<std::uint32_t>(64 * kept.size());
     const Span sprites = {address, address + bytes};
     const std::uint32_t bank = address / bankSize;
     const BankRoom room = bank == 0 ? BankRoom{} : roomIn(bank, sprites);
-    Listing listing;
-    listing.add("REM " + upperCase(generatedHeaderText));
-    listing.add("REM " + std::to_string(kept.size()) + (kept.size() == 1 ? " SPRITE" : " SPRITES") +
-                " AT " + std::to_string(address));
+    LineText header;
+    header << "REM ";
+    for (const char c : generatedHeaderText) {
+        const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        header << std::string_view(&upper, 1);
+    }
+    listing.add(header);
+    listing.add(LineText() << "REM " << std::uint64_t{kept.size()}
+                           << (kept.size() == 1 ? " SPRITE" : " SPRITES") << " AT " << address);
     // Everything the listing pokes into BASIC's memory must lie above the program and its
     // variables.
-    std::vector<Span> poked = {sprites};
-    if (room.found) poked.push_back(room.screen);
-    if (room.found && room.copiesCharacters) poked.push_back(room.characters);
+    Span poked[3] = {sprites};
+    std::size_t pokedCount = 1;
+    if (room.found) poked[pokedCount++] = room.screen;
+    if (room.found && room.copiesCharacters) poked[pokedCount++] = room.characters;
     std::uint32_t lowest = basicEnd;
-    for (const Span& span : poked) {
+    for (std::size_t k = 0; k < pokedCount; ++k) {
+        const Span& span = poked[k];
         if (span.end > basicStart && span.start < basicEnd) lowest = std::min(lowest, span.start);
     }
     if (lowest < basicEnd) {
-        listing.add("IF PEEK(45)+256*PEEK(46)>" +
-                    std::to_string(static_cast<std::int64_t>(lowest) - variablesSize) +
-                    " THEN PRINT \"THIS PROGRAM REACHES " + std::to_string(lowest) + "\":END");
+        listing.add(LineText() << "IF PEEK(45)+256*PEEK(46)>"
+                               << static_cast<std::int64_t>(lowest) - variablesSize
+                               << " THEN PRINT \"THIS PROGRAM REACHES " << lowest << "\":END");
     }
     const bool underIo = sprites.meets({ioStart, ioEnd});
-    if (underIo) listing.add(std::string(characterRomIn));
-    listing.add("FOR I=0 TO " + std::to_string(bytes - 1));
-    listing.add("READ A:POKE " + std::to_string(address) + "+I,A");
+    if (underIo) listing.add(characterRomIn);
+    listing.add(LineText() << "FOR I=0 TO " << bytes - 1);
+    listing.add(LineText() << "READ A:POKE " << address << "+I,A");
     listing.add("NEXT");
-    if (underIo) listing.add(std::string(characterRomOut));
+    if (underIo) listing.add(characterRomOut);
     const std::uint8_t own = kept.front().ownColour;
-    listing.add("POKE 53285," + std::to_string(format.colours.multicolour1) + ":POKE 53286," +
-                std::to_string(format.colours.multicolour2) + ":POKE 53287," + std::to_string(own));
+    listing.add(LineText() << "POKE 53285," << int{format.colours.multicolour1} << ":POKE 53286,"
+                           << int{format.colours.multicolour2} << ":POKE 53287," << int{own});
     if (bank != 0 && !room.found) {
-        listing.add("REM NO ROOM FOR A SCREEN IN BANK " + std::to_string(bank) +
-                    ": SPRITE 0 IS NOT SHOWN");
+        listing.add(LineText() << "REM NO ROOM FOR A SCREEN IN BANK " << bank
+                               << ": SPRITE 0 IS NOT SHOWN");
     } else {
         if (bank != 0) addBankSwitch(listing, bank, room);
         const std::uint32_t pointer =
             bank == 0 ? bankZeroPointer : room.screen.start + pointersOffset;
-        listing.add("POKE " + std::to_string(pointer) + "," +
-                    std::to_string(address % bankSize / 64) + ":POKE 53276," +
-                    (kept.front().multicolour ? "PEEK(53276)OR1" : "PEEK(53276)AND254"));
-        listing.add("POKE 53248," + std::to_string(spriteX) + ":POKE 53249," +
-                    std::to_string(spriteY) + ":POKE 53264,PEEK(53264)AND254");
+        listing.add(
+            LineText() << "POKE " << pointer << "," << address % bankSize / 64 << ":POKE 53276,"
+                       << (kept.front().multicolour ? "PEEK(53276)OR1" : "PEEK(53276)AND254"));
+        listing.add(LineText() << "POKE 53248," << spriteX << ":POKE 53249," << spriteY
+                               << ":POKE 53264,PEEK(53264)AND254");
         listing.add("POKE 53269,PEEK(53269)OR1");
     }
     listing.add("END");
@@ -203,15 +254,33 @@ std::vector<std::string> basicListing(const std::vector<KeptSprite>& kept,
         block[63] = blockPadding;
         listing.addData(block.data(), block.size());
     }
-    return std::move(listing.lines());
+}
+
+}  // namespace
+
+std::vector<std::string> basicListing(const KeptSprites& kept, const OutputFormat& format) {
+    std::vector<std::string> lines;
+    Listing listing(
+        [](void* context, std::string_view line) {
+            static_cast<std::vector<std::string>*>(context)->emplace_back(line);
+        },
+        &lines);
+    makeListing(listing, kept, format);
+    return lines;
 }
 
 namespace {
 
-// On every end: the sprites handed to the outputs before it, as a whole listing.
+// On every end: the sprites handed to the outputs before it, as a whole listing, each line
+// written as it is made.
 OutputFailure basicFinish(OutputFile& file, const OutputFormat& format, const RunOutcome& outcome) {
     if (outcome.kept == nullptr || outcome.kept->empty()) return writeResult(file);
-    for (const std::string& line : basicListing(*outcome.kept, format)) writeLine(file, line);
+    Listing listing(
+        [](void* context, std::string_view line) {
+            writeLine(*static_cast<OutputFile*>(context), line);
+        },
+        &file);
+    makeListing(listing, *outcome.kept, format);
     return writeResult(file);
 }
 

@@ -39,8 +39,7 @@ constexpr std::size_t longestBasicLine = 79;
 
 // The lines of the listing for `kept` (at least one sprite) at format.spriteAddress, without
 // their line ends.
-std::vector<std::string> basicListing(const std::vector<KeptSprite>& kept,
-                                      const OutputFormat& format);
+std::vector<std::string> basicListing(const KeptSprites& kept, const OutputFormat& format);
 
 // The BASIC listing's writer: its finish writes the whole listing, or nothing when no sprite was
 // handed to the outputs; at most blocksBelowTheTop(format.spriteAddress) sprites.

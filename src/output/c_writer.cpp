@@ -1,9 +1,11 @@
-// The C file: the sprites as one C99 array, written whole at the end of the run.
+// The C file: the sprites as one C99 array, written as they come.
 #include "output/c_writer.h"
 
+#include <charconv>
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "output/raw_writer.h"
 #include "text/number_text.h"
@@ -33,86 +35,118 @@ char* putNumber(char* out, std::uint8_t v, bool hex) {
     return out;
 }
 
-// Sprite n's lines inside the array: its comment line, its 21 rows and its 64th byte.
-void writeSprite(OutputFile& file, std::size_t n, const KeptSprite& sprite,
-                 const KeptPictures& pictures, bool hex) {
-    writeLine(file, "    /* sprite " + std::to_string(n) +
-                        (sprite.multicolour ? " - MULTICOLOR */" : " - HIRES */"));
+// Decimal digits of `value` at `out`, without a sign or a padding.
+char* putCount(char* out, std::uint64_t value) {
+    return std::to_chars(out, out + 20, value).ptr;
+}
+
+// Writes `line` (at most lineRoom bytes put together) and CR LF.
+constexpr std::size_t lineRoom = 128;
+void writePut(OutputFile& file, const char* line, const char* end) {
+    writeLine(file, std::string_view(line, static_cast<std::size_t>(end - line)));
+}
+
+// The header comment, an empty line and the array's opening with the run's count.
+void writeArrayStart(OutputFile& file, const OutputFormat& format) {
+    writeBytes(file, "/* ", 3);
+    writeBytes(file, generatedHeaderText.data(), generatedHeaderText.size());
+    writeLine(file, " */");
+    writeLine(file, "");
+    const std::string& name = format.c.arrayName;
+    writeBytes(file, "const unsigned char ", 20);
+    writeBytes(file, name.data(), name.size());
+    char count[lineRoom];
+    char* out = putText(count, "[");
+    out = putCount(out, static_cast<std::uint64_t>(format.spriteCount));
+    out = putText(out, " * 64] = {");
+    writePut(file, count, out);
+}
+
+// Sprite n's lines inside the array: its comment line, its 21 rows and its 64th byte. The first
+// sprite brings the file's start.
+OutputFailure cBlock(OutputFile& file, const OutputFormat& format, const SpriteBlock& sprite) {
+    if (sprite.number == 0) writeArrayStart(file, format);
+    const bool hex = format.c.hexNumbers;
+    char line[lineRoom];
+    char* out = putText(line, "    /* sprite ");
+    out = putCount(out, static_cast<std::uint64_t>(sprite.number));
+    out = putText(out, sprite.multicolour ? " - MULTICOLOR */" : " - HIRES */");
+    writePut(file, line, out);
     // Four spaces, three numbers of at most five characters with a space between them, the
     // picture in its comment.
-    char line[4 + 3 * 6 + 5 + spriteWidth + 3];
+    const SpriteRecord& record = *sprite.record;
     for (std::size_t r = 0; r < spriteHeight; ++r) {
-        char* out = putText(line, "    ");
+        out = putText(line, "    ");
         for (std::size_t b = 0; b < 3; ++b) {
             if (b > 0) *out++ = ' ';
-            out = putNumber(out, sprite.bytes[3 * r + b], hex);
+            out = putNumber(out, record.bytes[3 * r + b], hex);
         }
         out = putText(out, "  /* ");
-        out = putText(out, std::string_view(pictures[r].data(), spriteWidth));
+        out = putText(out, std::string_view(record.rowPictures[r].data(), spriteWidth));
         out = putText(out, " */");
-        writeLine(file, std::string_view(line, static_cast<std::size_t>(out - line)));
+        writePut(file, line, out);
     }
-    char* out = putText(line, "    ");
+    out = putText(line, "    ");
     out = putNumber(out, blockPadding, hex);
     out = putText(out, "  /* padding to 64 bytes */");
-    writeLine(file, std::string_view(line, static_cast<std::size_t>(out - line)));
+    writePut(file, line, out);
+    return writeResult(file);
+}
+
+// "    NAME_WHAT = VALUE" and the text after it.
+void writeConstant(OutputFile& file, const std::string& name, std::string_view what,
+                   std::uint64_t value, std::string_view after) {
+    writeBytes(file, "    ", 4);
+    writeBytes(file, name.data(), name.size());
+    char line[lineRoom];
+    char* out = putText(line, what);
+    out = putText(out, " = ");
+    out = putCount(out, value);
+    out = putText(out, after);
+    writePut(file, line, out);
 }
 
 // `NAME_colours`, every sprite's SpritePad flag byte, and the constants.
-void writeColours(OutputFile& file, const OutputFormat& format,
-                  const std::vector<KeptSprite>& kept) {
+void writeColours(OutputFile& file, const OutputFormat& format, const KeptSprites& kept) {
     const std::string& name = format.c.arrayName;
     const bool hex = format.c.hexNumbers;
     writeLine(file, "");
-    writeLine(file,
-              "const unsigned char " + name + "_colours[" + std::to_string(kept.size()) + "] = {");
-    std::string line;
+    writeBytes(file, "const unsigned char ", 20);
+    writeBytes(file, name.data(), name.size());
+    char line[lineRoom];
+    char* out = putText(line, "_colours[");
+    out = putCount(out, kept.size());
+    out = putText(out, "] = {");
+    writePut(file, line, out);
     for (std::size_t first = 0; first < kept.size(); first += coloursPerLine) {
-        line = "    ";
+        out = putText(line, "    ");
         for (std::size_t k = first; k < kept.size() && k < first + coloursPerLine; ++k) {
-            char number[5];
-            char* end =
-                putNumber(number, spritePadFlag(kept[k].multicolour, kept[k].ownColour), hex);
-            if (k + 1 == kept.size()) --end;  // no comma after the last number
-            if (k > first) line += ' ';
-            line.append(number, static_cast<std::size_t>(end - number));
+            if (k > first) *out++ = ' ';
+            out = putNumber(out, spritePadFlag(kept[k].multicolour, kept[k].ownColour), hex);
+            if (k + 1 == kept.size()) --out;  // no comma after the last number
         }
-        writeLine(file, line);
+        writePut(file, line, out);
     }
     writeLine(file, "};");
     writeLine(file, "");
     writeLine(file, "enum {");
-    writeLine(file, "    " + name + "_count = " + std::to_string(kept.size()) + ",");
-    writeLine(file,
-              "    " + name + "_background = " + std::to_string(format.colours.background) + ",");
-    writeLine(file, "    " + name +
-                        "_multicolour1 = " + std::to_string(format.colours.multicolour1) + ",");
-    writeLine(file,
-              "    " + name + "_multicolour2 = " + std::to_string(format.colours.multicolour2));
+    writeConstant(file, name, "_count", kept.size(), ",");
+    writeConstant(file, name, "_background", format.colours.background, ",");
+    writeConstant(file, name, "_multicolour1", format.colours.multicolour1, ",");
+    writeConstant(file, name, "_multicolour2", format.colours.multicolour2, "");
     writeLine(file, "};");
 }
 
-// On every end: the sprites handed to the outputs, the colours only after a complete run.
+// On every end after a sprite: the end of the array; the colours only after a complete run.
 OutputFailure cFinish(OutputFile& file, const OutputFormat& format, const RunOutcome& outcome) {
-    if (outcome.kept == nullptr || outcome.pictures == nullptr || outcome.kept->empty()) {
-        return writeResult(file);
-    }
-    const std::vector<KeptSprite>& kept = *outcome.kept;
-    const std::string& name = format.c.arrayName;
-    writeLine(file, "/* " + std::string(generatedHeaderText) + " */");
-    writeLine(file, "");
-    writeLine(file,
-              "const unsigned char " + name + "[" + std::to_string(kept.size()) + " * 64] = {");
-    for (std::size_t n = 0; n < kept.size(); ++n) {
-        writeSprite(file, n, kept[n], (*outcome.pictures)[n], format.c.hexNumbers);
-    }
+    if (outcome.kept == nullptr || outcome.kept->empty()) return writeResult(file);
     writeLine(file, "};");
-    if (outcome.end == RunOutcome::End::complete) writeColours(file, format, kept);
+    if (outcome.end == RunOutcome::End::complete) writeColours(file, format, *outcome.kept);
     return writeResult(file);
 }
 
 }  // namespace
 
-const OutputWriter cWriter = {nullptr, nullptr, cFinish, Kept::spritesAndPictures};
+const OutputWriter cWriter = {nullptr, cBlock, cFinish, Kept::sprites, false, true};
 
 }  // namespace mevrolxx

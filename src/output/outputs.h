@@ -14,6 +14,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,9 @@ struct OutputFormat {
     const PicturePalette* pictureShownAs = nullptr;
     // A sheet read as colours: what was decided for it; nullptr for a sheet of pens.
     const ColourDecision* decision = nullptr;
+    // The sprites a complete run writes, for a header that names their count (countsSprites);
+    // 0 when no writer asked.
+    std::ptrdiff_t spriteCount = 0;
 
     // Whether the sheet was read as colours: the one way the run and the outputs ask it.
     bool inColours() const { return decision != nullptr; }
@@ -71,15 +75,75 @@ struct SpriteBlock {
 };
 
 // A sprite as the run keeps it for the writers that need every sprite at the end.
+// A sprite origin as the run keeps it: a picture's sides are below 2^31, so its coordinates fit
+// in 32 bits, which keeps a kept sprite at 76 bytes instead of 88.
+struct KeptOrigin {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    KeptOrigin() = default;
+    KeptOrigin(SpriteOrigin origin)  // NOLINT: taken as the origin it is
+        : x(static_cast<std::int32_t>(origin.x)), y(static_cast<std::int32_t>(origin.y)) {}
+    operator SpriteOrigin() const { return {x, y}; }  // NOLINT
+};
+
 struct KeptSprite {
-    SpriteOrigin origin;
+    KeptOrigin origin;
     bool multicolour = false;
     std::array<std::uint8_t, 64> bytes{};
     std::uint8_t ownColour = 0;
 };
+// What an output that keeps the sprites may cost a sprite at most, its block's share included.
+static_assert(sizeof(KeptSprite) <= 76);
 
-// A kept sprite's row pictures, for the writers that show them.
-using KeptPictures = decltype(SpriteRecord{}.rowPictures);
+// The sprites kept for the finishes, in blocks of a fixed count: growing never moves what is
+// kept, so that keeping costs sizeof(KeptSprite) a sprite (76 bytes) and a block at most, with
+// no moment of two copies, and the room for the next sprite is had before it is written.
+class KeptSprites {
+public:
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const KeptSprite& operator[](std::size_t k) const {
+        return blocks_[k / blockSprites][k % blockSprites];
+    }
+    const KeptSprite& front() const { return (*this)[0]; }
+
+    // Makes room for one more sprite. Throws std::bad_alloc when it cannot be had; what is kept
+    // stays as it is.
+    void makeRoom() {
+        if (size_ < blocks_.size() * blockSprites) return;
+        blocks_.reserve(blocks_.size() + 1);
+        blocks_.push_back(std::make_unique<KeptSprite[]>(blockSprites));
+    }
+    // Keeps `sprite` in the room made for it: never fails.
+    void add(const KeptSprite& sprite) {
+        blocks_[size_ / blockSprites][size_ % blockSprites] = sprite;
+        ++size_;
+    }
+    // Both at once, for building a list in a test. Throws std::bad_alloc.
+    void push_back(const KeptSprite& sprite) {
+        makeRoom();
+        add(sprite);
+    }
+
+    // Reading in order, for range-for.
+    struct Iterator {
+        const KeptSprites* kept;
+        std::size_t k;
+        const KeptSprite& operator*() const { return (*kept)[k]; }
+        Iterator& operator++() {
+            ++k;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return k != other.k; }
+    };
+    Iterator begin() const { return {this, 0}; }
+    Iterator end() const { return {this, size_}; }
+
+private:
+    static constexpr std::size_t blockSprites = 4096;  // some 300 KiB
+    std::vector<std::unique_ptr<KeptSprite[]>> blocks_;
+    std::size_t size_ = 0;
+};
 
 // How the run came to its end, for each output's last step.
 struct RunOutcome {
@@ -90,9 +154,8 @@ struct RunOutcome {
     };
     End end = End::complete;
     // Every sprite handed to the outputs, in order, when some writer asked for them (Kept);
-    // else empty. `pictures` holds their row pictures when a writer asked for those too.
-    const std::vector<KeptSprite>* kept = nullptr;
-    const std::vector<KeptPictures>* pictures = nullptr;
+    // else empty.
+    const KeptSprites* kept = nullptr;
     // The picture, for the writers that draw it (drawsPicture); nullptr for the others.
     const Picture* picture = nullptr;
     // With End::illegalColour: the failing sprite and the row where its packing stopped.
@@ -116,8 +179,7 @@ inline OutputFailure writeResult(const OutputFile& file) {
 // What a writer needs the run to keep of every sprite for its finish.
 enum class Kept : std::uint8_t {
     nothing,
-    sprites,             // origin, packing and bytes
-    spritesAndPictures,  // and the row pictures
+    sprites,  // origin, packing and bytes
 };
 
 // The steps of one kind of output file; a step that is nullptr writes nothing. `finish` runs
@@ -129,7 +191,12 @@ struct OutputWriter {
     OutputFailure (*finish)(OutputFile& file, const OutputFormat& format,
                             const RunOutcome& outcome);
     Kept kept = Kept::nothing;
-    bool drawsPicture = false;  // its finish is handed the picture
+    bool drawsPicture = false;   // its finish is handed the picture
+    bool countsSprites = false;  // its header is told how many sprites a complete run writes
+    // The memory its finish may ask for beyond what it keeps: the run holds that much from the
+    // first sprite on and gives it back before the finishes, so that a run that ran out of
+    // memory still finishes this output.
+    std::size_t finishMemory = 0;
 };
 
 }  // namespace mevrolxx

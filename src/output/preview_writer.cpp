@@ -73,7 +73,7 @@ private:
     const PixelBuffer& pixels_;
     std::int64_t pictureWidth_;
     std::int64_t pictureHeight_;
-    const std::vector<KeptSprite>* sprites_;
+    const KeptSprites* sprites_;
     bool failed_;
     std::int64_t failingBase_ = 0;  // position of the failing sprite's first inside pixel
     std::int64_t offending_ = -1;   // position of the offending pixel, -1 when none
@@ -381,7 +381,7 @@ void PreviewPainter::paintRow(std::int64_t row, std::uint8_t* out) {
     // no box in it. The test is made here rather than into a list per sheet row, so that
     // painting a row, which other threads do, never allocates.
     // W1p -4.9 % on one core, -2.6 % on three, `taskset -c 0 bench/pairs.sh A B W1p 30`.
-    const std::vector<KeptSprite>& sprites = *sprites_;
+    const KeptSprites& sprites = *sprites_;
     for (std::size_t n = first_; n < end_; ++n) {
         const std::int64_t top = sprites[n].origin.y;
         if (y >= top && y <= top + 3 + numberCarry_) {
@@ -405,7 +405,7 @@ void PreviewPainter::paintPictureRow(std::int64_t y) {
                    for (std::size_t k = 0; k < count; ++k) out[k] = pictureIndex_[bytes[k]];
                });
     // The kept sprites are in position order, and so are the first and the last row each reaches.
-    const std::vector<KeptSprite>& sprites = *sprites_;
+    const KeptSprites& sprites = *sprites_;
     while (first_ < sprites.size() &&
            lastRowOf(insideBase(sprites[first_].origin, pictureWidth_), pictureWidth_) < y) {
         ++first_;
@@ -518,7 +518,9 @@ OutputFailure writePreview(OutputFile& file, const OutputFormat& format,
     if (pixels.width <= 0 || pixels.height <= 0 || !previewFits(pixels.width, pixels.height)) {
         return writeResult(file);
     }
-    const PreviewPainter painter(format, outcome);
+    // On the heap: a painter's colour tables take 64 KiB, more than a run keeps on its stack.
+    const auto first = std::make_unique<const PreviewPainter>(format, outcome);
+    const PreviewPainter& painter = *first;
     const auto width = static_cast<std::uint32_t>(painter.width());
     const auto height = static_cast<std::uint32_t>(painter.height());
     // One painter for each thread: each keeps the sheet row it painted last.
@@ -536,6 +538,9 @@ OutputFailure writePreview(OutputFile& file, const OutputFormat& format,
 }
 
 // Written whole by its finish, from the kept sprites; only for sheets whose preview fits.
-const OutputWriter previewWriter = {nullptr, nullptr, writePreview, Kept::sprites, true};
+// Its finish takes the painters, the PNG writer's rows and pieces and zlib's state: a few MiB
+// for the sheets a run meets, with one thread where no more can be had.
+const OutputWriter previewWriter = {nullptr, nullptr, writePreview,   Kept::sprites,
+                                    true,    false,   8 * 1024 * 1024};
 
 }  // namespace mevrolxx

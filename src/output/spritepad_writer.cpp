@@ -31,7 +31,7 @@ OutputFailure spritePadBlock(OutputFile& file, const OutputFormat&, const Sprite
 OutputFailure spritePad2Finish(OutputFile& file, const OutputFormat& format,
                                const RunOutcome& outcome) {
     if (outcome.kept == nullptr || outcome.kept->empty()) return writeResult(file);
-    const std::vector<KeptSprite>& kept = *outcome.kept;
+    const KeptSprites& kept = *outcome.kept;
     const std::ptrdiff_t sprites =
         std::min(static_cast<std::ptrdiff_t>(kept.size()), spritePad2MostSprites);
     writeSpritePad2Header(file, format.colours, sprites);

@@ -45,18 +45,26 @@ std::int64_t fileSize(FileId file);
 // Reads up to `count` bytes into `target`. Returns the number read; 0 at the end or on error.
 std::size_t readBytes(FileId file, void* target, std::size_t count);
 
-
 // Which file on disk a name or an open file is: the same for every spelling of its path, for a
-// hard link and through symbolic links. Only regular files have one that compares.
+// hard link and through symbolic links. Only regular files have one that compares; pipes and
+// sockets have one that compares with other pipes and sockets.
 struct FileKey {
     bool regular = false;  // an existing regular file; false for a device, a folder, no file
     std::uint64_t volume = 0;
     std::uint64_t index = 0;
+    bool stream = false;  // a pipe or a socket: what is written to it goes on to one reader
 };
 
 // Whether both keys name one regular file.
 inline bool sameRegularFile(const FileKey& a, const FileKey& b) {
     return a.regular && b.regular && a.volume == b.volume && a.index == b.index;
+}
+
+// Whether both keys name one regular file or one pipe or socket: what two writers of them write
+// ends up mixed in one place. A terminal or a device such as the null device is neither.
+inline bool sameFileOrStream(const FileKey& a, const FileKey& b) {
+    return sameRegularFile(a, b) ||
+           (a.stream && b.stream && a.volume == b.volume && a.index == b.index);
 }
 
 // The key of the file `name` leads to, without changing or holding it; not regular when there is
@@ -67,9 +75,14 @@ FileKey fileKeyOf(const std::string& name);
 FileKey fileKeyOf(FileId file);
 
 // The keys of the files that standard output and standard error write into; regular only when
-// that is a file on disk (not a terminal, a pipe or a device).
+// that is a file on disk, a stream when it is a pipe or a socket (not a terminal or a device).
 FileKey standardOutputKey();
 FileKey standardErrorKey();
+
+// From now on every line for standard output (or standard error) is dropped, as if it had none:
+// for a console stream that is the picture's own file, which the tool must not write.
+void dropStandardOutput();
+void dropStandardError();
 
 // Opens a file for writing, creating it when it does not exist; an existing file keeps every
 // byte until emptyFile. Returns noFile when it cannot be opened or when this run or another

@@ -81,12 +81,14 @@ std::vector<std::string> arguments() {
 }
 
 void writeConsoleLine(std::string_view text) {
+    if (current->consoleDropped) return;
     const Bookkeeping own;
     current->console.append(text);
     current->console.append("\r\n");
 }
 
 void writeErrorLine(std::string_view text) {
+    if (current->errorsDropped) return;
     const Bookkeeping own;
     current->errors.append(text);
     current->errors.append("\n");
@@ -129,7 +131,8 @@ FileKey keyOf(const std::string& name) {
     const std::string& target = fileNameOf(name);
     const auto file = current->files.find(target);
     if (file == current->files.end()) return {};
-    return {true, 1, std::hash<std::string>{}(target)};
+    const bool stream = current->streams.count(target) != 0;
+    return {!stream, 1, std::hash<std::string>{}(target), stream};
 }
 
 FileKey fileKeyOf(const std::string& name) {
@@ -147,6 +150,14 @@ FileKey standardOutputKey() {
 
 FileKey standardErrorKey() {
     return current->errorsFile.empty() ? FileKey{} : keyOf(current->errorsFile);
+}
+
+void dropStandardOutput() {
+    current->consoleDropped = true;
+}
+
+void dropStandardError() {
+    current->errorsDropped = true;
 }
 
 FileId createForWriting(const std::string& name) {

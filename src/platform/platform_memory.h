@@ -20,6 +20,9 @@ struct World {
     std::string errors;                  // every byte written to standard error, lines end in LF
     std::string consoleFile;             // the file of `files` standard output goes to, if any
     std::string errorsFile;              // the file of `files` standard error goes to, if any
+    std::set<std::string> streams;       // names of `files` that stand for pipes or sockets
+    bool consoleDropped = false;         // set by dropStandardOutput: console lines are dropped
+    bool errorsDropped = false;          // set by dropStandardError
     std::map<std::string, std::string> files;
     std::set<std::string> uncreatable;         // names that cannot be created for writing
     std::set<std::string> unwritable;          // names whose writes fail once the file is open

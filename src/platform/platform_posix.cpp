@@ -51,8 +51,12 @@ bool consoleIsFile = false;
 char consoleBlock[consoleBlockSize];
 std::size_t consoleUsed = 0;
 
+// Set when a console stream is the picture's own file: its lines are dropped.
+bool outputDropped = false;
+bool errorDropped = false;
+
 void flushConsole() {
-    if (consoleUsed > 0) writeAll(STDOUT_FILENO, consoleBlock, consoleUsed);
+    if (consoleUsed > 0 && !outputDropped) writeAll(STDOUT_FILENO, consoleBlock, consoleUsed);
     consoleUsed = 0;
 }
 
@@ -112,6 +116,7 @@ std::vector<std::string> arguments() {
 }
 
 void writeConsoleLine(std::string_view text) {
+    if (outputDropped) return;
     const std::size_t size = text.size() + 2;
     if (consoleIsFile) {
         if (consoleUsed + size <= consoleBlockSize) {
@@ -144,6 +149,7 @@ void writeConsoleLine(std::string_view text) {
 void writeErrorLine(std::string_view text) {
     // A file that standard output and error share gets the lines in the order they were made.
     flushConsole();
+    if (errorDropped) return;
     char shortLine[256];
     if (text.size() < sizeof shortLine) {
         std::memcpy(shortLine, text.data(), text.size());
@@ -203,7 +209,8 @@ namespace {
 
 FileKey keyOf(const struct stat& info) {
     return {S_ISREG(info.st_mode), static_cast<std::uint64_t>(info.st_dev),
-            static_cast<std::uint64_t>(info.st_ino)};
+            static_cast<std::uint64_t>(info.st_ino),
+            S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)};
 }
 
 }  // namespace
@@ -226,6 +233,15 @@ FileKey standardOutputKey() {
 
 FileKey standardErrorKey() {
     return fileKeyOf(FileId{STDERR_FILENO});
+}
+
+void dropStandardOutput() {
+    consoleUsed = 0;
+    outputDropped = true;
+}
+
+void dropStandardError() {
+    errorDropped = true;
 }
 
 FileId createForWriting(const std::string& name) {

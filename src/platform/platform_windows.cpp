@@ -173,12 +173,18 @@ namespace {
 
 FileKey keyOf(HANDLE handle) {
     BY_HANDLE_FILE_INFORMATION info{};
-    if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info) ||
+    const DWORD type = GetFileType(handle);
+    if ((type != FILE_TYPE_DISK && type != FILE_TYPE_PIPE) ||
+        !GetFileInformationByHandle(handle, &info) ||
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         return {};
     }
-    return {true, info.dwVolumeSerialNumber,
-            static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow};
+    // A named pipe has an index on the pipe file system's volume like a file on disk; an
+    // anonymous pipe gives none and stays a key that compares with nothing.
+    const bool disk = type == FILE_TYPE_DISK;
+    if (!disk && info.nFileIndexHigh == 0 && info.nFileIndexLow == 0) return {};
+    return {disk, info.dwVolumeSerialNumber,
+            static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow, !disk};
 }
 
 }  // namespace
@@ -207,6 +213,14 @@ FileKey standardErrorKey() {
     return standardError == nullptr ? FileKey{} : keyOf(standardError);
 }
 
+void dropStandardOutput() {
+    standardOutput = nullptr;
+}
+
+void dropStandardError() {
+    standardError = nullptr;
+}
+
 FileId createForWriting(const std::string& name) {
     // Sharing only reading means that a second opening for writing, by this run or by another
     // program, fails. OPEN_ALWAYS keeps what an existing file holds until emptyFile.
@@ -214,8 +228,8 @@ FileId createForWriting(const std::string& name) {
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION) {
         // A device such as NUL may take several outputs at once; a file on disk only one.
-        file = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        file = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE && GetFileType(file) == FILE_TYPE_DISK) {
             CloseHandle(file);
             file = INVALID_HANDLE_VALUE;

@@ -13,6 +13,7 @@
 #include "png_builder.h"
 #include "support/colour_sheets.h"
 #include "support/counted_new.h"
+#include "support/output_counts.h"
 #include "support/runs.h"
 #include "support/sheets.h"
 
@@ -22,16 +23,18 @@ namespace {
 const std::string outOfMemory = "Error: Out of memory.\r\n";
 const std::string previewWithoutMemory = "Error: Cannot write output file: out.png\r\n";
 
-// What an error end may leave of an output, given the whole file a complete run writes: nothing,
-// or the whole blocks before the error (a file written whole at the end: nothing or all of it).
-bool errorEndLeaves(const std::string& name, const std::string& file, const std::string& whole,
-                    bool spritePad2) {
+// Whether an output written as the sprites come holds the start of the complete run's file: all
+// of it, or what is there before the error's end (the C array then closed at once).
+bool startOfWhole(const std::string& name, const std::string& file, const std::string& whole) {
     if (file.empty() || file == whole) return true;
-    if (whole.compare(0, file.size(), file) != 0) return false;
-    if (name == "out.asm") return file.ends_with("\r\n\r\n");
-    if (name == "out.bin") return file.size() % 64 == 0;
-    if (name == "out.spd") return !spritePad2 && file.size() >= 3 && (file.size() - 3) % 64 == 0;
-    return false;
+    if (name == "out.c") {
+        const std::string array = file.substr(0, file.size() - 4);
+        return file.ends_with("};\r\n") && whole.compare(0, array.size(), array) == 0;
+    }
+    if (name == "out.asm" || name == "out.bin" || name == "out.prg") {
+        return whole.compare(0, file.size(), file) == 0;
+    }
+    return true;  // written whole by its finish, from the sprites before the end
 }
 
 // The size of zlib's first allocation for a compressor, its state: seen on a stream of our own.
@@ -70,8 +73,9 @@ TEST(OutOfMemory, EveryAllocationOfARunFailedInTurn) {
     };
     const Job jobs[] = {
         {"every output of a BMP sheet, labels, verbose, pause",
-         {"-s", "sheet.bmp", "-d", "out.asm", "-b", "out.bin", "-f", "out.spd", "-preview",
-          "out.png", "-l", "ship", "-v", "-p"},
+         {"-s",      "sheet.bmp", "-d",      "out.asm", "-b",    "out.bin", "-f",
+          "out.spd", "-preview",  "out.png", "-c",      "out.c", "-prg",    "out.prg",
+          "-basic",  "out.bas",   "-l",      "ship",    "-v",    "-p"},
          {{"sheet.bmp", bmp}},
          false},
         {"a PNG sheet with the SPD version 1 layout and the preview",
@@ -112,6 +116,7 @@ TEST(OutOfMemory, EveryAllocationOfARunFailedInTurn) {
         const bool preview = std::find(job.arguments.begin(), job.arguments.end(), "-preview") !=
                              job.arguments.end();
         bool compressorFailed = false;
+        std::map<long, std::string> previews;  // by the sprites the other outputs hold
         for (std::size_t failing = 1; failing <= complete.allocations + 1; ++failing) {
             SCOPED_TRACE("allocation " + std::to_string(failing));
             const memory::World world = run(failing);
@@ -120,35 +125,60 @@ TEST(OutOfMemory, EveryAllocationOfARunFailedInTurn) {
                 EXPECT_EQ(world.exitStatus, complete.exitStatus);
                 break;
             }
-            // Before the options are read, there is no pause to make. The preview's own memory,
-            // which it takes from the platform when it is written at the end, is a writer that
-            // cannot finish: its file is named, as for a failed write.
-            const std::string message =
-                world.console.find(previewWithoutMemory) != std::string::npos ? previewWithoutMemory
-                                                                              : outOfMemory;
+            // The lack of memory, the preview named when its own memory is what failed (a
+            // writer that cannot finish, as for a failed write), or both; before the options are
+            // read, there is no pause to make.
+            std::size_t at =
+                std::min(world.console.find(outOfMemory), world.console.find(previewWithoutMemory));
+            ASSERT_NE(at, std::string::npos) << world.console;
+            const std::string before = world.console.substr(0, at);
+            std::string end = world.console.substr(at);
+            const bool previewFailed = end.find(previewWithoutMemory) != std::string::npos;
+            const std::string prompt = "Press RETURN to continue....\r\n";
+            if (pause && at > 0) {
+                EXPECT_TRUE(end.ends_with(prompt)) << end;
+            }
+            if (pause && end.ends_with(prompt)) end.resize(end.size() - prompt.size());
+            EXPECT_TRUE(end == outOfMemory || end == previewWithoutMemory ||
+                        end == outOfMemory + previewWithoutMemory)
+                << end;
             // The preview's compressor takes its memory like the rest of the run: when its state
             // cannot be had, the preview is a writer that cannot finish.
-            if (lastFailedSize() == compressorStateSize() && message == previewWithoutMemory) {
+            if (lastFailedSize() == compressorStateSize() && previewFailed) {
                 compressorFailed = true;
             }
-            const std::string end =
-                message +
-                (pause && world.console != outOfMemory ? "Press RETURN to continue....\r\n" : "");
-            ASSERT_TRUE(world.console.ends_with(end)) << world.console;
             EXPECT_EQ(world.exitStatus, 1);
             // Nothing of the run after the message: the lines before it are those of the
             // complete run.
-            const std::string before = world.console.substr(0, world.console.size() - end.size());
             EXPECT_EQ(complete.console.compare(0, before.size(), before), 0);
             EXPECT_EQ(complete.errors.compare(0, world.errors.size(), world.errors), 0);
+            // Every output holds the same sprites: those before the end, read back.
+            long sprites = -1;
             for (const auto& [name, file] : world.files) {
                 if (job.files.count(name) != 0) {
                     EXPECT_EQ(file, job.files.at(name));
                     continue;
                 }
                 ASSERT_EQ(complete.files.count(name), 1u) << name;
-                EXPECT_TRUE(errorEndLeaves(name, file, complete.files.at(name), spritePad2))
-                    << name << " holds " << file.size() << " bytes";
+                EXPECT_TRUE(startOfWhole(name, file, complete.files.at(name))) << name;
+                if (name == "out.png") continue;
+                const long held = spritesIn(name, file, spritePad2);
+                EXPECT_GE(held, 0) << name;
+                if (sprites < 0) sprites = held;
+                EXPECT_EQ(held, sprites) << name << " holds " << file.size() << " bytes";
+            }
+            // The preview, drawn from the same sprites, is the same picture for the same count;
+            // it is written whole or not at all, empty when its own memory failed.
+            if (world.files.count("out.png") != 0) {
+                const std::string& drawn = world.files.at("out.png");
+                if (previewFailed || drawn.empty()) {
+                    EXPECT_EQ(drawn, "");
+                } else if (const auto seen = previews.find(sprites); seen != previews.end()) {
+                    EXPECT_EQ(drawn, seen->second) << sprites << " sprites";
+                } else {
+                    EXPECT_NE(drawn, "");
+                    previews[sprites] = drawn;
+                }
             }
         }
         EXPECT_EQ(compressorFailed, preview);

@@ -232,6 +232,15 @@ TEST(MainJob, OutputsThatCannotBeWritten) {
          progress + "Error: Cannot write output file: full.asm\r\nPress RETURN to continue....\r\n",
          {{"full.asm", ""}, {"out.bin", raw}},
          1},
+        {"each output that cannot be written, in the order they fail",
+         {"-d", "full.asm", "-b", "out.bin", "-f", "full.spd", "-c", "full.c"},
+         {},
+         {"full.asm", "full.spd", "full.c"},
+         progress + "Error: Cannot write output file: full.asm\r\n"
+                    "Error: Cannot write output file: full.spd\r\n"
+                    "Error: Cannot write output file: full.c\r\n",
+         {{"full.asm", ""}, {"out.bin", raw}, {"full.spd", ""}, {"full.c", ""}},
+         1},
         {"complete",
          {"-d", "out.asm", "-b", "out.bin"},
          {},
@@ -266,7 +275,8 @@ TEST(MainJob, ExistingFilesKeepEveryByteUntilEveryOutputIsOpen) {
     const std::map<std::string, std::string> old = {{"sheet.bmp", sheet},
                                                     {"old.asm", "old source"},
                                                     {"old.bin", "old raw"},
-                                                    {"log.txt", "log"}};
+                                                    {"log.txt", "log"},
+                                                    {"pipe", ""}};
     struct Row {
         const char* name;
         std::vector<std::string> outputs;
@@ -312,6 +322,18 @@ TEST(MainJob, ExistingFilesKeepEveryByteUntilEveryOutputIsOpen) {
          "log.txt",
          "Error: Two outputs name the same file: alias.log",
          {{"new.asm", ""}}},
+        {"standard output's pipe",
+         {"-d", "old.asm", "-b", "pipe"},
+         "pipe",
+         "",
+         "Error: Two outputs name the same file: pipe",
+         {}},
+        {"standard error's pipe",
+         {"-d", "pipe"},
+         "",
+         "pipe",
+         "Error: Two outputs name the same file: pipe",
+         {}},
         {"a new file before the failing one",
          {"-d", "new.asm", "-b", "old.bin", "-f", "dir"},
          "",
@@ -327,6 +349,7 @@ TEST(MainJob, ExistingFilesKeepEveryByteUntilEveryOutputIsOpen) {
         world.files = old;
         world.links = {{"alias.asm", "old.asm"}, {"alias.log", "log.txt"}};
         world.uncreatable = {"dir"};
+        world.streams = {"pipe"};
         world.consoleFile = row.console;
         world.errorsFile = row.errors;
         testing::runWorld(world);
@@ -345,6 +368,41 @@ TEST(MainJob, ExistingFilesKeepEveryByteUntilEveryOutputIsOpen) {
     EXPECT_EQ(world.exitStatus, 0);
     EXPECT_EQ(world.files.at("old.asm"), readGolden("mixed-kick-dec.asm"));
     EXPECT_EQ(world.files.at("old.bin"), readGolden("mixed.bin"));
+}
+
+// Standard output or standard error writing into the sheet itself: nothing goes into it, and
+// the other stream tells why, unless it is the sheet too.
+TEST(MainJob, TheSheetAsAConsoleStream) {
+    struct Row {
+        const char* name;
+        std::string console;  // the file standard output goes into
+        std::string errors;
+        std::string consoleText;
+        std::string errorsText;
+    };
+    const Row rows[] = {
+        {"standard output", "sheet.bmp", "", "",
+         "Error: Output file is the source picture: standard output\n"},
+        {"standard error", "", "sheet.bmp",
+         "Error: Output file is the source picture: standard error\r\n", ""},
+        {"both", "sheet.bmp", "sheet.bmp", "", ""},
+        {"through a link", "alias.bmp", "", "",
+         "Error: Output file is the source picture: standard output\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        memory::World world;
+        world.arguments = {"-s", "sheet.bmp", "-d", "out.asm", "-x"};
+        world.files = {{"sheet.bmp", mixedSheet()}};
+        world.links = {{"alias.bmp", "sheet.bmp"}};
+        world.consoleFile = row.console;
+        world.errorsFile = row.errors;
+        testing::runWorld(world);
+        EXPECT_EQ(world.exitStatus, 1);
+        EXPECT_EQ(world.console, row.consoleText);
+        EXPECT_EQ(world.errors, row.errorsText);
+        EXPECT_EQ(world.files, (std::map<std::string, std::string>{{"sheet.bmp", mixedSheet()}}));
+    }
 }
 
 TEST(MainJob, PauseAfterACompleteRun) {

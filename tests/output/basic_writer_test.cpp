@@ -17,8 +17,10 @@
 namespace mevrolxx::testing {
 namespace {
 
-std::vector<KeptSprite> blankSprites(std::size_t count, bool multicolour = false) {
-    return std::vector<KeptSprite>(count, KeptSprite{{}, multicolour, {}});
+KeptSprites blankSprites(std::size_t count, bool multicolour = false) {
+    KeptSprites kept;
+    for (std::size_t k = 0; k < count; ++k) kept.push_back(KeptSprite{{}, multicolour, {}});
+    return kept;
 }
 
 OutputFormat formatAt(std::uint32_t address) {
@@ -45,11 +47,13 @@ TEST(BasicListing, FormInEveryBank) {
                         {0xC000, 5}, {0xD000, 2}, {0xFFC0, 1}, {0xC000, 64}, {0, 1024}};
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.sprites) + " at " + std::to_string(row.address));
-        std::vector<KeptSprite> kept = blankSprites(row.sprites);
-        for (std::size_t n = 0; n < kept.size(); ++n) {
+        KeptSprites kept;
+        for (std::size_t n = 0; n < row.sprites; ++n) {
+            KeptSprite sprite{};
             for (std::size_t k = 0; k < 63; ++k) {
-                kept[n].bytes[k] = static_cast<std::uint8_t>(n * 31 + k * 7);
+                sprite.bytes[k] = static_cast<std::uint8_t>(n * 31 + k * 7);
             }
+            kept.push_back(sprite);
         }
         const std::vector<std::string> lines = basicListing(kept, formatAt(row.address));
         std::string data;

@@ -35,12 +35,10 @@ TEST(CFile, Golden) {
 }
 
 // The file as far as the array's closing line, for the first `sprites` sprites of `whole`: what
-// an end through an error leaves.
-std::string arrayOf(const std::string& whole, int sprites, int of) {
-    const std::string opening = "[" + std::to_string(of) + " * 64] = {";
-    std::string file = whole.substr(0, whole.find("    /* sprite " + std::to_string(sprites)));
-    file.replace(file.find(opening), opening.size(), "[" + std::to_string(sprites) + " * 64] = {");
-    return file + "};\r\n";
+// an end through an error leaves. The array keeps the count of the complete run (the sprites are
+// written as they come), which a compiler fills up with zeros.
+std::string arrayOf(const std::string& whole, int sprites) {
+    return whole.substr(0, whole.find("    /* sprite " + std::to_string(sprites))) + "};\r\n";
 }
 
 TEST(CFile, EveryEndOfTheRun) {
@@ -122,7 +120,7 @@ TEST(CFile, EveryEndOfTheRun) {
          {},
          illegal.substr(bannerLine().size()),
          {{"out.asm", source.substr(0, source.find("//  sprite: 2"))},
-          {"out.c", arrayOf(whole, 2, 3)}}},
+          {"out.c", arrayOf(whole, 2)}}},
         {"illegal colour in the first sprite",
          sheets::encodeBmp(first),
          {"-d", "out.asm", "-c", "out.c"},
