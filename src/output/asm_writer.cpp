@@ -328,6 +328,13 @@ void writeSourceTrailer(OutputFile& source, const SourceFormat& format,
     addLine(opener + "_background = " + std::to_string(trailer.colours.background));
     addLine(opener + "_multicolour1 = " + std::to_string(trailer.colours.multicolour1));
     addLine(opener + "_multicolour2 = " + std::to_string(trailer.colours.multicolour2));
+    for (std::size_t k = 0; k < trailer.objects.size(); ++k) {
+        const SheetObject& object = trailer.objects[k];
+        const std::string objectName = opener + "_object_" + std::to_string(k);
+        addLine(objectName + " = " + std::to_string(object.firstSprite));
+        addLine(objectName + "_columns = " + std::to_string(object.shape.columns));
+        addLine(objectName + "_rows = " + std::to_string(object.shape.rows));
+    }
     addLine("");
     writeBytes(source, text.data(), text.size());
 }
@@ -356,6 +363,7 @@ OutputFailure sourceFinish(OutputFile& file, const OutputFormat& format,
         trailer.spriteColours.push_back(spritePadFlag(sprite.multicolour, sprite.ownColour));
     }
     trailer.colours = format.colours;
+    if (outcome.objects != nullptr) trailer.objects = *outcome.objects;
     writeSourceTrailer(file, format.source, trailer);
     return writeResult(file);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "output/spritepad_writer.h"
+#include "sprites/object_frame.h"
 
 namespace mevrolxx {
 
@@ -74,11 +75,14 @@ struct SourceTrailer {
     std::vector<std::uint8_t> spriteColours;
     // The background and the two multicolours; the sprites' own colours are in spriteColours.
     SpritePadColours colours;
+    // The sheet's objects in the order met.
+    std::vector<SheetObject> objects;
 };
 
 // With a label name: "NAME_colours:", the sprite colours as data lines of up to 16 numbers, an
 // empty line, the constants NAME_count, NAME_background, NAME_multicolour1 and
-// NAME_multicolour2, and an empty line. Does nothing without a label name or for no file.
+// NAME_multicolour2, for each object K NAME_object_K (its first sprite), NAME_object_K_columns
+// and NAME_object_K_rows, and an empty line. Does nothing without a label name or for no file.
 void writeSourceTrailer(OutputFile& source, const SourceFormat& format,
                         const SourceTrailer& trailer);
 

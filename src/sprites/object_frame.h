@@ -1,6 +1,7 @@
 // Object frames: one frame around a × b sprites drawn side by side, and the cut into them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -14,12 +15,11 @@ namespace mevrolxx {
 constexpr int objectMostColumns = 8;
 constexpr int objectMostRows = 8;
 
-// An object's inside in sprites: 24 × columns by 21 × rows pixels. {0, 0} is no object; {1, 1}
-// is never given, since that is the ordinary frame.
-struct ObjectShape {
-    int columns = 0;
-    int rows = 0;
-    bool operator==(const ObjectShape&) const = default;
+// An object as the run numbers its sprites: the number of its first (top-left) sprite, and its
+// shape; the rest follow left to right, then top to bottom.
+struct SheetObject {
+    std::ptrdiff_t firstSprite = 0;
+    ObjectShape shape;
 };
 
 // The cheap look before the object test, at a pixel the locator takes for a corner: whether the
