@@ -126,11 +126,12 @@ RunEnd closeOutputs(std::vector<RunOutput>& outputs, bool report) {
 
 // The progress line, with "-v" between empty lines; nothing with "-q".
 void printSpriteLines(const RunPlan& plan, std::ptrdiff_t n, SpriteOrigin origin,
-                      std::int32_t width) {
+                      std::int32_t width, OverlayRole overlay) {
     if (plan.quiet) return;
     if (plan.verbose) printLine("");
     const std::int64_t offset = static_cast<std::int64_t>(origin.y) * width + origin.x;
-    printLine(console::progressLine(n, origin, offset).view());
+    printLine(
+        console::progressLine(n, origin, offset, overlay == OverlayRole::over ? n - 1 : -1).view());
     if (plan.verbose) printLine("");
 }
 
@@ -250,7 +251,7 @@ struct PictureSprites {
     std::vector<SpriteOrigin> cells;  // of the object last found
     std::size_t nextCell = 0;
     ObjectShape object;
-    std::vector<SheetSprite> all;       // a sheet in colours: every one
+    std::vector<SheetSprite> all;       // a sheet in colours: every frame's and cell's
     std::vector<SpriteOrigin> origins;  // and their origins
 
     // The next sprite in scan order from the locator; false when there is none.
@@ -278,8 +279,8 @@ struct PictureSprites {
               SheetSprite& sprite) {
         if (!format.inColours()) return locate(pixels, sprite);
         const auto k = static_cast<std::size_t>(n);
-        if (k >= all.size()) return false;
-        sprite = all[k];
+        if (k >= format.decision->sprites.size()) return false;
+        sprite = all[format.decision->sprites[k].origin];
         return true;
     }
 };
@@ -346,23 +347,33 @@ RunEnd stopAtIllegalColour(SpriteWalk& walk, std::ptrdiff_t n, SpriteOrigin orig
     return stopWalk(walk, RunOutcome::End::illegalColour);
 }
 
+// Sprite n's part in an overlay pair.
+OverlayRole overlayOf(const OutputFormat& format, std::ptrdiff_t n) {
+    if (!format.inColours()) return OverlayRole::none;
+    return format.decision->sprites[static_cast<std::size_t>(n)].overlay;
+}
+
 // What the finishes and the checks at the end need of sprite n, once it is written. An object's
-// outline counts as a frame from its first sprite on.
+// outline counts as a frame from its first sprite on, an overlay pair's frame once.
 void keepSprite(SpriteWalk& walk, std::ptrdiff_t n, const SheetSprite& sprite,
                 const SpriteEncoding& encoding, std::uint8_t ownColour) {
     const SpriteOrigin origin = sprite.origin;
+    const OverlayRole overlay = overlayOf(walk.format, n);
     if (walk.keep != Kept::nothing) {
-        walk.kept.push_back(
-            {origin, walk.multicolour, walk.record.bytes, ownColour, frameSidesOf(sprite)});
+        walk.kept.push_back({origin, walk.multicolour, walk.record.bytes, ownColour,
+                             frameSidesOf(sprite), overlay == OverlayRole::under,
+                             overlay == OverlayRole::over});
     }
     if (walk.keep == Kept::spritesAndPictures) walk.keptPictures.push_back(walk.record.rowPictures);
+    if (encoding.losesPixels && walk.losses++ == 0) walk.firstLoss = n;
+    // The hires sprite of a pair has the frame of the sprite under it.
+    if (overlay == OverlayRole::over) return;
     if (!sprite.object.isObject()) {
         walk.boxes.add(origin);
     } else if (sprite.cell == 0) {
         walk.boxes.addObject(origin, sprite.object);
         walk.objects.push_back({n, sprite.object});
     }
-    if (encoding.losesPixels && walk.losses++ == 0) walk.firstLoss = n;
 }
 
 // Sprite n: the end for a sprite beyond the most an output holds, before its progress line;
@@ -374,14 +385,15 @@ std::optional<RunEnd> walkSprite(SpriteWalk& walk, std::ptrdiff_t n, const Sheet
         printLine(walk.limit.message);
         return stopWalk(walk, RunOutcome::End::error);
     }
-    printSpriteLines(walk.plan, n, origin, walk.picture.pixels.width);
+    const OverlayRole overlay = overlayOf(walk.format, n);
+    printSpriteLines(walk.plan, n, origin, walk.picture.pixels.width, overlay);
     std::uint8_t ownColour = 0;
     const SpriteEncoding encoding = packSprite(walk, n, origin, ownColour);
     walk.multicolour = encoding.multicolour;
     printRowLines(walk.plan, walk.record, encoding);
     if (encoding.illegalRow < spriteHeight) return stopAtIllegalColour(walk, n, origin, encoding);
-    const RunOutput* failed =
-        writeBlocks(walk.outputs, walk.format, {n, walk.multicolour, &walk.record, ownColour});
+    const RunOutput* failed = writeBlocks(walk.outputs, walk.format,
+                                          {n, walk.multicolour, &walk.record, ownColour, overlay});
     keepSprite(walk, n, sprite, encoding, ownColour);
     if (failed != nullptr) {
         printLine(console::cannotWriteOutput(failed->plan->name));
@@ -438,9 +450,14 @@ RunEnd decidePictureColours(const RunPlan& plan, const Picture& picture, Picture
     for (SheetSprite sprite; sprites.locate(picture.pixels, sprite);) sprites.all.push_back(sprite);
     sprites.origins.reserve(sprites.all.size());
     for (const SheetSprite& sprite : sprites.all) sprites.origins.push_back(sprite.origin);
+    // With "-overlays" every frame but the cells of an object may be an overlay pair.
+    OverlayFrames overlays;
+    if (plan.overlays) {
+        for (const SheetSprite& sprite : sprites.all) overlays.push_back(!sprite.object.isObject());
+    }
     ColourDecision& decision = colours.decided;
     const ColourFault fault = decideColours(picture.pixels, picture.colours, sprites.origins,
-                                            plan.givenColours, decision);
+                                            plan.givenColours, decision, overlays);
     if (!plan.quiet) printLine(console::coloursLine(decision));
     if (fault.kind != ColourFault::Kind::none) {
         return fail(console::colourFaultMessage(fault, decision));

@@ -9,6 +9,7 @@
 
 #include "output/spritepad_writer.h"
 #include "sprites/object_frame.h"
+#include "sprites/sprite_colours.h"
 
 namespace mevrolxx {
 
@@ -64,14 +65,17 @@ struct SourceFormat {
 // that aligns the first block and another empty line.
 void writeSourceHeader(OutputFile& source, const SourceFormat& format);
 
-// Writes sprite n's label line (" - MULTICOLOR" when `multicolour`), with a label name the line
-// "NAME_n:", then 21 data lines, align line and empty line as one piece. Does nothing for no file.
+// Writes sprite n's label line (" - MULTICOLOR" when `multicolour`; in an overlay pair then
+// ", under sprite n+1" or ", over sprite n-1"), with a label name the line "NAME_n:", then 21
+// data lines, align line and empty line as one piece. Does nothing for no file.
 void writeSourceBlock(OutputFile& source, const SourceFormat& format, std::ptrdiff_t n,
-                      bool multicolour, const SpriteRecord& record);
+                      bool multicolour, const SpriteRecord& record,
+                      OverlayRole overlay = OverlayRole::none);
 
 // What closes a labelled source after its last block.
 struct SourceTrailer {
-    // Every sprite's SpritePad flag byte: its own C64 colour, plus 128 when packed multicolour.
+    // Every sprite's SpritePad flag byte: its own C64 colour, plus 128 when packed multicolour,
+    // plus 16 when the next sprite lies over it.
     std::vector<std::uint8_t> spriteColours;
     // The background and the two multicolours; the sprites' own colours are in spriteColours.
     SpritePadColours colours;

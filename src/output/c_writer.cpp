@@ -73,8 +73,9 @@ void writeColours(OutputFile& file, const OutputFormat& format, const std::vecto
         line = "    ";
         for (std::size_t k = first; k < kept.size() && k < first + coloursPerLine; ++k) {
             char number[5];
-            char* end =
-                putNumber(number, spritePadFlag(kept[k].multicolour, kept[k].ownColour), hex);
+            char* end = putNumber(
+                number, spritePadFlag(kept[k].multicolour, kept[k].ownColour, kept[k].overlaid),
+                hex);
             if (k + 1 == kept.size()) --end;  // no comma after the last number
             if (k > first) line += ' ';
             line.append(number, static_cast<std::size_t>(end - number));

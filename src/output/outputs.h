@@ -68,6 +68,7 @@ struct SpriteBlock {
     bool multicolour = false;
     const SpriteRecord* record = nullptr;
     std::uint8_t ownColour = 0;  // the sprite's C64 colour ($D027 + n)
+    OverlayRole overlay = OverlayRole::none;
 };
 
 // The sides of a sprite's frame, as bits.
@@ -86,6 +87,8 @@ struct KeptSprite {
     // The sides of its frame that the preview draws: all four for an ordinary frame, for a cell
     // of an object only those on the object's outline.
     std::uint8_t frameSides = allFrameSides;
+    bool overlaid = false;  // the next sprite lies over it: the under sprite of an overlay pair
+    bool overlies = false;  // it lies over the sprite before: the hires sprite of a pair
 };
 
 // A kept sprite's row pictures, for the writers that show them.

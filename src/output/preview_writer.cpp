@@ -67,6 +67,7 @@ private:
     Rgb c64Colour(std::uint8_t number) const;
     void paintPictureRow(std::int64_t y);
     void paintSprite(const KeptSprite& sprite, std::int64_t y);
+    void paintOverlyingSprite(const KeptSprite& sprite, std::int64_t y);
     void paintFailingFrame(std::int64_t y);
     void paintNumber(std::size_t n, std::int64_t y, int half, std::uint8_t* out) const;
     void paintRing(std::int64_t row, std::uint8_t* out) const;
@@ -398,7 +399,7 @@ void PreviewPainter::paintRow(std::int64_t row, std::uint8_t* out) {
     for (std::size_t k = first_; k < end_; ++k) {
         const std::size_t n = order_[k];
         const std::int64_t top = sprites[n].origin.y;
-        if (y >= top && y <= top + 3 + numberCarry_) {
+        if (!sprites[n].overlies && y >= top && y <= top + 3 + numberCarry_) {
             paintNumber(n, y, static_cast<int>(row % 2), out);
         }
     }
@@ -448,6 +449,10 @@ void PreviewPainter::paintSprite(const KeptSprite& sprite, std::int64_t y) {
     const int firstColumn = (sprite.frameSides & frameLeft) != 0 ? firstFrameColumn : 0;
     const int lastColumn =
         (sprite.frameSides & frameRight) != 0 ? lastFrameColumn : spriteWidth - 1;
+    if (sprite.overlies) {
+        paintOverlyingSprite(sprite, y);
+        return;
+    }
     for (int r = rows.first; r <= rows.last; ++r) {
         if ((r == firstFrameRow && (sprite.frameSides & frameTop) == 0) ||
             (r == lastFrameRow && (sprite.frameSides & frameBottom) == 0)) {
@@ -471,6 +476,25 @@ void PreviewPainter::paintSprite(const KeptSprite& sprite, std::int64_t y) {
             std::memcpy(row_.data() + (from - rowStart),
                         colours + (from - start - firstFrameColumn),
                         static_cast<std::size_t>(to - from + 1));
+        }
+    }
+}
+
+// The hires sprite of an overlay pair: only its set pixels, over the multicolour sprite painted
+// before it, as the VIC-II shows the pair; the frame and the number box are the pair's first's.
+void PreviewPainter::paintOverlyingSprite(const KeptSprite& sprite, std::int64_t y) {
+    const std::int64_t base = insideBase(sprite.origin, pictureWidth_);
+    const std::int64_t rowStart = y * pictureWidth_;
+    const std::uint8_t colour = ownPens_[sprite.ownColour & 0x0F];
+    const RowRange rows = rowsMeeting(base, y, pictureWidth_, 0, spriteHeight - 1);
+    for (int r = rows.first; r <= rows.last; ++r) {
+        const std::int64_t start = base + static_cast<std::int64_t>(r) * pictureWidth_;
+        for (int c = 0; c < spriteWidth; ++c) {
+            const std::uint8_t byte = sprite.bytes[static_cast<std::size_t>(3 * r + c / 8)];
+            const std::int64_t p = start + c;
+            if ((byte >> (7 - c % 8) & 1) != 0 && p >= rowStart && p < rowStart + pictureWidth_) {
+                row_[static_cast<std::size_t>(p - rowStart)] = colour;
+            }
         }
     }
 }
