@@ -129,5 +129,104 @@ TEST(Objects, FrameWarning) {
     }
 }
 
+// 12 pixel pairs a row in C64 colours 1, 2, 5 and mostly the background 0, shifted by a pair a
+// row: a valid multicolour sprite.
+std::vector<std::string> multicolourPairs() {
+    std::vector<std::string> art(21, std::string(24, '0'));
+    for (int r = 0; r < 21; ++r) {
+        for (int c = 0; c < 24; ++c) {
+            art[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] =
+                "12050000"[(c / 2 + r) % 8];
+        }
+    }
+    return art;
+}
+
+// The multicolour pairs with single pixels of colour `colour` every `step` columns in the rows
+// where row % 4 is `row`: a colour too many, and unpaired.
+std::vector<std::string> withSpeckles(std::vector<std::string> art, char colour, int row,
+                                      int step) {
+    for (int r = row; r < 21; r += 4) {
+        for (int c = r % step; c < 24; c += step) {
+            art[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = colour;
+        }
+    }
+    return art;
+}
+
+// Three frames sharing their borders in C64 colours on black: a multicolour sprite, the same
+// with speckles of colour 7 (an overlay pair: colour 7 has the fewest pixels), then `third`.
+sheets::Picture overlayPicture(const std::vector<std::string>& third) {
+    sheets::Picture picture = c64Picture(76, 23, 0);
+    sheets::drawFramedSprite(picture, 0, 0, multicolourPairs());
+    sheets::drawFramedSprite(picture, 25, 0, withSpeckles(multicolourPairs(), '7', 1, 5));
+    sheets::drawFramedSprite(picture, 50, 0, third);
+    return picture;
+}
+
+// The pair's sprites one after the other in every output: the progress line of the hires one,
+// the source's comment lines, bit 4 of the multicolour one's SpritePad flag in both layouts and
+// in the -l and C colour tables, and the preview with the hires sprite over the multicolour one.
+TEST(Overlays, PairInEveryOutput) {
+    const std::string sheet = rgbPng(overlayPicture(stripesArt(3, '3')));
+    const memory::World world =
+        runTool({"-s", "pair.png", "-overlays", "-v", "-d", "out.asm", "-l", "pair", "-f",
+                 "out.spd", "-c", "out.c", "-preview", "out.png"},
+                {{"pair.png", sheet}});
+    EXPECT_EQ(world.exitStatus, 0);
+    EXPECT_EQ(world.errors, "");
+    expectGolden("overlays-verbose.console", world.console);
+    expectGolden("overlays-kick-dec-labels.asm", world.files.at("out.asm"));
+    expectGolden("overlays.spd", world.files.at("out.spd"));
+    expectGolden("overlays-dec-labels.c", world.files.at("out.c"));
+    expectGolden("overlays-preview.png", world.files.at("out.png"));
+    const memory::World layout2 =
+        runTool({"-s", "pair.png", "-overlays", "-q", "-d", "out.asm", "-f", "out.spd", "-spd2"},
+                {{"pair.png", sheet}});
+    expectGolden("overlays.spd2", layout2.files.at("out.spd"));
+}
+
+// Without -overlays, where no colour leaves a valid multicolour sprite, and in the cell of an
+// object, a sprite of a colour too many ends the run as it always has.
+TEST(Overlays, ErrorsOfASingleSprite) {
+    // The third frame is sprite 3: the pair before it took numbers 1 and 2.
+    const std::string tooMany =
+        "Error: Sprite 3 uses more colours than multicolour 1 (1), "
+        "multicolour 2 (2) and one of its own.\r\n";
+    sheets::Picture objectCell = c64Picture(52, 23, 0);
+    sheets::drawObjectFrame(objectCell, 0, 0, 2, 1);
+    sheets::drawArt(objectCell, 1, 1, multicolourPairs());
+    sheets::drawArt(objectCell, 25, 1, withSpeckles(multicolourPairs(), '7', 1, 5));
+    const struct {
+        const char* name;
+        sheets::Picture picture;
+        std::vector<std::string> extra;
+        std::string message;
+    } rows[] = {
+        {"without -overlays",
+         overlayPicture(stripesArt(3, '3')),
+         {},
+         "Error: Sprite 1 uses more colours than multicolour 1 (1), multicolour 2 (2) and one of "
+         "its own.\r\n"},
+        {"no colour works",
+         overlayPicture(withSpeckles(withSpeckles(multicolourPairs(), '7', 1, 5), '8', 2, 3)),
+         {"-overlays"},
+         tooMany},
+        {"the cell of an object",
+         objectCell,
+         {"-overlays"},
+         "Error: Sprite 1 uses more colours than multicolour 1 (1), multicolour 2 (2) and one of "
+         "its own.\r\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> arguments = {"-s", "pair.png", "-q", "-d", "out.asm"};
+        arguments.insert(arguments.end(), row.extra.begin(), row.extra.end());
+        const memory::World world = runTool(arguments, {{"pair.png", rgbPng(row.picture)}});
+        EXPECT_EQ(world.exitStatus, 1);
+        EXPECT_EQ(world.console, row.message);
+    }
+}
+
 }  // namespace
 }  // namespace mevrolxx::testing
