@@ -30,6 +30,7 @@
 //           bit 1 "-bg 6 -mc1 14 -mc2 1"      bit 2 "-mc2 16", which is no colour number
 //           bit 3 the run may use three cores (the preview is then made on three threads; it
 //                 must come out the same)
+//           bit 4 "-overlays": a sprite of a sheet in colours may be an overlay pair
 #pragma once
 
 #include <cstddef>
@@ -66,6 +67,7 @@ enum OptionBits : std::uint32_t {
     colourNumbersBit = 1u << 25,
     badColourNumberBit = 1u << 26,
     threeCoresBit = 1u << 27,
+    overlaysBit = 1u << 28,
 };
 
 constexpr int dialectShift = 11;
