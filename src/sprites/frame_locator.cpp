@@ -110,13 +110,13 @@ std::size_t nextCandidate(const PixelRun& run, std::int64_t width, std::size_t o
 }
 
 // The object frame whose corner is at `position` (byte `offset` of `run`), or {0, 0}. The full
-// test runs only where the cheap look at the pixels right of and below the corner allows one.
+// test runs only where the cheap look at the pixels right of and below the corner allows one;
+// `lookReach` is objectLookReach for the picture's width.
 ObjectShape objectAt(const PixelBuffer& pixels, const PixelRun& run, std::size_t offset,
-                     std::int64_t position) {
-    const auto width = static_cast<std::size_t>(pixels.width);
+                     std::int64_t position, std::uint64_t lookReach) {
     const bool mayBe =
-        static_cast<std::uint64_t>(objectLookReach(pixels.width)) <= run.length - offset
-            ? mayBeObjectCornerIn(run.bytes + offset, width)
+        lookReach <= run.length - offset
+            ? mayBeObjectCornerIn(run.bytes + offset, static_cast<std::size_t>(pixels.width))
             : mayBeObjectCorner(pixels, position);
     return mayBe ? objectFrameAt(pixels, position) : ObjectShape{};
 }
@@ -124,6 +124,7 @@ ObjectShape objectAt(const PixelBuffer& pixels, const PixelRun& run, std::size_t
 }  // namespace
 
 bool nextFrame(const PixelBuffer& pixels, FrameScan& scan, LocatedFrame& frame) {
+    const auto lookReach = static_cast<std::uint64_t>(objectLookReach(pixels.width));
     for (; scan.run < pixels.runs.size(); ++scan.run, scan.offset = 0) {
         const PixelRun& run = pixels.runs[scan.run];
         while (scan.offset < run.length) {
@@ -133,7 +134,7 @@ bool nextFrame(const PixelBuffer& pixels, FrameScan& scan, LocatedFrame& frame) 
             const std::int64_t position = run.start + static_cast<std::int64_t>(at);
             // An object first: the ordinary test alone passes at a corner of an object one
             // sprite wide and cuts out its top sprite.
-            frame.shape = objectAt(pixels, run, at, position);
+            frame.shape = objectAt(pixels, run, at, position, lookReach);
             if (frame.shape.isObject() || isCornerIn(pixels, run, position)) {
                 frame.origin.x = static_cast<std::ptrdiff_t>(position % pixels.width + 1);
                 frame.origin.y = static_cast<std::ptrdiff_t>(position / pixels.width + 1);
