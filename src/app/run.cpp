@@ -353,7 +353,7 @@ OverlayRole overlayOf(const OutputFormat& format, std::ptrdiff_t n) {
 // outline counts as a frame from its first sprite on, an overlay pair's frame once.
 void keepSprite(SpriteWalk& walk, std::ptrdiff_t n, const SheetSprite& sprite,
                 const SpriteEncoding& encoding, std::uint8_t ownColour, OverlayRole overlay) {
-    const SpriteOrigin origin = sprite.origin;
+    const SpriteOrigin& origin = sprite.origin;
     if (walk.keep != Kept::nothing) {
         walk.kept.push_back({origin, walk.multicolour, walk.record.bytes, ownColour,
                              frameSidesOf(sprite), overlay == OverlayRole::under,
@@ -375,7 +375,7 @@ void keepSprite(SpriteWalk& walk, std::ptrdiff_t n, const SheetSprite& sprite,
 // then its console lines, the end for an illegal colour before anything of it is written, and
 // its block in each output. Nothing when the walk goes on.
 std::optional<RunEnd> walkSprite(SpriteWalk& walk, std::ptrdiff_t n, const SheetSprite& sprite) {
-    const SpriteOrigin origin = sprite.origin;
+    const SpriteOrigin& origin = sprite.origin;
     if (n == walk.limit.sprites) {
         printLine(walk.limit.message);
         return stopWalk(walk, RunOutcome::End::error);
