@@ -179,10 +179,8 @@ std::string_view readFailureMessage(ReadFailure failure) {
     return "Error: Source file not found.";
 }
 
-ConsoleLine progressLine(std::ptrdiff_t n, SpriteOrigin origin, std::int64_t offset,
-                         std::ptrdiff_t under) {
-    static_assert(progressPrefix.size() + 5 * maxDecimalLength + 27 + 20 <=
-                  sizeof ConsoleLine{}.text);
+ConsoleLine progressLine(std::ptrdiff_t n, SpriteOrigin origin, std::int64_t offset) {
+    static_assert(progressPrefix.size() + 4 * maxDecimalLength + 27 <= sizeof ConsoleLine{}.text);
     ConsoleLine line;
     char* end = putText(line.text, progressPrefix);
     end = putDecimal(end, n);
@@ -192,11 +190,19 @@ ConsoleLine progressLine(std::ptrdiff_t n, SpriteOrigin origin, std::int64_t off
     end = putDecimal(end, origin.y);
     end = putText(end, " | offset: ");
     end = putDecimal(end, offset);
-    if (under >= 0) {
-        end = putText(end, " (hires, over sprite ");
-        end = putDecimal(end, under);
-        end = putText(end, ")");
-    }
+    line.length = static_cast<std::size_t>(end - line.text);
+    return line;
+}
+
+ConsoleLine overlayProgressLine(std::ptrdiff_t n, SpriteOrigin origin, std::int64_t offset,
+                                std::ptrdiff_t under) {
+    constexpr std::string_view over = " (hires, over sprite ";
+    static_assert(progressPrefix.size() + 5 * maxDecimalLength + 27 + over.size() + 1 <=
+                  sizeof ConsoleLine{}.text);
+    ConsoleLine line = progressLine(n, origin, offset);
+    char* end = putText(line.text + line.length, over);
+    end = putDecimal(end, under);
+    end = putText(end, ")");
     line.length = static_cast<std::size_t>(end - line.text);
     return line;
 }

@@ -120,10 +120,12 @@ struct ConsoleLine {
 
 // " >> processing sprite: n at position x, y | offset: o", where o is the linear pixel position
 // of the sprite's origin.
-// The hires sprite of an overlay pair adds " (hires, over sprite u)", u the sprite under it
-// (`under`, -1 for any other sprite).
-ConsoleLine progressLine(std::ptrdiff_t n, SpriteOrigin origin, std::int64_t offset,
-                         std::ptrdiff_t under = -1);
+ConsoleLine progressLine(std::ptrdiff_t n, SpriteOrigin origin, std::int64_t offset);
+
+// The progress line of the hires sprite of an overlay pair: " (hires, over sprite u)" after it,
+// u the sprite under it.
+ConsoleLine overlayProgressLine(std::ptrdiff_t n, SpriteOrigin origin, std::int64_t offset,
+                                std::ptrdiff_t under);
 
 // Row r of a sprite with "-v", put at `out`: its picture, " - " and its three bytes as the source
 // file shows them (decimal "000,060,255", hex " $00, $3C, $FF"); row 0 also names the packing.

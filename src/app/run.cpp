@@ -130,8 +130,9 @@ void printSpriteLines(const RunPlan& plan, std::ptrdiff_t n, SpriteOrigin origin
     if (plan.quiet) return;
     if (plan.verbose) printLine("");
     const std::int64_t offset = static_cast<std::int64_t>(origin.y) * width + origin.x;
-    printLine(
-        console::progressLine(n, origin, offset, overlay == OverlayRole::over ? n - 1 : -1).view());
+    printLine(overlay == OverlayRole::over
+                  ? console::overlayProgressLine(n, origin, offset, n - 1).view()
+                  : console::progressLine(n, origin, offset).view());
     if (plan.verbose) printLine("");
 }
 

@@ -219,17 +219,18 @@ char* putDataLines(char* out, const SpriteRecord& record, const char* withComma,
     return out;
 }
 
-template <std::size_t d>
+// `inPair`: the sprite is one of an overlay pair, whose label line names the other.
+template <std::size_t d, bool inPair>
 void putBlock(OutputFile& source, const SourceFormat& format, std::ptrdiff_t n, bool multicolour,
               const SpriteRecord& record, OverlayRole overlay) {
     constexpr const AsmDialect& dialect = *dialectTable[d];
     constexpr const DialectLines& lines = dialectLines[d];
     char number[maxDecimalLength];
     const auto numberLength = static_cast<std::size_t>(putDecimal(number, n) - number);
-    char label[labelRoom];
+    char label[inPair ? labelRoom : lineRoom];
     char* labelEnd = putText(label, dialect.labelOpener);
     labelEnd = putText(labelEnd, std::string_view(number, numberLength));
-    if (overlay == OverlayRole::none) {
+    if constexpr (!inPair) {
         labelEnd = putText(labelEnd, multicolour ? " - MULTICOLOR\r\n" : " - HIRES\r\n");
     } else {
         const bool under = overlay == OverlayRole::under;
@@ -250,11 +251,7 @@ void putBlock(OutputFile& source, const SourceFormat& format, std::ptrdiff_t n, 
         out = reserve(source, labelLength + nameLineLength + rest);
         if (out == nullptr) return;
         // A whole line's room at once, which every label line but an overlay pair's fits in.
-        if (labelLength <= lineRoom) {
-            std::memcpy(out, label, lineRoom);
-        } else {
-            std::memcpy(out, label, labelLength);
-        }
+        std::memcpy(out, label, inPair ? labelLength : lineRoom);
         out += labelLength;
         if (nameLineLength > 0) {
             std::memcpy(out, name.data(), name.size());
@@ -280,12 +277,19 @@ using BlockPutter = void (*)(OutputFile&, const SourceFormat&, std::ptrdiff_t, b
 
 template <std::size_t... d>
 constexpr std::array<BlockPutter, dialectCount> makeBlockPutters(std::index_sequence<d...>) {
-    return {&putBlock<d>...};
+    return {&putBlock<d, false>...};
+}
+
+template <std::size_t... d>
+constexpr std::array<BlockPutter, dialectCount> makePairBlockPutters(std::index_sequence<d...>) {
+    return {&putBlock<d, true>...};
 }
 
 // Each dialect's block writer, with its lines fixed at compile time.
 constexpr std::array<BlockPutter, dialectCount> blockPutters =
     makeBlockPutters(std::make_index_sequence<dialectCount>());
+constexpr std::array<BlockPutter, dialectCount> pairBlockPutters =
+    makePairBlockPutters(std::make_index_sequence<dialectCount>());
 
 constexpr std::size_t entryOf(SourceDialect dialect) {
     return static_cast<std::size_t>(dialect);
@@ -311,7 +315,8 @@ void writeSourceHeader(OutputFile& source, const SourceFormat& format) {
 
 void writeSourceBlock(OutputFile& source, const SourceFormat& format, std::ptrdiff_t n,
                       bool multicolour, const SpriteRecord& record, OverlayRole overlay) {
-    blockPutters[entryOf(format.dialect)](source, format, n, multicolour, record, overlay);
+    const auto& putters = overlay == OverlayRole::none ? blockPutters : pairBlockPutters;
+    putters[entryOf(format.dialect)](source, format, n, multicolour, record, overlay);
 }
 
 void writeSourceTrailer(OutputFile& source, const SourceFormat& format,
