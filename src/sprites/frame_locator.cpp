@@ -151,7 +151,8 @@ bool nextFrame(const PixelBuffer& pixels, FrameScan& scan, LocatedFrame& frame) 
             // be there, whose inside holds the pixel below the first inside column that an
             // ordinary frame's bottom edge has; so the ordinary test goes first, which at most
             // corners of a sheet settles it with one more load.
-            // W1 -0.5 % instructions against the cheap look first, `bench/pairs.sh A B W1 30`.
+            // W1 -0.6 % instructions against the cheap look first (callgrind, see
+            // docs/performance.md).
             const Corner corner = cornerAt(pixels, run, position);
             frame.shape = corner == Corner::ordinary ? ObjectShape{}
                           : corner == Corner::none ? objectAt(pixels, run, at, position, lookReach)

@@ -38,8 +38,7 @@ constexpr std::int64_t objectLookReach(std::int64_t width) {
 // pixel with objectLookReach(width) bytes of its run from it on. Looks first at the two pixels
 // (the right edge beside the inside's first row, the bottom edge below its first column) that
 // an ordinary frame, alone or with shared borders, always has, so that its corner costs two loads.
-// Wired into the locator before the ordinary test: W1 +0.44 % instructions, time within noise
-// (`bench/pairs.sh A B W1 30`, median ratio 0.988); W2 +0.00 %.
+// The locator asks it only where the ordinary test fails (docs/performance.md, object frames).
 inline bool mayBeObjectCornerIn(const std::uint8_t* corner, std::size_t width) {
     const bool rightEdgeBeside = corner[width + spriteWidth + 1] == frameColour;
     const bool bottomEdgeBelow = corner[(spriteHeight + 1) * width + 1] == frameColour;
