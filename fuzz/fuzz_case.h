@@ -33,6 +33,7 @@
 //           bit 5 "-grid GAP": GAP 0 to 6 by bits 3 to 5 of the picture's last byte, or 9 (no
 //                 gap) for 7
 //           bits 6 and 7 "-scale N": 0 none, 1 "-scale 2", 2 "-scale 3", 3 "-scale 0" (no scale)
+//           bit 4 "-overlays": a sprite of a sheet in colours may be an overlay pair
 #pragma once
 
 #include <cstddef>
@@ -71,6 +72,7 @@ enum OptionBits : std::uint32_t {
     threeCoresBit = 1u << 27,
     gridBit = 1u << 29,
     scaleBits = 3u << 30,  // two bits, see scaleShift
+    overlaysBit = 1u << 28,
 };
 
 constexpr int dialectShift = 11;

@@ -209,6 +209,19 @@ ConsoleLine progressLine(std::ptrdiff_t n, SpriteOrigin origin, std::int64_t off
     return line;
 }
 
+ConsoleLine overlayProgressLine(std::ptrdiff_t n, SpriteOrigin origin, std::int64_t offset,
+                                std::ptrdiff_t under) {
+    constexpr std::string_view over = " (hires, over sprite ";
+    static_assert(progressPrefix.size() + 5 * maxDecimalLength + 27 + over.size() + 1 <=
+                  sizeof ConsoleLine{}.text);
+    ConsoleLine line = progressLine(n, origin, offset);
+    char* end = putText(line.text + line.length, over);
+    end = putDecimal(end, under);
+    end = putText(end, ")");
+    line.length = static_cast<std::size_t>(end - line.text);
+    return line;
+}
+
 char* putRowLine(char* out, const SpriteRecord& record, int r, bool hex, bool multicolour) {
     std::memcpy(out, rowPicture(record, r).data(), spriteWidth);
     char* end = out + spriteWidth;

@@ -128,7 +128,7 @@ std::string cutPictureWarning(std::uint64_t missing);
 // A line printed once per sprite or per sprite row, put together in place: a verbose run prints
 // hundreds of thousands of them, and a string for each would cost more than printing it.
 struct ConsoleLine {
-    char text[160];
+    char text[192];
     std::size_t length = 0;
     std::string_view view() const { return std::string_view(text, length); }
 };
@@ -136,6 +136,11 @@ struct ConsoleLine {
 // " >> processing sprite: n at position x, y | offset: o", where o is the linear pixel position
 // of the sprite's origin.
 ConsoleLine progressLine(std::ptrdiff_t n, SpriteOrigin origin, std::int64_t offset);
+
+// The progress line of the hires sprite of an overlay pair: " (hires, over sprite u)" after it,
+// u the sprite under it.
+ConsoleLine overlayProgressLine(std::ptrdiff_t n, SpriteOrigin origin, std::int64_t offset,
+                                std::ptrdiff_t under);
 
 // Row r of a sprite with "-v", put at `out`: its picture, " - " and its three bytes as the source
 // file shows them (decimal "000,060,255", hex " $00, $3C, $FF"); row 0 also names the packing.

@@ -34,9 +34,10 @@ void setColour(RunSettings& settings, std::string value) {
     settings.*option = {true, std::move(value)};
 }
 
-// The flags "-p", "-q", "--version", "-spd2" and "-colours" and the value options "-l", "-at",
-// "-bg", "-mc1", "-mc2", "-grid" and "-scale" do not count: alone they show the help. "-spd2" only
-// changes the layout of the "-f" file, "-at" only places the sprites of "-prg" and "-basic".
+// The flags "-p", "-q", "--version", "-spd2", "-colours" and "-overlays" and the value options
+// "-l", "-at", "-bg", "-mc1", "-mc2", "-grid" and "-scale" do not count: alone they show the help.
+// "-spd2" only changes the layout of the "-f" file, "-at" only places the sprites of "-prg" and
+// "-basic".
 constexpr Option optionTable[] = {
     {"-?", false, true, askForHelp},
     {"-h", false, true, askForHelp},
@@ -90,6 +91,10 @@ constexpr Option optionTable[] = {
          settings.scale = std::move(value);
      },
      "  -scale <1-8> the sheet is drawn this many times larger."},
+    {"-overlays", false, false,
+     [](RunSettings& settings, std::string) { settings.overlays = true; },
+     "  -overlays a sprite in colours may split into a multicolour sprite and a hires one over "
+     "it."},
     {"-q", false, false, [](RunSettings& settings, std::string) { settings.quiet = true; },
      "  -q no banner and no progress lines."},
     {"--version", false, false,

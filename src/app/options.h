@@ -47,6 +47,7 @@ struct RunSettings {
     std::string gridGap;      // as it was given
     bool scaleGiven = false;  // "-scale": the picture is drawn that many times larger
     std::string scale;        // as it was given
+    bool overlays = false;  // "-overlays": a sprite of too many colours may be an overlay pair
     bool hexNumbers = false;
     bool verbose = false;
     bool pauseAtEnd = false;

@@ -19,6 +19,7 @@
 #include "platform/platform.h"
 #include "sprites/frame_locator.h"
 #include "sprites/grid_cells.h"
+#include "sprites/object_frame.h"
 #include "sprites/sprite_colours.h"
 #include "sprites/sprite_encoder.h"
 #include "sprites/stray_pixels.h"
@@ -149,11 +150,13 @@ RunEnd closeOutputs(std::vector<RunOutput>& outputs) {
 
 // The progress line, with "-v" between empty lines; nothing with "-q".
 void printSpriteLines(const RunPlan& plan, std::ptrdiff_t n, SpriteOrigin origin,
-                      std::int32_t width) {
+                      std::int32_t width, OverlayRole overlay) {
     if (plan.quiet) return;
     if (plan.verbose) printLine("");
     const std::int64_t offset = static_cast<std::int64_t>(origin.y) * width + origin.x;
-    printLine(console::progressLine(n, origin, offset).view());
+    printLine(overlay == OverlayRole::over
+                  ? console::overlayProgressLine(n, origin, offset, n - 1).view()
+                  : console::progressLine(n, origin, offset).view());
     if (plan.verbose) printLine("");
 }
 
@@ -257,20 +260,68 @@ struct SheetColours {
     PicturePalette shown;
 };
 
+// One sprite of the sheet: an ordinary frame's, or one cell of an object frame (its shape).
+struct SheetSprite : LocatedFrame {
+    int cell = 0;  // in the object, left to right, then top to bottom
+};
+
+// The sides of its frame that a sprite's box on the sheet has: all four for an ordinary frame,
+// for a cell of an object the ones on the object's outline.
+std::uint8_t frameSidesOf(const SheetSprite& sprite) {
+    if (!sprite.shape.isObject()) return allFrameSides;
+    const int column = sprite.cell % sprite.shape.columns;
+    const int row = sprite.cell / sprite.shape.columns;
+    std::uint8_t sides = 0;
+    if (row == 0) sides |= frameTop;
+    if (row == sprite.shape.rows - 1) sides |= frameBottom;
+    if (column == 0) sides |= frameLeft;
+    if (column == sprite.shape.columns - 1) sides |= frameRight;
+    return sides;
+}
+
 // The sprites of the run in scan order: found one at a time, or for a sheet in colours or a
-// grid all found already.
+// grid all found already. An object frame gives its cells one after the other.
 struct PictureSprites {
     FrameScan scan;
-    SpriteOrigin first;
-    std::vector<SpriteOrigin> origins;  // a sheet in colours or a grid: every one
-    bool listed = false;                // `origins` holds them
+    SheetSprite first;
+    std::vector<SpriteOrigin> cells;  // of the object last found
+    std::size_t nextCell = 0;
+    ObjectShape object;
+    std::vector<SheetSprite> all;       // a sheet in colours or a grid: every frame's and cell's
+    std::vector<SpriteOrigin> origins;  // and their origins
+    bool listed = false;                // `all` and `origins` hold them
 
-    // The origin of sprite n, right after sprite n - 1's; false when there is none.
-    bool next(const PixelBuffer& pixels, std::ptrdiff_t n, SpriteOrigin& origin) {
-        if (!listed) return nextSpriteOrigin(pixels, scan, origin);
+    // The next sprite in scan order from the locator; false when there is none.
+    bool locate(const PixelBuffer& pixels, SheetSprite& sprite) {
+        if (nextCell < cells.size()) {
+            sprite.origin = cells[nextCell];
+            sprite.shape = object;
+            sprite.cell = static_cast<int>(nextCell++);
+            return true;
+        }
+        if (!nextFrame(pixels, scan, sprite)) return false;
+        sprite.cell = 0;
+        if (!sprite.shape.isObject()) return true;
+        object = sprite.shape;
+        cells = objectSpriteOrigins(sprite.origin, sprite.shape);
+        nextCell = 1;
+        sprite.origin = cells.front();
+        return true;
+    }
+
+    // Sprite n, right after sprite n - 1; false when there is none. In colours the decision
+    // says which frame each sprite is (an overlay pair is two sprites of one frame).
+    bool next(const PixelBuffer& pixels, const OutputFormat& format, std::ptrdiff_t n,
+              SheetSprite& sprite) {
+        if (!listed) return locate(pixels, sprite);
         const auto k = static_cast<std::size_t>(n);
-        if (k >= origins.size()) return false;
-        origin = origins[k];
+        if (!format.inColours()) {
+            if (k >= all.size()) return false;
+            sprite = all[k];
+            return true;
+        }
+        if (k >= format.decision->sprites.size()) return false;
+        sprite = all[format.decision->sprites[k].origin];
         return true;
     }
 };
@@ -279,18 +330,19 @@ struct PictureSprites {
 // no writer asks. The frames of a sheet of pens are found once more for it, up to the most the
 // outputs hold.
 std::ptrdiff_t spritesToWrite(const PixelBuffer& pixels, const PictureSprites& sprites,
-                              const std::vector<RunOutput>& outputs) {
+                              const std::vector<RunOutput>& outputs, const OutputFormat& format) {
     const bool asked = std::any_of(outputs.begin(), outputs.end(), [](const RunOutput& output) {
         return output.plan->writer->countsSprites;
     });
     if (!asked) return 0;
     const std::ptrdiff_t most = tightestLimit(outputs).sprites;
-    if (sprites.listed) {
-        return std::min(static_cast<std::ptrdiff_t>(sprites.origins.size()), most);
+    if (format.inColours()) {
+        return std::min(static_cast<std::ptrdiff_t>(format.decision->sprites.size()), most);
     }
-    FrameScan scan = sprites.scan;  // past the first sprite
+    if (sprites.listed) return std::min(static_cast<std::ptrdiff_t>(sprites.all.size()), most);
+    PictureSprites rest = sprites;  // past the first sprite
     std::ptrdiff_t count = 1;
-    for (SpriteOrigin origin; count < most && nextSpriteOrigin(pixels, scan, origin);) ++count;
+    for (SheetSprite sprite; count < most && rest.locate(pixels, sprite);) ++count;
     return count;
 }
 
@@ -304,6 +356,7 @@ struct SpriteWalk {
     const Kept keep = keptFor(outputs);
     const SpriteLimit& limit = tightestLimit(outputs);
     KeptSprites kept;
+    std::vector<SheetObject> objects;  // in the order met
     RunOutcome outcome;
     SpriteRecord record;
     bool multicolour = false;                // with pens: sticky from the first multicolour sprite
@@ -393,41 +446,70 @@ RunEnd stopAtIllegalColour(SpriteWalk& walk, std::ptrdiff_t n, SpriteOrigin orig
     return stopWalk(walk, RunOutcome::End::illegalColour);
 }
 
+// Sprite n's part in an overlay pair.
+OverlayRole overlayOf(const OutputFormat& format, std::ptrdiff_t n) {
+    if (!format.inColours()) return OverlayRole::none;
+    return format.decision->sprites[static_cast<std::size_t>(n)].overlay;
+}
+
 // The memory sprite n takes in what the run keeps, had before anything of it is written: a lack
-// of it leaves every output with the sprites before. Throws std::bad_alloc.
-void makeRoomFor(SpriteWalk& walk, SpriteOrigin origin) {
+// of it leaves every output with the sprites before. An object's outline counts as a frame from
+// its first sprite on, an overlay pair's frame once. Throws std::bad_alloc.
+void makeRoomFor(SpriteWalk& walk, const SheetSprite& sprite, OverlayRole overlay) {
     if (walk.keep != Kept::nothing) walk.kept.makeRoom();
-    walk.boxes.add(origin);
+    // The hires sprite of a pair has the frame of the sprite under it.
+    if (overlay == OverlayRole::over) return;
+    if (!sprite.shape.isObject()) {
+        walk.boxes.add(sprite.origin);
+    } else if (sprite.cell == 0) {
+        walk.boxes.addObject(sprite.origin, sprite.shape);
+        walk.objects.reserve(walk.objects.size() + 1);
+    }
 }
 
 // What the finishes and the checks at the end need of sprite n, once it is written; never
 // fails.
-void keepSprite(SpriteWalk& walk, std::ptrdiff_t n, SpriteOrigin origin,
-                const SpriteEncoding& encoding, std::uint8_t ownColour) {
+void keepSprite(SpriteWalk& walk, std::ptrdiff_t n, const SheetSprite& sprite,
+                const SpriteEncoding& encoding, std::uint8_t ownColour, OverlayRole overlay) {
+    const SpriteOrigin& origin = sprite.origin;
     if (walk.keep != Kept::nothing) {
-        walk.kept.add({origin, walk.multicolour, walk.record.bytes, ownColour});
+        KeptSprite kept;
+        kept.origin = origin;
+        kept.multicolour = walk.multicolour;
+        kept.bytes = walk.record.bytes;
+        kept.ownColour = ownColour;
+        kept.frameSides = frameSidesOf(sprite);
+        kept.overlaid = overlay == OverlayRole::under;
+        kept.overlies = overlay == OverlayRole::over;
+        walk.kept.add(kept);
     }
     if (encoding.losesPixels && walk.losses++ == 0) walk.firstLoss = n;
+    // Its room was made with the sprite's.
+    if (overlay != OverlayRole::over && sprite.shape.isObject() && sprite.cell == 0) {
+        walk.objects.push_back({n, sprite.shape});
+    }
 }
 
 // Sprite n: the end for a sprite beyond the most an output holds, before its progress line;
 // then its console lines, the end for an illegal colour before anything of it is written, and
 // its block in each output. Nothing when the walk goes on.
-std::optional<RunEnd> walkSprite(SpriteWalk& walk, std::ptrdiff_t n, SpriteOrigin origin) {
+std::optional<RunEnd> walkSprite(SpriteWalk& walk, std::ptrdiff_t n, const SheetSprite& sprite) {
+    const SpriteOrigin& origin = sprite.origin;
     if (n == walk.limit.sprites) {
         printLine(walk.limit.message);
         return stopWalk(walk, RunOutcome::End::error);
     }
-    printSpriteLines(walk.plan, n, origin, walk.picture.pixels.width);
+    const OverlayRole overlay = overlayOf(walk.format, n);
+    printSpriteLines(walk.plan, n, origin, walk.picture.pixels.width, overlay);
     std::uint8_t ownColour = 0;
     const SpriteEncoding encoding = packSprite(walk, n, origin, ownColour);
     walk.multicolour = encoding.multicolour;
     printRowLines(walk.plan, walk.record, encoding);
     if (encoding.illegalRow < spriteHeight) return stopAtIllegalColour(walk, n, origin, encoding);
-    makeRoomFor(walk, origin);
-    const bool failed =
-        writeBlocks(walk.outputs, walk.format, {n, walk.multicolour, &walk.record, ownColour});
-    keepSprite(walk, n, origin, encoding, ownColour);
+    makeRoomFor(walk, sprite, overlay);
+    const bool failed = writeBlocks(walk.outputs, walk.format,
+                                    {n, walk.multicolour, &walk.record, ownColour, overlay});
+    keepSprite(walk, n, sprite, encoding, ownColour, overlay);
     if (failed) return stopWalk(walk, RunOutcome::End::error);
     return std::nullopt;
 }
@@ -440,6 +522,7 @@ RunEnd writeSprites(const RunPlan& plan, const Picture& picture, PictureSprites&
                     std::vector<RunOutput>& outputs, const OutputFormat& format) {
     SpriteWalk walk{plan, picture, outputs, format};
     walk.outcome.kept = &walk.kept;
+    walk.outcome.objects = &walk.objects;
     walk.outcome.picture = &picture;
     if (!walk.reserve.take()) {
         reportOutOfMemory(walk);
@@ -450,11 +533,11 @@ RunEnd writeSprites(const RunPlan& plan, const Picture& picture, PictureSprites&
     // finished with the sprites written before it.
     try {
         std::ptrdiff_t n = 0;
-        SpriteOrigin origin = sprites.first;
+        SheetSprite sprite = sprites.first;
         do {
-            if (const std::optional<RunEnd> end = walkSprite(walk, n, origin)) return *end;
+            if (const std::optional<RunEnd> end = walkSprite(walk, n, sprite)) return *end;
             ++n;
-        } while (sprites.next(picture.pixels, n, origin));
+        } while (sprites.next(picture.pixels, format, n, sprite));
     } catch (const std::bad_alloc&) {
         reportOutOfMemory(walk);
         return stopWalk(walk, RunOutcome::End::error);
@@ -492,15 +575,22 @@ std::vector<SizeCheck> sizeChecksOf(const RunPlan& plan) {
 RunEnd decidePictureColours(const RunPlan& plan, const Picture& picture, PictureSprites& sprites,
                             const GivenColours& given, SheetColours& colours) {
     if (!sprites.listed) {
-        sprites.origins.push_back(sprites.first);
-        for (SpriteOrigin origin; nextSpriteOrigin(picture.pixels, sprites.scan, origin);) {
-            sprites.origins.push_back(origin);
+        sprites.all.push_back(sprites.first);
+        for (SheetSprite sprite; sprites.locate(picture.pixels, sprite);) {
+            sprites.all.push_back(sprite);
         }
+        sprites.origins.reserve(sprites.all.size());
+        for (const SheetSprite& sprite : sprites.all) sprites.origins.push_back(sprite.origin);
         sprites.listed = true;
+    }
+    // With "-overlays" every frame but the cells of an object may be an overlay pair.
+    OverlayFrames overlays;
+    if (plan.overlays) {
+        for (const SheetSprite& sprite : sprites.all) overlays.push_back(!sprite.shape.isObject());
     }
     ColourDecision& decision = colours.decided;
     const ColourFault fault =
-        decideColours(picture.pixels, picture.colours, sprites.origins, given, decision);
+        decideColours(picture.pixels, picture.colours, sprites.origins, given, decision, overlays);
     if (!plan.quiet) printLine(console::coloursLine(decision));
     if (fault.kind != ColourFault::Kind::none) {
         return fail(console::colourFaultMessage(fault, decision));
@@ -561,7 +651,12 @@ bool findGridCells(const RunPlan& plan, Picture& picture, PictureSprites& sprite
         sprites.origins = gridPenSprites(picture.pixels, layout);
     }
     if (sprites.origins.empty()) return false;
-    sprites.first = sprites.origins.front();
+    for (const SpriteOrigin origin : sprites.origins) {
+        SheetSprite cell;
+        cell.origin = origin;
+        sprites.all.push_back(cell);
+    }
+    sprites.first = sprites.all.front();
     sprites.listed = true;
     return true;
 }
@@ -597,7 +692,7 @@ RunEnd convertPicture(const RunSettings& settings, RunPlan& plan, std::vector<Ru
     GivenColours given = plan.givenColours;
     if (grid) {
         if (!findGridCells(plan, picture, sprites, given)) return fail(console::noSpriteData);
-    } else if (!nextSpriteOrigin(picture.pixels, sprites.scan, sprites.first)) {
+    } else if (!sprites.locate(picture.pixels, sprites.first)) {
         fail(console::noSpriteData);
         // The one place a user learns why: every pixel of the frame colour is on no frame.
         FrameBoxes none(picture.pixels.width);
@@ -619,7 +714,7 @@ RunEnd convertPicture(const RunSettings& settings, RunPlan& plan, std::vector<Ru
     if (const RunEnd end = createOutputs(plan.pictureName, outputs); end != RunEnd::complete) {
         return end;
     }
-    format.spriteCount = spritesToWrite(picture.pixels, sprites, outputs);
+    format.spriteCount = spritesToWrite(picture.pixels, sprites, outputs, format);
     return writeSprites(plan, picture, sprites, outputs, format);
 }
 

@@ -181,9 +181,12 @@ constexpr std::size_t longestLabelOpener() {
     }
     return longest;
 }
-constexpr std::size_t longestLabelLine =
-    longestLabelOpener() + maxDecimalLength + std::string_view(" - MULTICOLOR\r\n").size();
-static_assert(longestLabelLine <= lineRoom);
+// An overlay pair's line names the other sprite: ", under sprite n" or ", over sprite n".
+constexpr std::size_t longestLabelLine = longestLabelOpener() + maxDecimalLength +
+                                         std::string_view(" - MULTICOLOR, under sprite ").size() +
+                                         maxDecimalLength + 2;
+constexpr std::size_t labelRoom = 2 * lineRoom;
+static_assert(longestLabelLine <= labelRoom);
 
 // A whole block takes one piece of the buffer, however its lines fall.
 constexpr std::size_t longestBlock = longestLabelLine + spriteHeight * lineRoom + lineRoom;
@@ -217,17 +220,26 @@ char* putDataLines(char* out, const SpriteRecord& record, const char* withComma,
     return out;
 }
 
-template <std::size_t d>
+// `inPair`: the sprite is one of an overlay pair, whose label line names the other.
+template <std::size_t d, bool inPair>
 void putBlock(OutputFile& source, const SourceFormat& format, std::ptrdiff_t n, bool multicolour,
-              const SpriteRecord& record) {
+              const SpriteRecord& record, OverlayRole overlay) {
     constexpr const AsmDialect& dialect = *dialectTable[d];
     constexpr const DialectLines& lines = dialectLines[d];
     char number[maxDecimalLength];
     const auto numberLength = static_cast<std::size_t>(putDecimal(number, n) - number);
-    char label[lineRoom];
+    char label[inPair ? labelRoom : lineRoom];
     char* labelEnd = putText(label, dialect.labelOpener);
     labelEnd = putText(labelEnd, std::string_view(number, numberLength));
-    labelEnd = putText(labelEnd, multicolour ? " - MULTICOLOR\r\n" : " - HIRES\r\n");
+    if constexpr (!inPair) {
+        labelEnd = putText(labelEnd, multicolour ? " - MULTICOLOR\r\n" : " - HIRES\r\n");
+    } else {
+        const bool under = overlay == OverlayRole::under;
+        labelEnd = putText(labelEnd, multicolour ? " - MULTICOLOR" : " - HIRES");
+        labelEnd = putText(labelEnd, under ? ", under sprite " : ", over sprite ");
+        labelEnd = putDecimal(labelEnd, under ? n + 1 : n - 1);
+        labelEnd = putText(labelEnd, "\r\n");
+    }
     const auto labelLength = static_cast<std::size_t>(labelEnd - label);
     const bool hex = format.hexNumbers;
     const LineTemplate& end = hex ? lines.endHex : lines.endDecimal;
@@ -239,7 +251,8 @@ void putBlock(OutputFile& source, const SourceFormat& format, std::ptrdiff_t n, 
     if (nameLineLength <= longestNameLineInPiece) {
         out = reserve(source, labelLength + nameLineLength + rest);
         if (out == nullptr) return;
-        std::memcpy(out, label, lineRoom);
+        // A whole line's room at once, which every label line but an overlay pair's fits in.
+        std::memcpy(out, label, inPair ? labelLength : lineRoom);
         out += labelLength;
         if (nameLineLength > 0) {
             std::memcpy(out, name.data(), name.size());
@@ -261,16 +274,23 @@ void putBlock(OutputFile& source, const SourceFormat& format, std::ptrdiff_t n, 
 }
 
 using BlockPutter = void (*)(OutputFile&, const SourceFormat&, std::ptrdiff_t, bool,
-                             const SpriteRecord&);
+                             const SpriteRecord&, OverlayRole);
 
 template <std::size_t... d>
 constexpr std::array<BlockPutter, dialectCount> makeBlockPutters(std::index_sequence<d...>) {
-    return {&putBlock<d>...};
+    return {&putBlock<d, false>...};
+}
+
+template <std::size_t... d>
+constexpr std::array<BlockPutter, dialectCount> makePairBlockPutters(std::index_sequence<d...>) {
+    return {&putBlock<d, true>...};
 }
 
 // Each dialect's block writer, with its lines fixed at compile time.
 constexpr std::array<BlockPutter, dialectCount> blockPutters =
     makeBlockPutters(std::make_index_sequence<dialectCount>());
+constexpr std::array<BlockPutter, dialectCount> pairBlockPutters =
+    makePairBlockPutters(std::make_index_sequence<dialectCount>());
 
 constexpr std::size_t entryOf(SourceDialect dialect) {
     return static_cast<std::size_t>(dialect);
@@ -295,8 +315,9 @@ void writeSourceHeader(OutputFile& source, const SourceFormat& format) {
 }
 
 void writeSourceBlock(OutputFile& source, const SourceFormat& format, std::ptrdiff_t n,
-                      bool multicolour, const SpriteRecord& record) {
-    blockPutters[entryOf(format.dialect)](source, format, n, multicolour, record);
+                      bool multicolour, const SpriteRecord& record, OverlayRole overlay) {
+    const auto& putters = overlay == OverlayRole::none ? blockPutters : pairBlockPutters;
+    putters[entryOf(format.dialect)](source, format, n, multicolour, record, overlay);
 }
 
 namespace {
@@ -314,10 +335,12 @@ void writeConstant(OutputFile& source, const AsmDialect& dialect, const std::str
 }
 
 // The colour table of `count` sprites, sprite k's flag byte given by colourAt(k), and the
-// constants: each line put together in place, so that nothing is allocated.
+// constants (the count, the colours, each object's first sprite, columns and rows): each line put
+// together in place, so that nothing is allocated.
 template <class ColourAt>
 void writeTrailer(OutputFile& source, const SourceFormat& format, std::size_t count,
-                  ColourAt colourAt, const SpritePadColours& colours) {
+                  ColourAt colourAt, const SpritePadColours& colours,
+                  const std::vector<SheetObject>& objects) {
     const std::string& name = format.labelName;
     if (name.empty()) return;
     const AsmDialect& dialect = asmDialect(format.dialect);
@@ -339,6 +362,21 @@ void writeTrailer(OutputFile& source, const SourceFormat& format, std::size_t co
     writeConstant(source, dialect, name, "_background", colours.background);
     writeConstant(source, dialect, name, "_multicolour1", colours.multicolour1);
     writeConstant(source, dialect, name, "_multicolour2", colours.multicolour2);
+    for (std::size_t k = 0; k < objects.size(); ++k) {
+        char what[48];
+        char* end = putText(what, "_object_");
+        end = std::to_chars(end, what + sizeof what, k).ptr;
+        const auto objectPart = [&](std::string_view after) {
+            char* out = putText(end, after);
+            return std::string_view(what, static_cast<std::size_t>(out - what));
+        };
+        writeConstant(source, dialect, name, objectPart(""),
+                      static_cast<std::uint64_t>(objects[k].firstSprite));
+        writeConstant(source, dialect, name, objectPart("_columns"),
+                      static_cast<std::uint64_t>(objects[k].shape.columns));
+        writeConstant(source, dialect, name, objectPart("_rows"),
+                      static_cast<std::uint64_t>(objects[k].shape.rows));
+    }
     writeLine(source, "");
 }
 
@@ -348,7 +386,8 @@ void writeSourceTrailer(OutputFile& source, const SourceFormat& format,
                         const SourceTrailer& trailer) {
     const std::vector<std::uint8_t>& colours = trailer.spriteColours;
     writeTrailer(
-        source, format, colours.size(), [&](std::size_t k) { return colours[k]; }, trailer.colours);
+        source, format, colours.size(), [&](std::size_t k) { return colours[k]; }, trailer.colours,
+        trailer.objects);
 }
 
 namespace {
@@ -359,7 +398,8 @@ OutputFailure sourceHeader(OutputFile& file, const OutputFormat& format) {
 }
 
 OutputFailure sourceBlock(OutputFile& file, const OutputFormat& format, const SpriteBlock& sprite) {
-    writeSourceBlock(file, format.source, sprite.number, sprite.multicolour, *sprite.record);
+    writeSourceBlock(file, format.source, sprite.number, sprite.multicolour, *sprite.record,
+                     sprite.overlay);
     return writeResult(file);
 }
 
@@ -370,10 +410,13 @@ OutputFailure sourceFinish(OutputFile& file, const OutputFormat& format,
         return writeResult(file);
     }
     const KeptSprites& kept = *outcome.kept;
+    static const std::vector<SheetObject> none;
     writeTrailer(
         file, format.source, kept.size(),
-        [&](std::size_t k) { return spritePadFlag(kept[k].multicolour, kept[k].ownColour); },
-        format.colours);
+        [&](std::size_t k) {
+            return spritePadFlag(kept[k].multicolour, kept[k].ownColour, kept[k].overlaid);
+        },
+        format.colours, outcome.objects != nullptr ? *outcome.objects : none);
     return writeResult(file);
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "output/raw_writer.h"
 #include "text/number_text.h"
@@ -106,8 +107,10 @@ void writeConstant(OutputFile& file, const std::string& name, std::string_view w
     writePut(file, line, out);
 }
 
-// `NAME_colours`, every sprite's SpritePad flag byte, and the constants.
-void writeColours(OutputFile& file, const OutputFormat& format, const KeptSprites& kept) {
+// `NAME_colours`, every sprite's SpritePad flag byte, and the constants: the count, the colours
+// and each object's first sprite, columns and rows.
+void writeColours(OutputFile& file, const OutputFormat& format, const KeptSprites& kept,
+                  const std::vector<SheetObject>& objects) {
     const std::string& name = format.c.arrayName;
     const bool hex = format.c.hexNumbers;
     writeLine(file, "");
@@ -122,7 +125,8 @@ void writeColours(OutputFile& file, const OutputFormat& format, const KeptSprite
         out = putText(line, "    ");
         for (std::size_t k = first; k < kept.size() && k < first + coloursPerLine; ++k) {
             if (k > first) *out++ = ' ';
-            out = putNumber(out, spritePadFlag(kept[k].multicolour, kept[k].ownColour), hex);
+            out = putNumber(
+                out, spritePadFlag(kept[k].multicolour, kept[k].ownColour, kept[k].overlaid), hex);
             if (k + 1 == kept.size()) --out;  // no comma after the last number
         }
         writePut(file, line, out);
@@ -133,7 +137,25 @@ void writeColours(OutputFile& file, const OutputFormat& format, const KeptSprite
     writeConstant(file, name, "_count", kept.size(), ",");
     writeConstant(file, name, "_background", format.colours.background, ",");
     writeConstant(file, name, "_multicolour1", format.colours.multicolour1, ",");
-    writeConstant(file, name, "_multicolour2", format.colours.multicolour2, "");
+    writeConstant(file, name, "_multicolour2", format.colours.multicolour2,
+                  objects.empty() ? "" : ",");
+    // A comma after every constant but the last.
+    for (std::size_t k = 0; k < objects.size(); ++k) {
+        char what[48];
+        char* end = putText(what, "_object_");
+        end = putCount(end, k);
+        const auto objectPart = [&](std::string_view after) {
+            char* whatEnd = putText(end, after);
+            return std::string_view(what, static_cast<std::size_t>(whatEnd - what));
+        };
+        writeConstant(file, name, objectPart(""),
+                      static_cast<std::uint64_t>(objects[k].firstSprite), ",");
+        writeConstant(file, name, objectPart("_columns"),
+                      static_cast<std::uint64_t>(objects[k].shape.columns), ",");
+        writeConstant(file, name, objectPart("_rows"),
+                      static_cast<std::uint64_t>(objects[k].shape.rows),
+                      k + 1 < objects.size() ? "," : "");
+    }
     writeLine(file, "};");
 }
 
@@ -141,7 +163,11 @@ void writeColours(OutputFile& file, const OutputFormat& format, const KeptSprite
 OutputFailure cFinish(OutputFile& file, const OutputFormat& format, const RunOutcome& outcome) {
     if (outcome.kept == nullptr || outcome.kept->empty()) return writeResult(file);
     writeLine(file, "};");
-    if (outcome.end == RunOutcome::End::complete) writeColours(file, format, *outcome.kept);
+    if (outcome.end == RunOutcome::End::complete) {
+        static const std::vector<SheetObject> none;
+        writeColours(file, format, *outcome.kept,
+                     outcome.objects != nullptr ? *outcome.objects : none);
+    }
     return writeResult(file);
 }
 

@@ -72,7 +72,15 @@ struct SpriteBlock {
     bool multicolour = false;
     const SpriteRecord* record = nullptr;
     std::uint8_t ownColour = 0;  // the sprite's C64 colour ($D027 + n)
+    OverlayRole overlay = OverlayRole::none;
 };
+
+// The sides of a sprite's frame, as bits.
+inline constexpr std::uint8_t frameTop = 1;
+inline constexpr std::uint8_t frameBottom = 2;
+inline constexpr std::uint8_t frameLeft = 4;
+inline constexpr std::uint8_t frameRight = 8;
+inline constexpr std::uint8_t allFrameSides = frameTop | frameBottom | frameLeft | frameRight;
 
 // A sprite as the run keeps it for the writers that need every sprite at the end.
 // A sprite origin as the run keeps it: a picture's sides are below 2^31, so its coordinates fit
@@ -86,11 +94,17 @@ struct KeptOrigin {
     operator SpriteOrigin() const { return {x, y}; }  // NOLINT
 };
 
+// The flags are bit-fields so that the pair's two fit in one byte beside the frame's sides.
 struct KeptSprite {
     KeptOrigin origin;
-    bool multicolour = false;
+    bool multicolour : 1 = false;
     std::array<std::uint8_t, 64> bytes{};
     std::uint8_t ownColour = 0;
+    // The sides of its frame that the preview draws: all four for an ordinary frame, for a cell
+    // of an object only those on the object's outline.
+    std::uint8_t frameSides = allFrameSides;
+    bool overlaid : 1 = false;  // the next sprite lies over it: the under sprite of an overlay pair
+    bool overlies : 1 = false;  // it lies over the sprite before: the hires sprite of a pair
 };
 // What an output that keeps the sprites may cost a sprite at most, its block's share included.
 static_assert(sizeof(KeptSprite) <= 76);
@@ -156,6 +170,8 @@ struct RunOutcome {
     // Every sprite handed to the outputs, in order, when some writer asked for them (Kept);
     // else empty.
     const KeptSprites* kept = nullptr;
+    // The sheet's objects in the order met, each once its first sprite was handed to the outputs.
+    const std::vector<SheetObject>* objects = nullptr;
     // The picture, for the writers that draw it (drawsPicture); nullptr for the others.
     const Picture* picture = nullptr;
     // With End::illegalColour: the failing sprite and the row where its packing stopped.

@@ -1,6 +1,7 @@
 // Object frames: one frame around a × b sprites drawn side by side, and the cut into them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -14,12 +15,11 @@ namespace mevrolxx {
 constexpr int objectMostColumns = 8;
 constexpr int objectMostRows = 8;
 
-// An object's inside in sprites: 24 × columns by 21 × rows pixels. {0, 0} is no object; {1, 1}
-// is never given, since that is the ordinary frame.
-struct ObjectShape {
-    int columns = 0;
-    int rows = 0;
-    bool operator==(const ObjectShape&) const = default;
+// An object as the run numbers its sprites: the number of its first (top-left) sprite, and its
+// shape; the rest follow left to right, then top to bottom.
+struct SheetObject {
+    std::ptrdiff_t firstSprite = 0;
+    ObjectShape shape;
 };
 
 // The cheap look before the object test, at a pixel the locator takes for a corner: whether the
@@ -38,8 +38,7 @@ constexpr std::int64_t objectLookReach(std::int64_t width) {
 // pixel with objectLookReach(width) bytes of its run from it on. Looks first at the two pixels
 // (the right edge beside the inside's first row, the bottom edge below its first column) that
 // an ordinary frame, alone or with shared borders, always has, so that its corner costs two loads.
-// Wired into the locator before the ordinary test: W1 +0.44 % instructions, time within noise
-// (`bench/pairs.sh A B W1 30`, median ratio 0.988); W2 +0.00 %.
+// The locator asks it only where the ordinary test fails (docs/performance.md, object frames).
 inline bool mayBeObjectCornerIn(const std::uint8_t* corner, std::size_t width) {
     const bool rightEdgeBeside = corner[width + spriteWidth + 1] == frameColour;
     const bool bottomEdgeBelow = corner[(spriteHeight + 1) * width + 1] == frameColour;

@@ -92,9 +92,10 @@ std::optional<OverlayPair> splitOverlay(const SpriteColourNumbers& numbers,
     for (std::uint8_t number = 0; number < 16; ++number) {
         if (number != shared.background && counts[number] > 0) order.push_back(number);
     }
-    // Fewest pixels first; the stable sort keeps the lower number first on a tie.
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::uint8_t a, std::uint8_t b) { return counts[a] < counts[b]; });
+    // Fewest pixels first, the lower number first on a tie.
+    std::sort(order.begin(), order.end(), [&](std::uint8_t a, std::uint8_t b) {
+        return counts[a] != counts[b] ? counts[a] < counts[b] : a < b;
+    });
     for (const std::uint8_t h : order) {
         const SpriteColourNumbers rest = without(shown, h, shared.background);
         std::uint8_t own = shared.background;
