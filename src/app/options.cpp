@@ -35,7 +35,7 @@ void setColour(RunSettings& settings, std::string value) {
 }
 
 // The flags "-p", "-q", "--version", "-spd2" and "-colours" and the value options "-l", "-at",
-// "-bg", "-mc1" and "-mc2" do not count: alone they show the help. "-spd2" only changes the
+// "-bg", "-mc1", "-mc2" and "-palette" do not count: alone they show the help. "-spd2" only changes the
 // layout of the "-f" file, "-at" only places the sprites of "-prg" and "-basic".
 constexpr Option optionTable[] = {
     {"-?", false, true, askForHelp},
@@ -78,6 +78,12 @@ constexpr Option optionTable[] = {
      "  -mc1 <0-15> multicolour 1 of a sheet in colours."},
     {"-mc2", true, false, setColour<&RunSettings::multicolour2>,
      "  -mc2 <0-15> multicolour 2 of a sheet in colours."},
+    {"-palette", true, false,
+     [](RunSettings& settings, std::string value) {
+         settings.paletteGiven = true;
+         settings.palette = std::move(value);
+     },
+     "  -palette <name|index|file> the C64 palette of a sheet in colours (implies -colours)."},
     {"-q", false, false, [](RunSettings& settings, std::string) { settings.quiet = true; },
      "  -q no banner and no progress lines."},
     {"--version", false, false,
@@ -212,6 +218,17 @@ ColourNumbersCheck checkColourNumbers(const RunSettings& settings) {
         }
     }
     return check;
+}
+
+bool givenColoursClash(const GivenColours& given) {
+    const std::optional<std::uint8_t> numbers[] = {given.background, given.multicolour1,
+                                                   given.multicolour2};
+    for (std::size_t a = 0; a < 3; ++a) {
+        for (std::size_t b = a + 1; b < 3; ++b) {
+            if (numbers[a] && numbers[a] == numbers[b]) return true;
+        }
+    }
+    return false;
 }
 
 SourceFormat sourceFormatOf(const RunSettings& settings) {

@@ -43,6 +43,8 @@ struct RunSettings {
     ColourOption background;
     ColourOption multicolour1;
     ColourOption multicolour2;
+    bool paletteGiven = false;  // "-palette": a palette's name, "index" or a palette file
+    std::string palette;        // as it was given
     bool hexNumbers = false;
     bool verbose = false;
     bool pauseAtEnd = false;
@@ -107,6 +109,9 @@ struct ColourNumbersCheck {
     std::optional<std::string> badValue;
 };
 ColourNumbersCheck checkColourNumbers(const RunSettings& settings);
+
+// Whether two of the colour numbers given are the same.
+bool givenColoursClash(const GivenColours& given);
 
 // How the source file is written for these settings.
 SourceFormat sourceFormatOf(const RunSettings& settings);

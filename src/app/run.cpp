@@ -153,22 +153,23 @@ void printRowLines(const RunPlan& plan, const SpriteRecord& record,
     printLine(std::string_view(rows, static_cast<std::size_t>(end - rows)));
 }
 
-// Every output's last step, told how the run ended; the first output whose finish failed, or
-// nullptr.
-const RunOutput* finishOutputs(std::vector<RunOutput>& outputs, const OutputFormat& format,
-                               const RunOutcome& outcome) {
-    const RunOutput* failed = nullptr;
+// Every output's last step, told how the run ended; the message for the first output whose
+// finish failed (a lack of memory as everywhere, a lost byte naming its file), or empty.
+std::string finishOutputs(std::vector<RunOutput>& outputs, const OutputFormat& format,
+                          const RunOutcome& outcome) {
+    std::string message;
     for (RunOutput& output : outputs) {
         const OutputWriter& writer = *output.plan->writer;
         if (writer.finish == nullptr) continue;
         // Only a writer that draws the picture is handed it.
         RunOutcome told = outcome;
         if (!writer.drawsPicture) told.picture = nullptr;
-        if (writer.finish(output.file, format, told) != OutputFailure::none && failed == nullptr) {
-            failed = &output;
-        }
+        const OutputFailure failure = writer.finish(output.file, format, told);
+        if (failure == OutputFailure::none || !message.empty()) continue;
+        message = failure == OutputFailure::memory ? std::string(console::outOfMemory)
+                                                   : console::cannotWriteOutput(output.plan->name);
     }
-    return failed;
+    return message;
 }
 
 // The most a writer asks the run to keep of every sprite.
@@ -355,8 +356,9 @@ RunEnd writeSprites(const RunPlan& plan, const Picture& picture, PictureSprites&
         ++n;
     } while (sprites.next(picture.pixels, format, n, origin));
     warnOfLosses(walk);
-    if (const RunOutput* failed = finishOutputs(outputs, format, walk.outcome)) {
-        return fail(console::cannotWriteOutput(failed->plan->name));
+    if (const std::string message = finishOutputs(outputs, format, walk.outcome);
+        !message.empty()) {
+        return fail(message);
     }
     warnOfStrayFramePixels(picture.pixels, walk.boxes);
     return RunEnd::complete;
@@ -373,23 +375,97 @@ RunEnd checkPictureSize(const RunPlan& plan, const PixelBuffer& pixels) {
     return RunEnd::complete;
 }
 
+// The outputs that draw the picture (the preview), created with the output stage's checks but
+// silently: a sheet in colours that failed a check has already said so. Those that fail a
+// check are left out.
+void createDrawingOutputs(const RunPlan& plan, std::vector<RunOutput>& outputs) {
+    const platform::FileKey picture = platform::fileKeyOf(plan.pictureName);
+    for (const PlannedOutput& output : plan.outputs) {
+        if (!output.writer->drawsPicture || output.name.empty()) continue;
+        const platform::FileKey key = platform::fileKeyOf(output.name);
+        if (platform::sameRegularFile(key, picture) ||
+            platform::sameRegularFile(key, platform::standardOutputKey()) ||
+            platform::sameRegularFile(key, platform::standardErrorKey()) ||
+            sharesAFileWithAnEarlier(outputs, outputs.size(), key)) {
+            continue;
+        }
+        RunOutput created{&output, {}};
+        if (createOutputFile(created.file, output.name) && emptyOutputFile(created.file)) {
+            outputs.push_back(std::move(created));
+        }
+    }
+}
+
+// How the outputs are written (defined below).
+OutputFormat outputFormatOf(const RunPlan& plan, const Picture& picture,
+                            const SheetColours* decided);
+
+// A sheet in colours that failed a check: its preview, when asked for, is the one output
+// created, with the sprites before the faulty one as they are converted, the faulty one's frame
+// and its failing pixel marked as for an illegal colour of pens. What goes wrong in it is not
+// reported.
+void drawFailedSheet(const RunPlan& plan, const Picture& picture, const PictureSprites& sprites,
+                     SheetColours& colours, const ColourFault& fault,
+                     std::vector<RunOutput>& outputs) {
+    createDrawingOutputs(plan, outputs);
+    if (outputs.empty()) return;
+    colours.shown = shownColours(picture.colours, colours.decided);
+    const OutputFormat format = outputFormatOf(plan, picture, &colours);
+    SpriteWalk walk{plan, picture, outputs, format};
+    walk.outcome.kept = &walk.kept;
+    walk.outcome.pictures = &walk.keptPictures;
+    walk.outcome.picture = &picture;
+    for (std::ptrdiff_t n = 0; n < fault.sprite; ++n) {
+        const SpriteOrigin origin = sprites.origins[static_cast<std::size_t>(n)];
+        std::uint8_t ownColour = 0;
+        const SpriteEncoding encoding = packSprite(walk, n, origin, ownColour);
+        walk.multicolour = encoding.multicolour;
+        keepSprite(walk, n, origin, encoding, ownColour);
+    }
+    walk.outcome.end = RunOutcome::End::illegalColour;
+    walk.outcome.failingOrigin = sprites.origins[static_cast<std::size_t>(fault.sprite)];
+    walk.outcome.failingPixel = fault.y * picture.pixels.width + fault.x;
+    finishOutputs(outputs, format, walk.outcome);
+}
+
 // A sheet read as colours: every frame first, as the decisions and the checks look at all the
-// sprites; then the line that tells what was decided (not with "-q"), or the first fault.
+// sprites; then the line that tells what was decided (not with "-q") and the warnings of the
+// decisions, or the first fault, after which the preview alone is written.
 RunEnd decidePictureColours(const RunPlan& plan, const Picture& picture, PictureSprites& sprites,
-                            SheetColours& colours) {
+                            SheetColours& colours, std::vector<RunOutput>& outputs) {
     sprites.origins.push_back(sprites.first);
     for (SpriteOrigin origin; nextSpriteOrigin(picture.pixels, sprites.scan, origin);) {
         sprites.origins.push_back(origin);
     }
     ColourDecision& decision = colours.decided;
     const ColourFault fault = decideColours(picture.pixels, picture.colours, sprites.origins,
-                                            plan.givenColours, decision);
+                                            plan.givenColours, plan.palette, decision);
     if (!plan.quiet) printLine(console::coloursLine(decision));
+    if (decision.ambiguity) {
+        warn(console::paletteAmbiguityWarning(*decision.ambiguity, decision.paletteName));
+    }
+    for (const std::ptrdiff_t n : decision.onlyBackground) warn(console::onlyBackgroundWarning(n));
     if (fault.kind != ColourFault::Kind::none) {
-        return fail(console::colourFaultMessage(fault, decision));
+        fail(console::colourFaultMessage(fault, decision));
+        drawFailedSheet(plan, picture, sprites, colours, fault, outputs);
+        return RunEnd::failed;
     }
     colours.shown = shownColours(picture.colours, decision);
     return RunEnd::complete;
+}
+
+// A sheet of pens without a frame: whether read as colours, its pixels of the frame colour
+// (magenta entries) make at least one frame. The picture is read once more for it; a failure
+// to read it so means no.
+bool hasFramesInColours(const RunPlan& plan) {
+    Picture picture;
+    if (readPicture(plan.pictureName, *plan.pictureFormat, PixelMeaning::colours, picture) !=
+        ReadFailure::none) {
+        return false;
+    }
+    FrameScan scan;
+    SpriteOrigin origin;
+    return nextSpriteOrigin(picture.pixels, scan, origin);
 }
 
 // How the outputs are written: the plan's formats, and the sheet's colours. With pens the
@@ -406,8 +482,7 @@ OutputFormat outputFormatOf(const RunPlan& plan, const Picture& picture,
         return format;
     }
     const ColourDecision& decision = decided->decided;
-    format.colours = {decision.background, decision.multicolour1, decision.multicolour2,
-                      decision.background, decision.background};
+    format.colours = {decision.shared, decision.shared.background, decision.shared.background};
     format.palette = decision.palette;
     format.pictureShownAs = &decided->shown;
     format.decision = &decision;
@@ -426,12 +501,19 @@ RunEnd convertPicture(const RunSettings& settings, RunPlan& plan, std::vector<Ru
         readPicture(plan.pictureName, *plan.pictureFormat, plan.meaning, picture);
     if (failure != ReadFailure::none) return fail(console::readFailureMessage(failure));
     if (picture.pixels.missing > 0) warn(console::cutPictureWarning(picture.pixels.missing));
+    if (plan.palette.kind == PaletteSetting::Kind::index && !picture.colours.indexed) {
+        return fail(console::paletteIndexNeedsIndexedPicture);
+    }
     PictureSprites sprites;
     if (!nextSpriteOrigin(picture.pixels, sprites.scan, sprites.first)) {
         fail(console::noSpriteData);
         // The one place a user learns why: every pixel of the frame colour is on no frame.
         FrameBoxes none(picture.pixels.width);
         warnOfStrayFramePixels(picture.pixels, none);
+        if (plan.meaning == PixelMeaning::pens) {
+            picture = Picture{};
+            if (hasFramesInColours(plan)) warn(console::framesInMagentaHint);
+        }
         return RunEnd::failed;
     }
     if (const RunEnd end = checkPictureSize(plan, picture.pixels); end != RunEnd::complete) {
@@ -441,7 +523,7 @@ RunEnd convertPicture(const RunSettings& settings, RunPlan& plan, std::vector<Ru
     SheetColours colours;
     const SheetColours* decided = nullptr;
     if (picture.colours.read) {
-        if (const RunEnd end = decidePictureColours(plan, picture, sprites, colours);
+        if (const RunEnd end = decidePictureColours(plan, picture, sprites, colours, outputs);
             end != RunEnd::complete) {
             return end;
         }

@@ -29,6 +29,7 @@ struct RunPlan {
     const PictureFormat* pictureFormat = nullptr;  // the reader the picture's name picks
     PixelMeaning meaning = PixelMeaning::pens;
     GivenColours givenColours;  // "-bg", "-mc1", "-mc2", for a sheet in colours
+    PaletteSetting palette;     // "-palette"
     SourceFormat source;
     CFormat c;
     std::uint32_t spriteAddress = defaultSpriteAddress;
@@ -41,7 +42,9 @@ struct RunPlan {
 
 // The plan, or the first message that rejects the settings: the picture's name (none given, or
 // a format the tool does not read), the label name, the sprite address, then the colour numbers
-// ("-bg", "-mc1", "-mc2", in that order). `message` is empty exactly when the plan is set.
+// ("-bg", "-mc1", "-mc2", in that order), two of them equal, the palette file ("-palette"). The
+// palette file is read here, once. `message` is empty exactly when the plan is set; a lack of
+// memory throws std::bad_alloc.
 struct PlanCheck {
     RunPlan plan;
     std::string message;

@@ -325,9 +325,9 @@ void writeSourceTrailer(OutputFile& source, const SourceFormat& format,
     addLine("");
     const std::string opener = std::string(dialect.constantOpener) + name;
     addLine(opener + "_count = " + std::to_string(colours.size()));
-    addLine(opener + "_background = " + std::to_string(trailer.colours.background));
-    addLine(opener + "_multicolour1 = " + std::to_string(trailer.colours.multicolour1));
-    addLine(opener + "_multicolour2 = " + std::to_string(trailer.colours.multicolour2));
+    addLine(opener + "_background = " + std::to_string(trailer.colours.shared.background));
+    addLine(opener + "_multicolour1 = " + std::to_string(trailer.colours.shared.multicolour1));
+    addLine(opener + "_multicolour2 = " + std::to_string(trailer.colours.shared.multicolour2));
     addLine("");
     writeBytes(source, text.data(), text.size());
 }

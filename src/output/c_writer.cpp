@@ -84,11 +84,11 @@ void writeColours(OutputFile& file, const OutputFormat& format,
     writeLine(file, "enum {");
     writeLine(file, "    " + name + "_count = " + std::to_string(kept.size()) + ",");
     writeLine(file,
-              "    " + name + "_background = " + std::to_string(format.colours.background) + ",");
+              "    " + name + "_background = " + std::to_string(format.colours.shared.background) + ",");
     writeLine(file, "    " + name +
-                        "_multicolour1 = " + std::to_string(format.colours.multicolour1) + ",");
+                        "_multicolour1 = " + std::to_string(format.colours.shared.multicolour1) + ",");
     writeLine(file,
-              "    " + name + "_multicolour2 = " + std::to_string(format.colours.multicolour2));
+              "    " + name + "_multicolour2 = " + std::to_string(format.colours.shared.multicolour2));
     writeLine(file, "};");
 }
 

@@ -2,7 +2,9 @@
 // that stands for one of the sheet's colours, so that the picture stays one byte per pixel and the
 // frame locator finds the frames as it does on a pen sheet.
 //
-// Slot 255 is the frame colour, exactly #FF00FF (opaque). Slots 0 to 254 are the other colours
+// Slot 255 is the frame colour: every opaque colour within 16 (RGB distance) of #FF00FF, so that
+// a frame that colour management or a JPEG round trip moved a little is still one; no C64 colour
+// of any palette in the table lies that near. Slots 0 to 254 are the other colours
 // of the held pixels, in the order the reader meets them (an indexed sheet: its palette entries,
 // by index). A sheet whose held rows (those within a frame's reach, pixel_buffer.h) bring more
 // than 255 other colours cannot be told apart in a byte: the reader stops with tooManyColours.
@@ -27,11 +29,21 @@ namespace mevrolxx {
 struct SlotColour : Rgb {
     enum class Alpha : std::uint8_t { opaque, transparent, partial };
     Alpha alpha = Alpha::opaque;
+    std::uint8_t alphaValue = 255;  // partly transparent: the alpha of the first such pixel
 };
 
 constexpr Rgb frameColourRgb = {0xFF, 0x00, 0xFF};
 constexpr std::uint32_t frameRgb = packedRgb(frameColourRgb);
 constexpr std::uint8_t frameSlot = 255;
+
+// Whether an opaque colour is the frame colour: within 16 of #FF00FF.
+constexpr bool isFrameColour(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    // A quick look at the channels first: most pixels are far from magenta in one of them.
+    if (red < 0xFF - 16 || green > 16 || blue < 0xFF - 16) return false;
+    const int r = 0xFF - red;
+    const int b = 0xFF - blue;
+    return r * r + green * green + b * b <= 16 * 16;
+}
 
 // A set of RGB values (r << 16 | g << 8 | b), a bit for each of the 2^24. The bits lie in pages
 // of 1024 values, each made when its first value comes in, so that a sheet of a few colours
@@ -91,8 +103,11 @@ void RgbSet::forEach(Visit&& visit) const {
 
 // The colours of a sheet as its reader found them.
 struct PictureColours {
-    bool read = false;  // the pixels are slots; false for a sheet of pens
+    bool read = false;     // the pixels are slots; false for a sheet of pens
+    bool indexed = false;  // an indexed sheet (BMP or PNG), its slots made from palette entries
     std::array<SlotColour, 256> slots{};
+    // An indexed sheet: the palette index each slot stands for (the frame slot aside).
+    std::array<std::uint8_t, 256> indexOf{};
     // Every opaque colour anywhere on the sheet, held or not, the frame colour aside. The palette
     // is chosen by these.
     RgbSet seen;
@@ -116,18 +131,19 @@ public:
     void seeRow(const std::uint8_t* row, std::size_t width, int channels);
 
 private:
-    bool slotFor(std::uint32_t key, std::uint8_t& slot);
+    bool slotFor(std::uint64_t key, std::uint8_t& slot);
 
     PictureColours& colours_;
     static constexpr std::size_t tableSize = 1024;  // at least twice the 255 slots: short probes
-    std::uint32_t keys_[tableSize];
+    std::uint64_t keys_[tableSize];
     std::uint8_t values_[tableSize];
     unsigned count_ = 0;
 };
 
 // The pixel values of an indexed sheet (BMP or PNG) read as colours: each index becomes the slot
-// of its palette entry's colour, every entry of exactly #FF00FF the frame slot 255. Index 255 of
-// another colour takes the slot of the first #FF00FF entry, which no pixel uses then; without
+// of its palette entry's colour, every entry of the frame colour (isFrameColour) the frame slot
+// 255. Index 255 of
+// another colour takes the slot of the first frame entry, which no pixel uses then; without
 // one, the slot of a lower entry of the same colour. A palette of 256 different colours, none of
 // them the frame's, has no slot to spare; but a sheet without the frame colour has no frame, so
 // none of its pixels is held, and index 255 passes through slot 254 only for the seen set (which
