@@ -716,7 +716,7 @@ std::string checkPngPixels(std::string_view picture, bool unknownSize, bool colo
 // reader holds and the warnings' plain rules take it, and the size decides the preview.
 HeldSheet readSheet(std::uint32_t options, std::string_view picture) {
     HeldSheet sheet;
-    const bool colours = (options & coloursBit) != 0;
+    const bool colours = (options & (coloursBit | paletteBit)) != 0;
     const bool unknownSize = unknownSizeOf(options);
     sheet.broken = (options & pngNameBit) != 0
                        ? checkPngPixels(picture, unknownSize, colours, sheet.pixels, sheet.size)
@@ -815,6 +815,9 @@ bool matches(std::string_view text, std::string_view pattern, std::vector<std::u
     return at == text.size();
 }
 
+struct Warnings;
+std::string readColourWarning(std::string_view line, Warnings& warnings);
+
 // The warnings of a run as read back from standard error, each kind at most once.
 struct Warnings {
     std::string broken;  // what is wrong with the text; empty when it is only such lines
@@ -822,7 +825,35 @@ struct Warnings {
     std::vector<std::uint64_t> losses;   // count, first sprite
     std::vector<std::uint64_t> illegal;  // index, x, y, sprite
     std::vector<std::uint64_t> cut;      // bytes
+    std::vector<std::uint64_t> onlyBackground;  // sprite, for each such sprite
+    bool ambiguity = false;                     // two palettes number a colour otherwise
+    bool magentaHint = false;                   // a sheet of pens has frames in magenta
 };
+
+// A warning of a sheet in colours, or the hint for one read as pens, into `warnings`: empty when
+// it is one, "no" when it is none of them, else what is wrong with it.
+std::string readColourWarning(std::string_view line, Warnings& warnings) {
+    std::vector<std::uint64_t> numbers;
+    if (matches(line, "mevrolxx: sprite # holds only the background colour", numbers)) {
+        if (!warnings.onlyBackground.empty() && warnings.onlyBackground.back() >= numbers[0]) {
+            return "background-only sprites out of order";
+        }
+        warnings.onlyBackground.push_back(numbers[0]);
+        return "";
+    }
+    if (line == console::framesInMagentaHint) {
+        if (warnings.magentaHint) return "a warning twice: " + std::string(line);
+        warnings.magentaHint = true;
+        return "";
+    }
+    if (startsWith(line, "mevrolxx: colour #") &&
+        line.ends_with(" was chosen (-palette names the palette)")) {
+        if (warnings.ambiguity) return "a warning twice: " + std::string(line);
+        warnings.ambiguity = true;
+        return "";
+    }
+    return "no";
+}
 
 // Standard error: lines that end in LF, each one of the warnings, typed here on their own.
 Warnings readWarnings(const std::string& errors) {
@@ -835,6 +866,8 @@ Warnings readWarnings(const std::string& errors) {
         {"mevrolxx: # pixels of the frame colour are on no frame; the first at #, #",
          &Warnings::stray},
         {"mevrolxx: # sprites lose pixels to multicolour packing; the first is sprite #",
+         &Warnings::losses},
+        {"mevrolxx: 1 sprite loses pixels to multicolour packing; the first is sprite #",
          &Warnings::losses},
         {"mevrolxx: colour index # at #, # in sprite #", &Warnings::illegal},
         {"mevrolxx: the picture's file ends # bytes before its last pixel row; the missing pixels "
@@ -850,6 +883,13 @@ Warnings readWarnings(const std::string& errors) {
         }
         const std::string_view line = std::string_view(errors).substr(start, end - start);
         start = end + 1;
+        if (std::string broken = readColourWarning(line, warnings); broken != "no") {
+            if (!broken.empty()) {
+                warnings.broken = broken;
+                return warnings;
+            }
+            continue;
+        }
         bool known = false;
         for (const Kind& kind : kinds) {
             std::vector<std::uint64_t> numbers;
@@ -860,6 +900,10 @@ Warnings readWarnings(const std::string& errors) {
                 return warnings;
             }
             values = numbers;
+            // The loss warning's singular names no count: it is one.
+            if (kind.values == &Warnings::losses && values.size() == 1) {
+                values.insert(values.begin(), 1);
+            }
             known = true;
         }
         if (!known) {
@@ -1083,6 +1127,10 @@ memory::World worldFor(std::uint32_t options, const std::string& picture, const 
         world.arguments.push_back(addressTextOf(addressCodeOf(options)));
     }
     if (options & coloursBit) world.arguments.push_back("-colours");
+    if (options & paletteBit) {
+        world.arguments.push_back("-palette");
+        world.arguments.push_back("colodore");
+    }
     if (options & colourNumbersBit) {
         for (const char* word : {"-bg", "6", "-mc1", "14", "-mc2", "1"}) {
             world.arguments.push_back(word);
@@ -1199,17 +1247,34 @@ std::string readConsoleLines(const Run& run, std::vector<std::string_view>& line
 // before any output.
 Step checkColoursLine(const Run& run, std::vector<std::string_view>& lines, bool& colourSheet) {
     colourSheet = !lines.empty() && startsWith(lines.front(), " >> colours: background ");
+    const Warnings& warnings = run.warnings;
+    if (!colourSheet && (warnings.ambiguity || !warnings.onlyBackground.empty())) {
+        return settle("a warning of a sheet in colours without its colours line");
+    }
+    if (warnings.ambiguity && (run.options & paletteBit)) {
+        return settle("an ambiguity warning with a palette given");
+    }
+    if (warnings.magentaHint && colourSheet) return settle("the magenta hint for a colour sheet");
     if (!colourSheet) return goOn();
-    if (!(run.options & (coloursBit | pngNameBit)))
+    if (!(run.options & (coloursBit | paletteBit | pngNameBit)))
         return settle("a colours line for a sheet of pens");
     if (lines.front().back() != ')') return settle("a colours line without its palette");
+    if ((run.options & paletteBit) && !lines.front().ends_with(" (colodore)")) {
+        return settle("a colours line without the palette -palette names");
+    }
     lines.erase(lines.begin());
     if (lines.empty() || !(startsWith(lines.front(), "Error: Colour #") ||
+                           startsWith(lines.front(), "Error: The pixel at ") ||
                            startsWith(lines.front(), "Error: Sprite "))) {
         return goOn();
     }
     if (lines.size() != 1) return settle("lines after a colour fault");
-    if (run.world.files.size() != 1) return settle("output files after a colour fault");
+    // The preview, when asked for, is the one output a colour fault leaves.
+    const bool preview = run.preview && !(run.options & newOutputsUncreatableBit);
+    if (run.world.files.size() != (preview ? 2u : 1u) ||
+        (preview && run.world.files.count(previewName) == 0)) {
+        return settle("output files after a colour fault");
+    }
     if (run.world.exitStatus != 1) return settle("exit status not 1 after a colour fault");
     return settle("");
 }
@@ -1263,6 +1328,10 @@ Step checkStageEnd(const Run& run, StageEnd end) {
         return settle("output files after a reading or locating error");
     if (!warnings.losses.empty() || !warnings.illegal.empty()) {
         return settle("a sprite's warning before any sprite");
+    }
+    if (warnings.magentaHint &&
+        (end != StageEnd::noSprite || (run.options & (coloursBit | paletteBit)) != 0)) {
+        return settle("the magenta hint for a sheet read as colours, or with sprites");
     }
     if (end == StageEnd::noSprite) return settle(checkStrayWarning(warnings, run.sheet.pixels, {}));
     return settle(warnings.stray.empty() ? "" : "a frame warning after another end than no sprite");

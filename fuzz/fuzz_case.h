@@ -66,6 +66,7 @@ enum OptionBits : std::uint32_t {
     colourNumbersBit = 1u << 25,
     badColourNumberBit = 1u << 26,
     threeCoresBit = 1u << 27,
+    paletteBit = 1u << 28,  // "-palette colodore", which reads the sheet as colours
 };
 
 constexpr int dialectShift = 11;

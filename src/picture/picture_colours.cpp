@@ -127,7 +127,8 @@ IndexSlots::IndexSlots(const PicturePalette& palette, PictureColours& colours) :
         slotOf_[index] = frame ? frameSlot : static_cast<std::uint8_t>(index);
         colours_.slots[index] = {colourOf_[index], SlotColour::Alpha::opaque};
     }
-    if (slotOf_[frameSlot] == frameSlot) return;  // entry 255 is a frame entry
+    const PaletteEntry& last = palette[frameSlot];
+    if (last.present && isFrameColour(last.red, last.green, last.blue)) return;  // a frame entry
     // Entry 255 is of another colour: it moves to a slot no pixel takes otherwise, else to one
     // of its own colour, else (no frame on the sheet, nothing held) through slot 254.
     colours_.slots[frameSlot] = {frameColourRgb, SlotColour::Alpha::opaque};

@@ -285,7 +285,8 @@ std::vector<Rgb> coloursInsideFrames(const PixelBuffer& pixels, const PictureCol
             met.push_back(slot);
         }
     }
-    std::stable_sort(met.begin(), met.end(),
+    // No two slots share a first position: the order is a strict one.
+    std::sort(met.begin(), met.end(),
                      [&](std::size_t a, std::size_t b) { return first[a] < first[b]; });
     std::vector<Rgb> inside;
     for (const std::size_t slot : met) {

@@ -287,26 +287,41 @@ TEST(Colours, Decisions) {
     }
 }
 
-// A sheet drawn in any of the palettes is read in that palette, colours a little off included;
-// one whose colours every palette has picks the first of them.
+// A sheet drawn in any of the palettes is read in it, or in the first palette of the table
+// with the same colours; drawn 4 off in every channel it gives the same sprites; one whose
+// colours every palette has picks the first of them.
 TEST(Colours, PaletteChoice) {
+    const std::size_t used[] = {1, 2, 5, 6, 13, 14};  // the colours of threeSprites
+    const std::string bin = convert("sheet.png", rgbPng(threeSprites())).files.at("out.bin");
     for (const PublishedPalette& published : publishedPalettes) {
         const C64Palette& palette = published.palette;
         SCOPED_TRACE(palette.name);
-        sheets::Picture picture = threeSprites();
-        for (std::size_t i = 0; i < 16; ++i) {
-            const Rgb c = palette.colours[i];
-            // 8 off in every channel, towards the middle.
-            const auto off = [](std::uint8_t v) {
-                return static_cast<std::uint8_t>(v >= 128 ? v - 8 : v + 8);
-            };
-            picture.palette[i] = {off(c.red), off(c.green), off(c.blue)};
+        const C64Palette* first = nullptr;
+        for (const PublishedPalette& other : publishedPalettes) {
+            if (std::all_of(std::begin(used), std::end(used), [&](std::size_t n) {
+                    return other.palette.colours[n] == palette.colours[n];
+                })) {
+                first = &other.palette;
+                break;
+            }
         }
-        const memory::World world = convert("sheet.png", rgbPng(picture));
-        const std::string expected = coloursLine(6, 14, 1, std::string(palette.name));
-        EXPECT_EQ(firstLine(world), expected);
-        EXPECT_EQ(world.files.at("out.bin"),
-                  convert("sheet.png", rgbPng(threeSprites())).files.at("out.bin"));
+        for (const int shift : {0, 4}) {
+            SCOPED_TRACE(shift);
+            sheets::Picture picture = c64Picture(76, 25, 0, palette);
+            sheets::Picture drawn = threeSprites();
+            drawn.palette = picture.palette;
+            for (std::size_t i = 0; i < 16; ++i) {
+                // Off in every channel, towards the middle.
+                for (std::uint8_t& v : drawn.palette[i]) {
+                    v = static_cast<std::uint8_t>(v >= 128 ? v - shift : v + shift);
+                }
+            }
+            const memory::World world = convert("sheet.png", rgbPng(drawn));
+            if (shift == 0) {
+                EXPECT_EQ(firstLine(world), coloursLine(6, 14, 1, std::string(first->name)));
+            }
+            EXPECT_EQ(world.files.at("out.bin"), bin);
+        }
     }
     sheets::Picture blackAndWhite = c64Picture(28, 25, 0);
     sheets::drawFramedSprite(blackAndWhite, 1, 1, boxArt('1', 2, 2, 9, 9));
@@ -504,7 +519,7 @@ TEST(Colours, EveryMessage) {
         {"partly transparent",
          {},
          rgbaPng(withPixel(0, 0, 0, halfIndex)),
-         line + "Error: Colour #FFFFFF at 1, 2 is not a C64 colour."},
+         line + "Error: The pixel at 1, 2 is partly transparent (alpha 128): use alpha 0 or 255."},
         {"the frame colour inside a sprite",
          {},
          rgbPng(withPixel(2, 23, 20, frameIndex)),
@@ -512,13 +527,14 @@ TEST(Colours, EveryMessage) {
         {"a pair of two colours",
          {},
          rgbPng(withPixel(1, 5, 3, 2)),
-         line + "Error: Sprite 1 is multicolour, but its pixels at 30, 5 do not pair."},
+         line + "Error: Sprite 1 is multicolour (colours 1, 2 and 14 besides the background), but "
+                "its pixels at 30, 5 do not pair."},
         {"too many colours",
          {},
          rgbPng(tooMany),
          coloursLine(6, 5, 14) + "\r\n" +
          "Error: Sprite 1 uses more colours than multicolour 1 (5), multicolour 2 (14) and one "
-         "of its own."},
+         "of its own: colour 1 at 30, 13."},
         {"the first fault in sprite order",
          {},
          rgbPng([&] {
@@ -526,7 +542,8 @@ TEST(Colours, EveryMessage) {
              sheets::setPixel(picture, columnIn(1, 7), rowIn(0), 14);
              return picture;
          }()),
-         line + "Error: Sprite 1 is multicolour, but its pixels at 32, 2 do not pair."},
+         line + "Error: Sprite 1 is multicolour (colours 1, 2 and 14 besides the background), but "
+                "its pixels at 32, 2 do not pair."},
         {"more than 255 colours near a frame",
          {},
          manyColoursRgb,

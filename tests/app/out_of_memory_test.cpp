@@ -20,7 +20,6 @@ namespace mevrolxx::testing {
 namespace {
 
 const std::string outOfMemory = "Error: Out of memory.\r\n";
-const std::string previewWithoutMemory = "Error: Cannot write output file: out.png\r\n";
 
 // What an error end may leave of an output, given the whole file a complete run writes: nothing,
 // or the whole blocks before the error (a file written whole at the end: nothing or all of it).
@@ -121,14 +120,11 @@ TEST(OutOfMemory, EveryAllocationOfARunFailedInTurn) {
                 break;
             }
             // Before the options are read, there is no pause to make. The preview's own memory,
-            // which it takes from the platform when it is written at the end, is a writer that
-            // cannot finish: its file is named, as for a failed write.
-            const std::string message =
-                world.console.find(previewWithoutMemory) != std::string::npos ? previewWithoutMemory
-                                                                              : outOfMemory;
-            // The preview's compressor takes its memory like the rest of the run: when its state
-            // cannot be had, the preview is a writer that cannot finish.
-            if (lastFailedSize() == compressorStateSize() && message == previewWithoutMemory) {
+            // which it takes from the platform when it is written at the end, its threads' and
+            // its compressor's end the run as every lack of memory does.
+            const std::string message = outOfMemory;
+            if (lastFailedSize() == compressorStateSize() &&
+                world.console.find(message) != std::string::npos) {
                 compressorFailed = true;
             }
             const std::string end =

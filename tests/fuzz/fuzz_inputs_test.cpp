@@ -61,7 +61,7 @@ TEST(FuzzInputs, ColourSeedsConvertTheirSprites) {
         const bool fails = seed.name == "colours-unpaired" || seed.name == "colours-bad-number";
         EXPECT_EQ(world.exitStatus, fails ? 1 : 0) << world.console;
         if (seed.name == "colours-bad-number") continue;
-        EXPECT_NE(world.console.find(" >> colours: background 6, "), std::string::npos);
+        EXPECT_NE(world.console.find(" >> colours: background 6 (blue), "), std::string::npos);
         if (!fails) {
             EXPECT_NE(world.console.find(" >> processing sprite: 1 "), std::string::npos);
         }

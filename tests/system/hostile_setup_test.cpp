@@ -133,10 +133,8 @@ TEST(HostileSetup, AddressSpaceLimitEndsWithTheMessage) {
             continue;
         }
         ++ends[1];
-        // The preview, made last, names its file when it cannot have its memory.
-        EXPECT_TRUE(out == "Error: Out of memory.\r\n" ||
-                    out == "Error: Cannot write output file: out.png\r\n")
-            << out;
+        // Every lack of memory, the preview's included, ends the run alike.
+        EXPECT_EQ(out, "Error: Out of memory.\r\n");
         EXPECT_EQ(warnings.compare(0, readFile(folder / "stderr.txt").size(),
                                    readFile(folder / "stderr.txt")),
                   0);
