@@ -821,10 +821,10 @@ std::string readColourWarning(std::string_view line, Warnings& warnings);
 // The warnings of a run as read back from standard error, each kind at most once.
 struct Warnings {
     std::string broken;  // what is wrong with the text; empty when it is only such lines
-    std::vector<std::uint64_t> stray;    // count, x, y
-    std::vector<std::uint64_t> losses;   // count, first sprite
-    std::vector<std::uint64_t> illegal;  // index, x, y, sprite
-    std::vector<std::uint64_t> cut;      // bytes
+    std::vector<std::uint64_t> stray;           // count, x, y
+    std::vector<std::uint64_t> losses;          // count, first sprite
+    std::vector<std::uint64_t> illegal;         // index, x, y, sprite
+    std::vector<std::uint64_t> cut;             // bytes
     std::vector<std::uint64_t> onlyBackground;  // sprite, for each such sprite
     bool ambiguity = false;                     // two palettes number a colour otherwise
     bool magentaHint = false;                   // a sheet of pens has frames in magenta
@@ -1270,9 +1270,8 @@ Step checkColoursLine(const Run& run, std::vector<std::string_view>& lines, bool
     }
     if (lines.size() != 1) return settle("lines after a colour fault");
     // The preview, when asked for, is the one output a colour fault leaves.
-    const bool preview = run.preview && !(run.options & newOutputsUncreatableBit);
-    if (run.world.files.size() != (preview ? 2u : 1u) ||
-        (preview && run.world.files.count(previewName) == 0)) {
+    if (run.world.files.size() != (run.preview ? 2u : 1u) ||
+        (run.preview && run.world.files.count(previewName) == 0)) {
         return settle("output files after a colour fault");
     }
     if (run.world.exitStatus != 1) return settle("exit status not 1 after a colour fault");

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "bmp_builder.h"
+#include "c64/palette_table.h"
 #include "fuzz_case.h"
 #include "png_builder.h"
 
@@ -187,6 +188,12 @@ std::vector<Seed> seedInputs() {
     packed.palette[9] = {0xFF, 0x00, 0xFF};
     Picture unpaired = colours;
     unpaired.pixels[3 * 56 + 31] = 1;
+    // The same sheet in Colodore's colours, for "-palette colodore".
+    Picture colodore = colours;
+    for (std::size_t i = 0; i < 16; ++i) {
+        const Rgb c = findPublishedPalette("colodore")->palette.colours[i];
+        colodore.palette[i] = {c.red, c.green, c.blue};
+    }
     const std::vector<Seed> colourSeeds = {
         {"colours-rgb",
          inputOf(pngNameBit | rawBit | spritePadBit | verboseBit,
@@ -204,6 +211,12 @@ std::vector<Seed> seedInputs() {
          inputOf(pngNameBit | coloursBit,
                  sheets::encodePngRows(unpaired, sheets::rgbRows(unpaired),
                                        {.paletteEntries = 0, .colourType = 2}))},
+        {"colours-unpaired-preview",
+         inputOf(pngNameBit | previewBit,
+                 sheets::encodePngRows(unpaired, sheets::rgbRows(unpaired),
+                                       {.paletteEntries = 0, .colourType = 2}))},
+        {"colours-palette-named",
+         inputOf(paletteBit | spritePadBit | previewBit, sheets::encodeBmp(colodore))},
         {"colours-bad-number",
          inputOf(coloursBit | badColourNumberBit, sheets::encodeBmp(colours))},
         {"png-4-bit",

@@ -125,8 +125,7 @@ std::string illegalColourPlace(std::uint8_t index, std::int64_t x, std::int64_t 
 std::string cutPictureWarning(std::uint64_t missing);
 // A chosen palette and another one of the table that both hold every colour inside the frames
 // but number one of them otherwise, named as the table names them.
-std::string paletteAmbiguityWarning(const PaletteAmbiguity& ambiguity,
-                                    std::string_view chosenName);
+std::string paletteAmbiguityWarning(const PaletteAmbiguity& ambiguity, std::string_view chosenName);
 // A sprite of a sheet on transparency whose opaque pixels are all of the background colour.
 std::string onlyBackgroundWarning(std::ptrdiff_t sprite);
 // A run of pens without a frame whose pixels of magenta entries would make frames.

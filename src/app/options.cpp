@@ -35,8 +35,8 @@ void setColour(RunSettings& settings, std::string value) {
 }
 
 // The flags "-p", "-q", "--version", "-spd2" and "-colours" and the value options "-l", "-at",
-// "-bg", "-mc1", "-mc2" and "-palette" do not count: alone they show the help. "-spd2" only changes the
-// layout of the "-f" file, "-at" only places the sprites of "-prg" and "-basic".
+// "-bg", "-mc1", "-mc2" and "-palette" do not count: alone they show the help. "-spd2" only changes
+// the layout of the "-f" file, "-at" only places the sprites of "-prg" and "-basic".
 constexpr Option optionTable[] = {
     {"-?", false, true, askForHelp},
     {"-h", false, true, askForHelp},

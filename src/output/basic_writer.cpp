@@ -180,8 +180,9 @@ std::vector<std::string> basicListing(const std::vector<KeptSprite>& kept,
     listing.add("NEXT");
     if (underIo) listing.add(std::string(characterRomOut));
     const std::uint8_t own = kept.front().ownColour;
-    listing.add("POKE 53285," + std::to_string(format.colours.shared.multicolour1) + ":POKE 53286," +
-                std::to_string(format.colours.shared.multicolour2) + ":POKE 53287," + std::to_string(own));
+    listing.add("POKE 53285," + std::to_string(format.colours.shared.multicolour1) +
+                ":POKE 53286," + std::to_string(format.colours.shared.multicolour2) +
+                ":POKE 53287," + std::to_string(own));
     if (bank != 0 && !room.found) {
         listing.add("REM NO ROOM FOR A SCREEN IN BANK " + std::to_string(bank) +
                     ": SPRITE 0 IS NOT SHOWN");

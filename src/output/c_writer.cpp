@@ -83,12 +83,12 @@ void writeColours(OutputFile& file, const OutputFormat& format,
     writeLine(file, "");
     writeLine(file, "enum {");
     writeLine(file, "    " + name + "_count = " + std::to_string(kept.size()) + ",");
-    writeLine(file,
-              "    " + name + "_background = " + std::to_string(format.colours.shared.background) + ",");
     writeLine(file, "    " + name +
-                        "_multicolour1 = " + std::to_string(format.colours.shared.multicolour1) + ",");
-    writeLine(file,
-              "    " + name + "_multicolour2 = " + std::to_string(format.colours.shared.multicolour2));
+                        "_background = " + std::to_string(format.colours.shared.background) + ",");
+    writeLine(file, "    " + name + "_multicolour1 = " +
+                        std::to_string(format.colours.shared.multicolour1) + ",");
+    writeLine(file, "    " + name +
+                        "_multicolour2 = " + std::to_string(format.colours.shared.multicolour2));
     writeLine(file, "};");
 }
 

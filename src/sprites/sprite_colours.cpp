@@ -190,15 +190,18 @@ void chooseMulticolours(const std::array<std::int64_t, 18>& votes, const GivenCo
     const ColourSet background = setOf(decision.shared.background);
     if (given.multicolour1) {
         decision.shared.multicolour1 = *given.multicolour1;
-        decision.shared.multicolour2 = given.multicolour2
-                                    ? *given.multicolour2
-                                    : mostCommon(votes, background | setOf(decision.shared.multicolour1));
+        decision.shared.multicolour2 =
+            given.multicolour2
+                ? *given.multicolour2
+                : mostCommon(votes, background | setOf(decision.shared.multicolour1));
     } else if (given.multicolour2) {
         decision.shared.multicolour2 = *given.multicolour2;
-        decision.shared.multicolour1 = mostCommon(votes, background | setOf(decision.shared.multicolour2));
+        decision.shared.multicolour1 =
+            mostCommon(votes, background | setOf(decision.shared.multicolour2));
     } else {
         decision.shared.multicolour1 = mostCommon(votes, background);
-        decision.shared.multicolour2 = mostCommon(votes, background | setOf(decision.shared.multicolour1));
+        decision.shared.multicolour2 =
+            mostCommon(votes, background | setOf(decision.shared.multicolour1));
     }
 }
 
@@ -287,7 +290,7 @@ std::vector<Rgb> coloursInsideFrames(const PixelBuffer& pixels, const PictureCol
     }
     // No two slots share a first position: the order is a strict one.
     std::sort(met.begin(), met.end(),
-                     [&](std::size_t a, std::size_t b) { return first[a] < first[b]; });
+              [&](std::size_t a, std::size_t b) { return first[a] < first[b]; });
     std::vector<Rgb> inside;
     for (const std::size_t slot : met) {
         const Rgb colour = colours.slots[slot];
@@ -318,7 +321,8 @@ ColourFault decideColours(const PixelBuffer& pixels, const PictureColours& colou
         transparency = transparency || look.transparent;
     }
     SharedColours& shared = decision.shared;
-    shared.background = given.background ? *given.background : edgeBackground(edgeCounts, everyUsed);
+    shared.background =
+        given.background ? *given.background : edgeBackground(edgeCounts, everyUsed);
     // The shared multicolours: the colours the most multicolour sprites use.
     std::array<std::int64_t, 18> votes{};
     const ColourSet background = setOf(shared.background);
@@ -350,12 +354,12 @@ PicturePalette shownColours(const PictureColours& colours, const ColourDecision&
         const SlotColour& colour = colours.slots[slot];
         const std::uint8_t number = decision.numberOf[slot];
         const Rgb rgb =
-            slot == frameSlot         ? frameColourRgb
+            slot == frameSlot             ? frameColourRgb
             : number == transparentColour ? palette.colours[decision.shared.background]
-            : number < 16                 ? palette.colours[number]
-                          : palette.colours[nearestEntry(palette, {colour.red, colour.green,
-                                                                   colour.blue})
-                                                .number];
+            : number < 16
+                ? palette.colours[number]
+                : palette.colours[nearestEntry(palette, {colour.red, colour.green, colour.blue})
+                                      .number];
         shown[slot] = {rgb, true};
     }
     return shown;

@@ -16,12 +16,12 @@
 #include <string_view>
 #include <vector>
 
-#include "picture/picture_colours.h"
-#include "picture/picture_palette.h"
-#include "picture/pixel_buffer.h"
 #include "c64/c64_palettes.h"
 #include "c64/frame.h"
 #include "c64/shared_colours.h"
+#include "picture/picture_colours.h"
+#include "picture/picture_palette.h"
+#include "picture/pixel_buffer.h"
 #include "sprites/frame_locator.h"
 #include "sprites/palette_choice.h"
 

@@ -113,8 +113,8 @@ TEST(Palettes, ChoiceOverTheColoursInsideTheFrames) {
     photograph.height = 40;
     photograph.pixels.resize(static_cast<std::size_t>(photograph.width) * 40, 0);
     for (std::int32_t x = 0; x < 230; ++x) {
-        photograph.palette[static_cast<std::size_t>(16 + x)] = {
-            static_cast<std::uint8_t>(x), 200, static_cast<std::uint8_t>(255 - x)};
+        photograph.palette[static_cast<std::size_t>(16 + x)] = {static_cast<std::uint8_t>(x), 200,
+                                                                static_cast<std::uint8_t>(255 - x)};
         sheets::setPixel(photograph, x, 38, static_cast<std::uint8_t>(16 + x));
     }
     const struct {
@@ -162,16 +162,24 @@ TEST(Palettes, AmbiguityWarning) {
          {0, 1, 2, 12},
          "mevrolxx: colour #6C6C6C is C64 colour 12 in pepto but 11 in perplex-2; pepto was "
          "chosen (-palette names the palette)\n"},
-        {"-palette names the one", sheet(12), {"-palette", "pepto"}, coloursLine(0, 1, 2, "pepto"),
-         {0, 1, 2, 12}, ""},
+        {"-palette names the one",
+         sheet(12),
+         {"-palette", "pepto"},
+         coloursLine(0, 1, 2, "pepto"),
+         {0, 1, 2, 12},
+         ""},
         {"-palette names the other, in capitals",
          sheet(12),
          {"-palette", "PERPLEX-2"},
          coloursLine(0, 1, 2, "perplex-2"),
          {0, 1, 2, 11},
          ""},
-        {"blue: every fitting palette numbers it 6", sheet(6), {}, coloursLine(0, 1, 2, "pepto"),
-         {0, 1, 2, 6}, ""},
+        {"blue: every fitting palette numbers it 6",
+         sheet(6),
+         {},
+         coloursLine(0, 1, 2, "pepto"),
+         {0, 1, 2, 6},
+         ""},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -188,7 +196,8 @@ TEST(Palettes, AmbiguityWarning) {
 TEST(Palettes, PaletteFiles) {
     C64Palette unlisted = named("pepto");
     for (Rgb& colour : unlisted.colours) {
-        colour.red = static_cast<std::uint8_t>(colour.red >= 128 ? colour.red - 20 : colour.red + 20);
+        colour.red =
+            static_cast<std::uint8_t>(colour.red >= 128 ? colour.red - 20 : colour.red + 20);
     }
     const std::string sheet = rgbPng(everyColour(unlisted));
     std::string gimp = "GIMP Palette\nName: unlisted\nColumns: 16\n#\n";
@@ -330,19 +339,28 @@ TEST(Palettes, Messages) {
         std::vector<std::string> extra;
         std::string console;
     } rows[] = {
-        {"a stray pixel makes it multicolour", sheet(stray), {},
+        {"a stray pixel makes it multicolour",
+         sheet(stray),
+         {},
          coloursLine(6, 2, 5, "pepto") +
              "\r\nError: Sprite 1 is multicolour (colours 2 and 5 besides the background), but "
              "its pixels at 34, 14 do not pair."},
-        {"too many colours", sheet(four), {"-mc1", "13", "-mc2", "14"},
+        {"too many colours",
+         sheet(four),
+         {"-mc1", "13", "-mc2", "14"},
          coloursLine(6, 13, 14, "pepto") +
              "\r\nError: Sprite 1 uses more colours than multicolour 1 (13), multicolour 2 (14) "
              "and one of its own: colour 2 at 28, 19."},
-        {"-bg 5 -mc1 5", sheet(stray), {"-bg", "5", "-mc1", "5"},
+        {"-bg 5 -mc1 5",
+         sheet(stray),
+         {"-bg", "5", "-mc1", "5"},
          "Error: The background and multicolours 1 and 2 must be different colours."},
-        {"-mc1 3 -mc2 03", sheet(stray), {"-mc1", "3", "-mc2", "03"},
+        {"-mc1 3 -mc2 03",
+         sheet(stray),
+         {"-mc1", "3", "-mc2", "03"},
          "Error: The background and multicolours 1 and 2 must be different colours."},
-        {"equal numbers before the palette file", sheet(stray),
+        {"equal numbers before the palette file",
+         sheet(stray),
          {"-palette", "none.gpl", "-bg", "1", "-mc2", "1"},
          "Error: The background and multicolours 1 and 2 must be different colours."},
     };
@@ -389,9 +407,9 @@ TEST(Palettes, PreviewOfAFailingSheet) {
     std::vector<std::string> art = boxArt('6', '5');
     art[12][9] = '2';
     sheets::drawFramedSprite(picture, 25, 1, art);
-    const memory::World world = runTool(
-        {"-s", "sheet.png", "-d", "out.asm", "-f", "out.spd", "-preview", "out.png"},
-        {{"sheet.png", rgbPng(picture)}});
+    const memory::World world =
+        runTool({"-s", "sheet.png", "-d", "out.asm", "-f", "out.spd", "-preview", "out.png"},
+                {{"sheet.png", rgbPng(picture)}});
     EXPECT_EQ(world.exitStatus, 1);
     ASSERT_EQ(world.files.count("out.png"), 1u);
     EXPECT_EQ(world.files.size(), 2u);

@@ -58,10 +58,15 @@ TEST(FuzzInputs, ColourSeedsConvertTheirSprites) {
         SCOPED_TRACE(seed.name);
         memory::World world = worldOf(seed.input);
         memory::runInMemory(world, [] { return runProgram(platform::arguments()); });
-        const bool fails = seed.name == "colours-unpaired" || seed.name == "colours-bad-number";
+        const bool fails =
+            seed.name.starts_with("colours-unpaired") || seed.name == "colours-bad-number";
         EXPECT_EQ(world.exitStatus, fails ? 1 : 0) << world.console;
         if (seed.name == "colours-bad-number") continue;
         EXPECT_NE(world.console.find(" >> colours: background 6 (blue), "), std::string::npos);
+        // "-palette colodore" is the palette the colours line names.
+        if (seed.name == "colours-palette-named") {
+            EXPECT_NE(world.console.find(" (colodore)\r\n"), std::string::npos);
+        }
         if (!fails) {
             EXPECT_NE(world.console.find(" >> processing sprite: 1 "), std::string::npos);
         }
