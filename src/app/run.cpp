@@ -455,9 +455,11 @@ RunEnd decidePictureColours(const RunPlan& plan, const Picture& picture, Picture
 }
 
 // A sheet of pens without a frame: whether read as colours, its pixels of the frame colour
-// (magenta entries) make at least one frame. The picture is read once more for it; a failure
-// to read it so means no.
+// (magenta entries) make at least one frame. The picture is read once more for it, so only a
+// regular file is (a pipe holds its bytes once, and opening it again would wait for a writer);
+// a failure to read it so means no.
 bool hasFramesInColours(const RunPlan& plan) {
+    if (!platform::fileKeyOf(plan.pictureName).regular) return false;
     Picture picture;
     if (readPicture(plan.pictureName, *plan.pictureFormat, PixelMeaning::colours, picture) !=
         ReadFailure::none) {
