@@ -1,4 +1,4 @@
-// A sheet read as colours: the slots its pixels are held as, and the set of every colour on it.
+// A sheet read as colours: the slots its pixels are held as.
 #include "picture/picture_colours.h"
 
 #include <algorithm>
@@ -34,7 +34,6 @@ std::uint32_t hashOf(std::uint64_t key) {
 
 ColourSlots::ColourSlots(PictureColours& colours) : colours_(colours) {
     colours_.read = true;
-    colours_.seen.clear();
     std::fill(std::begin(keys_), std::end(keys_), noKey);
     std::fill(std::begin(values_), std::end(values_), std::uint8_t{0});
     colours_.slots[frameSlot] = {frameColourRgb, SlotColour::Alpha::opaque};
@@ -77,9 +76,6 @@ bool ColourSlots::slotFor(std::uint64_t key, std::uint8_t& slot) {
                             ? static_cast<std::uint8_t>(key >> 24)
                             : 255;
     if (key == transparentKey) colour.red = colour.green = colour.blue = 0;
-    if (colour.alpha == SlotColour::Alpha::opaque) {
-        colours_.seen.insert(static_cast<std::uint32_t>(key));
-    }
     return true;
 }
 
@@ -100,23 +96,9 @@ bool ColourSlots::takeRow(const std::uint8_t* row, std::size_t width, int channe
     return true;
 }
 
-void ColourSlots::seeRow(const std::uint8_t* row, std::size_t width, int channels) {
-    const auto step = static_cast<std::size_t>(channels);
-    std::uint64_t lastKey = noKey;
-    for (std::size_t x = 0; x < width; ++x) {
-        const std::uint64_t key = keyOf(row + x * step, channels);
-        if (key == lastKey) continue;
-        lastKey = key;
-        if (key < transparentKey && key != frameRgb) {
-            colours_.seen.insert(static_cast<std::uint32_t>(key));
-        }
-    }
-}
-
 IndexSlots::IndexSlots(const PicturePalette& palette, PictureColours& colours) : colours_(colours) {
     colours_.read = true;
     colours_.indexed = true;
-    colours_.seen.clear();
     int firstFrameEntry = -1;
     for (std::size_t index = 0; index < 256; ++index) {
         const PaletteEntry& entry = palette[index];
@@ -160,37 +142,6 @@ void IndexSlots::finish() {
     if (spareShared_ && used_[frameSlot] && !used_[frameSlot - 1]) {
         colours_.slots[frameSlot - 1] = {colourOf_[frameSlot], SlotColour::Alpha::opaque};
     }
-    for (std::size_t index = 0; index < 256; ++index) {
-        if (used_[index] && slotOf_[index] != frameSlot) {
-            colours_.seen.insert(packedRgb(colourOf_[index]));
-        }
-    }
-}
-
-void RgbSet::clear() {
-    pageOf_.clear();
-    made_.clear();
-    words_.clear();
-}
-
-void RgbSet::insert(std::uint32_t rgb) {
-    if (pageOf_.empty()) pageOf_.assign(pageCount, 0);
-    std::uint16_t& place = pageOf_[rgb >> pageBits];
-    if (place == 0) {
-        if (words_.capacity() == 0) {
-            made_.reserve(firstPages);
-            words_.reserve(firstPages * pageWords);
-        }
-        words_.resize(words_.size() + pageWords);
-        made_.push_back(static_cast<std::uint16_t>(rgb >> pageBits));
-        place = static_cast<std::uint16_t>(made_.size());
-    }
-    words_[wordOf(place, rgb)] |= bitOf(rgb);
-}
-
-bool RgbSet::contains(std::uint32_t rgb) const {
-    const std::uint16_t place = pageOf_.empty() ? 0 : pageOf_[rgb >> pageBits];
-    return place != 0 && (words_[wordOf(place, rgb)] & bitOf(rgb)) != 0;
 }
 
 }  // namespace mevrolxx

@@ -54,8 +54,8 @@ TEST(OutOfMemory, EveryAllocationOfARunFailedInTurn) {
     giveC64Colours(picture);
     const std::string bmp = sheets::encodeBmp(picture);
     const std::string png = sheets::encodePng(picture);
-    // A sheet in C64 colours, one sprite at the top and rows out of its reach below: the set of
-    // the sheet's colours grows while the rows are read.
+    // A sheet in C64 colours, one sprite at the top and rows out of its reach below, whose
+    // colours take no slot.
     sheets::Picture inColours = c64Picture(300, 120, 6);
     sheets::drawFramedSprite(inColours, 0, 0, std::vector<std::string>(21, std::string(24, 'D')));
     for (std::int32_t x = 0; x < 300; ++x) {
