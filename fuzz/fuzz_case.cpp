@@ -1469,11 +1469,18 @@ std::string checkSpriteLines(const Run& run, std::vector<std::string_view> lines
 
 // The warnings after the sprites, against the plain rules; the frame warning only after a run
 // that went through the whole sheet.
-std::string checkSpriteRunWarnings(const Run& run, const SpriteLines& found, std::size_t blocks) {
+std::string checkSpriteRunWarnings(const Run& run, const SpriteLines& found, std::size_t blocks,
+                                   bool colourSheet) {
     const PixelBuffer& held = run.sheet.pixels;
-    if (std::string broken =
-            checkSpriteWarnings(run.warnings, held, found.origins, blocks, found.stopped);
-        !broken.empty()) {
+    // A sheet in colours packs each sprite as drawn, checked to pair: it loses no pixel, and its
+    // pixels are slots, not pens, so the pens' rule does not apply.
+    if (colourSheet) {
+        if (!run.warnings.losses.empty() || !run.warnings.illegal.empty()) {
+            return "a pen's warning for a sheet in colours";
+        }
+    } else if (std::string broken =
+                   checkSpriteWarnings(run.warnings, held, found.origins, blocks, found.stopped);
+               !broken.empty()) {
         return broken;
     }
     if (found.stopped || found.limited) {
@@ -1558,7 +1565,8 @@ std::string checkAlteredInput(std::string_view bytes, void (*alter)(memory::Worl
     SpriteLines found;
     if (std::string broken = checkSpriteLines(run, lines, found); !broken.empty()) return broken;
     const std::size_t blocks = found.stopped ? found.sprites - 1 : found.sprites;
-    if (std::string broken = checkSpriteRunWarnings(run, found, blocks); !broken.empty()) {
+    if (std::string broken = checkSpriteRunWarnings(run, found, blocks, colourSheet);
+        !broken.empty()) {
         return broken;
     }
     return checkOutputFiles({.world = run.world,
