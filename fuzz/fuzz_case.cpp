@@ -74,7 +74,7 @@ const AddressChoice addressChoices[8] = {
     {"832", 832},      {"$2001", -1},     {"$10000", -1},    {"", -1},
 };
 
-std::uint32_t addressCodeOf(std::uint32_t options) {
+std::uint32_t addressCodeOf(std::uint64_t options) {
     return (options & addressBits) >> addressShift;
 }
 
@@ -86,25 +86,25 @@ struct ScaleChoice {
 
 const ScaleChoice scaleChoices[4] = {{"", 1}, {"2", 2}, {"3", 3}, {"0", 0}};
 
-std::uint32_t scaleCodeOf(std::uint32_t options) {
+std::uint32_t scaleCodeOf(std::uint64_t options) {
     return (options & scaleBits) >> scaleShift;
 }
 
 // The scale the run reads the sheet at: 1 without "-scale" or with one the tool refuses.
-int scaleOf(std::uint32_t options) {
+int scaleOf(std::uint64_t options) {
     return std::max(scaleChoices[scaleCodeOf(options)].scale, 1);
 }
 
 // The grid's gap, or -1 for none (no "-grid", or a gap the tool refuses).
-int gridGapIn(std::uint32_t options, std::string_view picture) {
+int gridGapIn(std::uint64_t options, std::string_view picture) {
     if ((options & gridBit) == 0) return -1;
     const std::string gap = gridGapOf(picture);
     return gap == "9" ? -1 : gap[0] - '0';
 }
 
-std::uint32_t optionsOf(std::string_view bytes) {
+std::uint64_t optionsOf(std::string_view bytes) {
     if (bytes.size() < optionBytes) return 0;
-    std::uint32_t options = 0;
+    std::uint64_t options = 0;
     for (std::size_t k = optionBytes; k-- > 0;) {
         options = options << 8 | static_cast<std::uint8_t>(bytes[k]);
     }
@@ -138,18 +138,18 @@ void setChunkCrcs(std::string& png) {
 std::string pictureOf(std::string_view bytes) {
     std::string picture(bytes.size() < optionBytes ? std::string_view()
                                                    : bytes.substr(optionBytes));
-    const std::uint32_t options = optionsOf(bytes);
+    const std::uint64_t options = optionsOf(bytes);
     if ((options & pngNameBit) != 0 && (options & unknownSizeBit) != 0) setChunkCrcs(picture);
     return picture;
 }
 
-const std::string& sheetNameOf(std::uint32_t options) {
+const std::string& sheetNameOf(std::uint64_t options) {
     return (options & pngNameBit) != 0 ? pngName : bmpName;
 }
 
 // Whether the run's reader does not learn the picture's size, as from a pipe; the PNG reader
 // never asks for it.
-bool unknownSizeOf(std::uint32_t options) {
+bool unknownSizeOf(std::uint64_t options) {
     return (options & unknownSizeBit) != 0 && (options & pngNameBit) == 0;
 }
 
@@ -243,11 +243,11 @@ const DialectChoice dialectChoices[8] = {
     {{"-ca65", "-acme"}, 1},
 };
 
-std::size_t dialectCodeOf(std::uint32_t options) {
+std::size_t dialectCodeOf(std::uint64_t options) {
     return static_cast<std::size_t>((options & dialectBits) >> dialectShift);
 }
 
-const DialectText& dialectOf(std::uint32_t options) {
+const DialectText& dialectOf(std::uint64_t options) {
     const std::size_t code = dialectCodeOf(options);
     if (code == 0) return dialectTexts[(options & acmeBit) != 0 ? 1 : 0];
     return dialectTexts[dialectChoices[code].row];
@@ -314,7 +314,7 @@ std::string checkBmpPixels(std::string_view picture, bool unknownSize, bool colo
 // What the checks of the output files know of a run that went through its sprites.
 struct OutputRun {
     const memory::World& world;
-    std::uint32_t options = 0;
+    std::uint64_t options = 0;
     std::size_t blocks = 0;  // the whole sprites written
     bool complete = false;   // every sprite of the sheet: no limit and no illegal colour stopped it
     bool stopped = false;    // an illegal colour stopped it, in the sprite after the blocks
@@ -344,7 +344,7 @@ bool maybeUnder(char role, bool under) {
 // (0, 0, 1, 0); with no block, an empty file.
 std::string checkSpritePadFile(const OutputRun& run) {
     const memory::World& world = run.world;
-    const std::uint32_t options = run.options;
+    const std::uint64_t options = run.options;
     const std::size_t blocks = run.blocks;
     const std::string comment(dialectOf(options).spriteComment);
     const std::string& file = world.files.at(spritePadName);
@@ -432,7 +432,7 @@ const std::string* filledSpritePadFile(const OutputRun& run) {
     return &spritePad->second;
 }
 
-std::size_t spritePadColoursAt(std::uint32_t options) {
+std::size_t spritePadColoursAt(std::uint64_t options) {
     return (options & spritePad2Bit) ? 6 : 0;
 }
 
@@ -626,7 +626,7 @@ std::vector<int> cNumbers(std::string_view line, std::size_t at, std::size_t cou
 // Its numbers are the raw file's.
 std::string checkCFile(const OutputRun& run) {
     const memory::World& world = run.world;
-    const std::uint32_t options = run.options;
+    const std::uint64_t options = run.options;
     const std::size_t blocks = run.blocks;
     const bool complete = run.complete;
     const std::string& file = world.files.at(cName);
@@ -941,9 +941,9 @@ std::string scaleCheck(const PixelBuffer& drawn, int scale, const MixedBlock& mi
 // With "-grid" or "-scale" the reader holds every row; with "-scale", the sheet is then the
 // picture that many times smaller, as shrinkPixels makes it, which agrees with the plain rule
 // (scaleCheck) on every sheet small enough to reckon.
-HeldSheet readSheet(std::uint32_t options, std::string_view picture) {
+HeldSheet readSheet(std::uint64_t options, std::string_view picture) {
     HeldSheet sheet;
-    const bool colours = (options & coloursBit) != 0;
+    const bool colours = (options & (coloursBit | paletteBit)) != 0;
     const bool unknownSize = unknownSizeOf(options);
     const bool grid = gridGapIn(options, picture) >= 0;
     const int scale = scaleOf(options);
@@ -964,7 +964,7 @@ HeldSheet readSheet(std::uint32_t options, std::string_view picture) {
 
 // Whether the run gets "-preview": asked for, and a sheet small enough to preview in a fuzz run
 // or too large for any preview.
-bool previewed(std::uint32_t options, const SheetSize& size) {
+bool previewed(std::uint64_t options, const SheetSize& size) {
     if ((options & previewBit) == 0) return false;
     const auto [width, height] = size;
     // Unsigned: a PNG header may claim 2^32 - 1 by 2^32 - 1 pixels, which no signed 64-bit
@@ -1053,14 +1053,45 @@ bool matches(std::string_view text, std::string_view pattern, std::vector<std::u
     return at == text.size();
 }
 
+struct Warnings;
+std::string readColourWarning(std::string_view line, Warnings& warnings);
+
 // The warnings of a run as read back from standard error, each kind at most once.
 struct Warnings {
     std::string broken;  // what is wrong with the text; empty when it is only such lines
-    std::vector<std::uint64_t> stray;    // count, x, y
-    std::vector<std::uint64_t> losses;   // count, first sprite
-    std::vector<std::uint64_t> illegal;  // index, x, y, sprite
-    std::vector<std::uint64_t> cut;      // bytes
+    std::vector<std::uint64_t> stray;           // count, x, y
+    std::vector<std::uint64_t> losses;          // count, first sprite
+    std::vector<std::uint64_t> illegal;         // index, x, y, sprite
+    std::vector<std::uint64_t> cut;             // bytes
+    std::vector<std::uint64_t> onlyBackground;  // sprite, for each such sprite
+    bool ambiguity = false;                     // two palettes number a colour otherwise
+    bool magentaHint = false;                   // a sheet of pens has frames in magenta
 };
+
+// A warning of a sheet in colours, or the hint for one read as pens, into `warnings`: empty when
+// it is one, "no" when it is none of them, else what is wrong with it.
+std::string readColourWarning(std::string_view line, Warnings& warnings) {
+    std::vector<std::uint64_t> numbers;
+    if (matches(line, "mevrolxx: sprite # holds only the background colour", numbers)) {
+        if (!warnings.onlyBackground.empty() && warnings.onlyBackground.back() >= numbers[0]) {
+            return "background-only sprites out of order";
+        }
+        warnings.onlyBackground.push_back(numbers[0]);
+        return "";
+    }
+    if (line == console::framesInMagentaHint) {
+        if (warnings.magentaHint) return "a warning twice: " + std::string(line);
+        warnings.magentaHint = true;
+        return "";
+    }
+    if (startsWith(line, "mevrolxx: colour #") &&
+        line.ends_with(" was chosen (-palette names the palette)")) {
+        if (warnings.ambiguity) return "a warning twice: " + std::string(line);
+        warnings.ambiguity = true;
+        return "";
+    }
+    return "no";
+}
 
 // Standard error: lines that end in LF, each one of the warnings, typed here on their own.
 Warnings readWarnings(const std::string& errors) {
@@ -1073,6 +1104,8 @@ Warnings readWarnings(const std::string& errors) {
         {"mevrolxx: # pixels of the frame colour are on no frame; the first at #, #",
          &Warnings::stray},
         {"mevrolxx: # sprites lose pixels to multicolour packing; the first is sprite #",
+         &Warnings::losses},
+        {"mevrolxx: 1 sprite loses pixels to multicolour packing; the first is sprite #",
          &Warnings::losses},
         {"mevrolxx: colour index # at #, # in sprite #", &Warnings::illegal},
         {"mevrolxx: the picture's file ends # bytes before its last pixel row; the missing pixels "
@@ -1088,6 +1121,13 @@ Warnings readWarnings(const std::string& errors) {
         }
         const std::string_view line = std::string_view(errors).substr(start, end - start);
         start = end + 1;
+        if (std::string broken = readColourWarning(line, warnings); broken != "no") {
+            if (!broken.empty()) {
+                warnings.broken = broken;
+                return warnings;
+            }
+            continue;
+        }
         bool known = false;
         for (const Kind& kind : kinds) {
             std::vector<std::uint64_t> numbers;
@@ -1098,6 +1138,10 @@ Warnings readWarnings(const std::string& errors) {
                 return warnings;
             }
             values = numbers;
+            // The loss warning's singular names no count: it is one.
+            if (kind.values == &Warnings::losses && values.size() == 1) {
+                values.insert(values.begin(), 1);
+            }
             known = true;
         }
         if (!known) {
@@ -1133,7 +1177,7 @@ std::uint64_t missingBmpPixels(std::string_view picture) {
 
 // The cut-file warning is there exactly for a BMP read whole that lacks pixel bytes, with their
 // number.
-std::string checkCutWarning(const Warnings& warnings, std::uint32_t options,
+std::string checkCutWarning(const Warnings& warnings, std::uint64_t options,
                             std::string_view picture, bool readWhole) {
     const std::uint64_t missing =
         readWhole && (options & pngNameBit) == 0 ? missingBmpPixels(picture) : 0;
@@ -1326,29 +1370,29 @@ struct SpriteLimit {
     std::string message;
 };
 
-std::optional<SpriteLimit> noLimit(std::uint32_t) {
+std::optional<SpriteLimit> noLimit(std::uint64_t) {
     return std::nullopt;
 }
 
 // With "-spd2" the SPD file's 256 sprites.
-std::optional<SpriteLimit> spritePad2Limit(std::uint32_t options) {
+std::optional<SpriteLimit> spritePad2Limit(std::uint64_t options) {
     if ((options & spritePad2Bit) == 0) return std::nullopt;
     return SpriteLimit{256, std::string(console::tooManySpritePad2Sprites)};
 }
 
 // The room below $10000 from the sprites' address, for the outputs bound to it.
-std::optional<SpriteLimit> roomBelowTheTop(std::uint32_t options) {
+std::optional<SpriteLimit> roomBelowTheTop(std::uint64_t options) {
     const AddressChoice& address = addressChoices[addressCodeOf(options)];
     return SpriteLimit{static_cast<std::size_t>((0x10000 - address.address) / 64),
                        console::spritesPastTheTop(address.text)};
 }
 
-template <std::uint32_t bit>
-bool askedBy(std::uint32_t options, const SheetSize&) {
+template <std::uint64_t bit>
+bool askedBy(std::uint64_t options, const SheetSize&) {
     return (options & bit) != 0;
 }
 
-bool always(std::uint32_t, const SheetSize&) {
+bool always(std::uint64_t, const SheetSize&) {
     return true;
 }
 
@@ -1358,9 +1402,9 @@ bool always(std::uint32_t, const SheetSize&) {
 struct HarnessOutput {
     std::string_view word;
     const std::string& name;
-    bool (*asked)(std::uint32_t options, const SheetSize& size);
-    std::uint32_t uncreatableBit;
-    std::optional<SpriteLimit> (*limit)(std::uint32_t options);
+    bool (*asked)(std::uint64_t options, const SheetSize& size);
+    std::uint64_t uncreatableBit;
+    std::optional<SpriteLimit> (*limit)(std::uint64_t options);
     std::string (*check)(const OutputRun& run);
 };
 
@@ -1378,7 +1422,7 @@ const HarnessOutput harnessOutputs[] = {
 };
 
 // The world of a run with `options` on `picture`, a sheet of `size` as its reader takes it.
-memory::World worldFor(std::uint32_t options, const std::string& picture, const SheetSize& size) {
+memory::World worldFor(std::uint64_t options, const std::string& picture, const SheetSize& size) {
     memory::World world;
     world.arguments.reserve(48);  // room for every word below, grown once instead of step by step
     world.arguments.insert(world.arguments.end(), {"-s", sheetNameOf(options)});
@@ -1404,6 +1448,10 @@ memory::World worldFor(std::uint32_t options, const std::string& picture, const 
         world.arguments.push_back(addressTextOf(addressCodeOf(options)));
     }
     if (options & coloursBit) world.arguments.push_back("-colours");
+    if (options & paletteBit) {
+        world.arguments.push_back("-palette");
+        world.arguments.push_back("colodore");
+    }
     if (options & colourNumbersBit) {
         for (const char* word : {"-bg", "6", "-mc1", "14", "-mc2", "1"}) {
             world.arguments.push_back(word);
@@ -1434,7 +1482,7 @@ memory::World worldFor(std::uint32_t options, const std::string& picture, const 
 
 // One run of the tool on an input, with the sheet read once more on its own beside it.
 struct Run {
-    std::uint32_t options = 0;
+    std::uint64_t options = 0;
     std::string picture;
     HeldSheet sheet;
     bool preview = false;  // the run got "-preview"
@@ -1536,17 +1584,33 @@ std::string readConsoleLines(const Run& run, std::vector<std::string_view>& line
 // before any output.
 Step checkColoursLine(const Run& run, std::vector<std::string_view>& lines, bool& colourSheet) {
     colourSheet = !lines.empty() && startsWith(lines.front(), " >> colours: background ");
+    const Warnings& warnings = run.warnings;
+    if (!colourSheet && (warnings.ambiguity || !warnings.onlyBackground.empty())) {
+        return settle("a warning of a sheet in colours without its colours line");
+    }
+    if (warnings.ambiguity && (run.options & paletteBit)) {
+        return settle("an ambiguity warning with a palette given");
+    }
+    if (warnings.magentaHint && colourSheet) return settle("the magenta hint for a colour sheet");
     if (!colourSheet) return goOn();
-    if (!(run.options & (coloursBit | pngNameBit)))
+    if (!(run.options & (coloursBit | paletteBit | pngNameBit)))
         return settle("a colours line for a sheet of pens");
     if (lines.front().back() != ')') return settle("a colours line without its palette");
+    if ((run.options & paletteBit) && !lines.front().ends_with(" (colodore)")) {
+        return settle("a colours line without the palette -palette names");
+    }
     lines.erase(lines.begin());
     if (lines.empty() || !(startsWith(lines.front(), "Error: Colour #") ||
+                           startsWith(lines.front(), "Error: The pixel at ") ||
                            startsWith(lines.front(), "Error: Sprite "))) {
         return goOn();
     }
     if (lines.size() != 1) return settle("lines after a colour fault");
-    if (run.world.files.size() != 1) return settle("output files after a colour fault");
+    // The preview, when asked for, is the one output a colour fault leaves.
+    if (run.world.files.size() != (run.preview ? 2u : 1u) ||
+        (run.preview && run.world.files.count(previewName) == 0)) {
+        return settle("output files after a colour fault");
+    }
     if (run.world.exitStatus != 1) return settle("exit status not 1 after a colour fault");
     return settle("");
 }
@@ -1678,6 +1742,10 @@ Step checkStageEnd(const Run& run, StageEnd end) {
         return settle(walk.reckoned && walk.cellsRead > 0
                           ? "no sprite data for a grid with a drawn cell"
                           : "");
+    }
+    if (warnings.magentaHint &&
+        (end != StageEnd::noSprite || (run.options & (coloursBit | paletteBit)) != 0)) {
+        return settle("the magenta hint for a sheet read as colours, or with sprites");
     }
     if (end == StageEnd::noSprite) return settle(checkStrayWarning(warnings, run.sheet.pixels, {}));
     return settle(warnings.stray.empty() ? "" : "a frame warning after another end than no sprite");
@@ -1848,7 +1916,7 @@ std::string checkGridSprites(const Run& run, const SpriteLines& found) {
 }
 
 // The parts in overlay pairs of the sprites written (OutputRun::overlays).
-std::string overlaysOf(const SpriteLines& found, bool colourSheet, std::uint32_t options) {
+std::string overlaysOf(const SpriteLines& found, bool colourSheet, std::uint64_t options) {
     std::string overlays = found.overlays;
     if (found.stopped && !overlays.empty()) overlays.pop_back();
     if (found.limited && colourSheet && (options & overlaysBit) != 0 && !overlays.empty() &&
@@ -1899,9 +1967,15 @@ std::string checkFramesAndPairs(const Run& run, const SpriteLines& found, bool c
 std::string checkSpriteRunWarnings(const Run& run, const SpriteLines& found, std::size_t blocks,
                                    bool colourSheet) {
     const PixelBuffer& held = run.sheet.pixels;
-    if (std::string broken = checkSpriteWarnings(run.warnings, held, found.origins, blocks,
-                                                 found.stopped, colourSheet);
-        !broken.empty()) {
+    // A sheet in colours packs each sprite as drawn, checked to pair: it loses no pixel, and its
+    // pixels are slots, not pens, so the pens' rule does not apply.
+    if (colourSheet) {
+        if (!run.warnings.losses.empty() || !run.warnings.illegal.empty()) {
+            return "a pen's warning for a sheet in colours";
+        }
+    } else if (std::string broken = checkSpriteWarnings(run.warnings, held, found.origins, blocks,
+                                                        found.stopped, colourSheet);
+               !broken.empty()) {
         return broken;
     }
     if (found.stopped || found.limited || gridGapIn(run.options, run.picture) >= 0) {
@@ -1930,7 +2004,7 @@ std::string checkOutputFiles(const OutputRun& run) {
 }  // namespace
 
 memory::World worldOf(std::string_view bytes) {
-    const std::uint32_t options = optionsOf(bytes);
+    const std::uint64_t options = optionsOf(bytes);
     const std::string picture = pictureOf(bytes);
     return worldFor(options, picture, readSheet(options, picture).size);
 }
@@ -1953,10 +2027,11 @@ std::string gridGapOf(std::string_view picture) {
     return code < 7 ? std::string(1, static_cast<char>('0' + code)) : std::string("9");
 }
 
-std::string inputOf(std::uint32_t options, std::string_view picture) {
-    std::string input = {static_cast<char>(options & 0xFF), static_cast<char>(options >> 8 & 0xFF),
-                         static_cast<char>(options >> 16 & 0xFF),
-                         static_cast<char>(options >> 24 & 0xFF)};
+std::string inputOf(std::uint64_t options, std::string_view picture) {
+    std::string input;
+    for (std::size_t k = 0; k < optionBytes; ++k) {
+        input.push_back(static_cast<char>(options >> (8 * k) & 0xFF));
+    }
     input.append(picture);
     return input;
 }

@@ -1,6 +1,6 @@
 // One fuzz input as one whole run of the tool in memory, and the properties every run must keep.
 //
-// Bytes 0 to 3 of an input pick the options of the run; the bytes after them are the source
+// Bytes 0 to 4 of an input pick the options of the run; the bytes after them are the source
 // picture, unchanged. An input shorter than that is an empty picture with no options.
 //   byte 0: bit 0 "-v"      bit 1 "-hex"     bit 2 "-acme"     bit 3 "-b out.bin"
 //           bit 4 "-p" with one line of input
@@ -34,6 +34,7 @@
 //                 gap) for 7
 //           bits 6 and 7 "-scale N": 0 none, 1 "-scale 2", 2 "-scale 3", 3 "-scale 0" (no scale)
 //           bit 4 "-overlays": a sprite of a sheet in colours may be an overlay pair
+//   byte 4: bit 0 "-palette colodore", which reads the sheet as colours
 #pragma once
 
 #include <cstddef>
@@ -45,7 +46,7 @@
 
 namespace mevrolxx::fuzzing {
 
-enum OptionBits : std::uint32_t {
+enum OptionBits : std::uint64_t {
     verboseBit = 1,
     hexBit = 2,
     acmeBit = 4,
@@ -73,6 +74,7 @@ enum OptionBits : std::uint32_t {
     gridBit = 1u << 29,
     scaleBits = 3u << 30,  // two bits, see scaleShift
     overlaysBit = 1u << 28,
+    paletteBit = std::uint64_t{1} << 32,  // "-palette colodore", which reads the sheet as colours
 };
 
 constexpr int dialectShift = 11;
@@ -83,7 +85,7 @@ constexpr int scaleShift = 30;
 std::string addressTextOf(std::uint32_t code);
 
 // The four option bytes of an input.
-constexpr std::size_t optionBytes = 4;
+constexpr std::size_t optionBytes = 5;
 
 // The world that input `bytes` describes, before the run.
 memory::World worldOf(std::string_view bytes);
@@ -95,7 +97,7 @@ std::string labelNameOf(std::string_view picture);
 std::string gridGapOf(std::string_view picture);
 
 // An input: the option bytes followed by the picture.
-std::string inputOf(std::uint32_t options, std::string_view picture);
+std::string inputOf(std::uint64_t options, std::string_view picture);
 
 // Runs the tool on the input and checks what it left behind. Returns an empty text when every
 // property holds, otherwise a description of the first one broken.

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "bmp_builder.h"
+#include "c64/palette_table.h"
 #include "fuzz_case.h"
 #include "png_builder.h"
 
@@ -233,6 +234,12 @@ std::vector<Seed> seedInputs() {
     // A single pixel of yellow in the multicolour sprite: a colour too many, an overlay pair.
     Picture pair = colours;
     pair.pixels[5 * 56 + 33] = 7;
+    // The same sheet in Colodore's colours, for "-palette colodore".
+    Picture colodore = colours;
+    for (std::size_t i = 0; i < 16; ++i) {
+        const Rgb c = findPublishedPalette("colodore")->palette.colours[i];
+        colodore.palette[i] = {c.red, c.green, c.blue};
+    }
     const std::vector<Seed> colourSeeds = {
         {"colours-rgb",
          inputOf(pngNameBit | rawBit | spritePadBit | verboseBit,
@@ -257,6 +264,12 @@ std::vector<Seed> seedInputs() {
         {"colours-overlay-pair-spd2-preview",
          inputOf(coloursBit | overlaysBit | spritePadBit | spritePad2Bit | previewBit | verboseBit,
                  sheets::encodeBmp(pair))},
+        {"colours-unpaired-preview",
+         inputOf(pngNameBit | previewBit,
+                 sheets::encodePngRows(unpaired, sheets::rgbRows(unpaired),
+                                       {.paletteEntries = 0, .colourType = 2}))},
+        {"colours-palette-named",
+         inputOf(paletteBit | spritePadBit | previewBit, sheets::encodeBmp(colodore))},
         {"colours-bad-number",
          inputOf(coloursBit | badColourNumberBit, sheets::encodeBmp(colours))},
         {"png-4-bit",

@@ -1,8 +1,11 @@
 // Every text the tool writes on the console, in one place.
 #include "app/console_text.h"
 
+#include <bit>
 #include <cstring>
 #include <string>
+
+#include "c64/palette_table.h"
 
 #include "text/number_text.h"
 
@@ -27,6 +30,30 @@ constexpr std::string_view groupName = "Plumetide";
 
 constexpr std::string_view progressPrefix = " >> processing sprite: ";
 constexpr std::string_view warningPrefix = "mevrolxx: ";
+
+// "#RRGGBB" in upper-case hex digits.
+std::string hexColour(Rgb colour) {
+    constexpr char digits[] = "0123456789ABCDEF";
+    std::string text = "#";
+    for (const std::uint8_t channel : {colour.red, colour.green, colour.blue}) {
+        text += digits[channel >> 4];
+        text += digits[channel & 15];
+    }
+    return text;
+}
+
+// The colour numbers of a set (bit n: colour n) in rising order: "A and B", "A, B and C".
+std::string colourList(std::uint16_t set) {
+    std::string text;
+    int left = std::popcount(set);
+    for (unsigned number = 0; number < 16; ++number) {
+        if ((set >> number & 1) == 0) continue;
+        text += std::to_string(number);
+        --left;
+        text += left > 1 ? ", " : left == 1 ? " and " : "";
+    }
+    return text;
+}
 
 // Copies `piece` to `out` and returns the end of it.
 char* putText(char* out, std::string_view piece) {
@@ -98,35 +125,42 @@ std::string notDrawnAtScale(int scale, std::int64_t x, std::int64_t y) {
            std::to_string(x) + ", " + std::to_string(y) + " holds two colours.";
 }
 
+std::string cannotReadPaletteFile(std::string_view name) {
+    return "Error: Cannot read palette file: " + std::string(name);
+}
+
+std::string notAPaletteFile(std::string_view name) {
+    return "Error: A palette file holds 16 colours, C64 colour 0 first: " + std::string(name);
+}
+
 std::string coloursLine(const ColourDecision& decision) {
-    return " >> colours: background " + std::to_string(decision.background) + ", multicolour 1 " +
-           std::to_string(decision.multicolour1) + ", multicolour 2 " +
-           std::to_string(decision.multicolour2) + " (" + std::string(decision.palette->name) + ")";
+    const auto named = [](std::uint8_t number) {
+        return std::to_string(number) + " (" + std::string(c64ColourNames[number & 15]) + ")";
+    };
+    const SharedColours& shared = decision.shared;
+    return " >> colours: background " + named(shared.background) + ", multicolour 1 " +
+           named(shared.multicolour1) + ", multicolour 2 " + named(shared.multicolour2) + " (" +
+           std::string(decision.paletteName) + ")";
 }
 
 std::string colourFaultMessage(const ColourFault& fault, const ColourDecision& decision) {
     const std::string n = std::to_string(fault.sprite);
     const std::string at = std::to_string(fault.x) + ", " + std::to_string(fault.y);
     switch (fault.kind) {
-        case ColourFault::Kind::notAC64Colour: {
-            char rgb[8];
-            const char* digits = "0123456789ABCDEF";
-            const std::uint8_t channels[3] = {fault.colour.red, fault.colour.green,
-                                              fault.colour.blue};
-            rgb[0] = '#';
-            for (int k = 0; k < 3; ++k) {
-                rgb[1 + 2 * k] = digits[channels[k] >> 4];
-                rgb[2 + 2 * k] = digits[channels[k] & 15];
-            }
-            return "Error: Colour " + std::string(rgb, 7) + " at " + at + " is not a C64 colour.";
-        }
+        case ColourFault::Kind::notAC64Colour:
+            return "Error: Colour " + hexColour(fault.colour) + " at " + at +
+                   " is not a C64 colour.";
+        case ColourFault::Kind::partlyTransparent:
+            return "Error: The pixel at " + at + " is partly transparent (alpha " +
+                   std::to_string(fault.colour.alphaValue) + "): use alpha 0 or 255.";
         case ColourFault::Kind::tooManyColours:
             return "Error: Sprite " + n + " uses more colours than multicolour 1 (" +
-                   std::to_string(decision.multicolour1) + "), multicolour 2 (" +
-                   std::to_string(decision.multicolour2) + ") and one of its own.";
+                   std::to_string(decision.shared.multicolour1) + "), multicolour 2 (" +
+                   std::to_string(decision.shared.multicolour2) + ") and one of its own: colour " +
+                   std::to_string(fault.extra) + " at " + at + ".";
         case ColourFault::Kind::unpaired:
-            return "Error: Sprite " + n + " is multicolour, but its pixels at " + at +
-                   " do not pair.";
+            return "Error: Sprite " + n + " is multicolour (colours " + colourList(fault.colours) +
+                   " besides the background), but its pixels at " + at + " do not pair.";
         case ColourFault::Kind::none:
             break;
     }
@@ -145,8 +179,8 @@ std::string strayFramePixelsWarning(std::uint64_t count, std::int64_t x, std::in
 
 std::string multicolourLossWarning(std::uint64_t count, std::ptrdiff_t firstSprite) {
     return std::string(warningPrefix) + std::to_string(count) +
-           " sprites lose pixels to multicolour packing; the first is sprite " +
-           std::to_string(firstSprite);
+           (count == 1 ? " sprite loses" : " sprites lose") +
+           " pixels to multicolour packing; the first is sprite " + std::to_string(firstSprite);
 }
 
 std::string illegalColourPlace(std::uint8_t index, std::int64_t x, std::int64_t y,
@@ -158,6 +192,20 @@ std::string illegalColourPlace(std::uint8_t index, std::int64_t x, std::int64_t 
 std::string cutPictureWarning(std::uint64_t missing) {
     return std::string(warningPrefix) + "the picture's file ends " + std::to_string(missing) +
            " bytes before its last pixel row; the missing pixels read as colour 0";
+}
+
+std::string paletteAmbiguityWarning(const PaletteAmbiguity& ambiguity,
+                                    std::string_view chosenName) {
+    return std::string(warningPrefix) + "colour " + hexColour(ambiguity.colour) +
+           " is C64 colour " + std::to_string(ambiguity.chosenNumber) + " in " +
+           std::string(chosenName) + " but " + std::to_string(ambiguity.otherNumber) + " in " +
+           std::string(publishedPalettes[ambiguity.other].palette.name) + "; " +
+           std::string(chosenName) + " was chosen (-palette names the palette)";
+}
+
+std::string onlyBackgroundWarning(std::ptrdiff_t sprite) {
+    return std::string(warningPrefix) + "sprite " + std::to_string(sprite) +
+           " holds only the background colour";
 }
 
 std::string_view readFailureMessage(ReadFailure failure) {

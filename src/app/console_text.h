@@ -92,7 +92,21 @@ std::string badScale(std::string_view value);
 // by its top-left pixel.
 std::string notDrawnAtScale(int scale, std::int64_t x, std::int64_t y);
 
-// A sheet read as colours: what was decided, after the banner and before the sprites.
+// Two of "-bg", "-mc1" and "-mc2" given the same number, right after the colour numbers' check.
+inline constexpr std::string_view equalColourNumbers =
+    "Error: The background and multicolours 1 and 2 must be different colours.";
+
+// A palette file ("-palette") that cannot be opened, or is no palette of 16 colours, right after
+// the colour numbers' checks; each names the file as the command line gives it.
+std::string cannotReadPaletteFile(std::string_view name);
+std::string notAPaletteFile(std::string_view name);
+
+// "-palette index" for a sheet without palette indices, right after the picture is read.
+inline constexpr std::string_view paletteIndexNeedsIndexedPicture =
+    "Error: -palette index needs an indexed picture.";
+
+// A sheet read as colours: what was decided, after the banner and before the sprites; each
+// colour by its number and name, the palette by its name.
 std::string coloursLine(const ColourDecision& decision);
 
 // The end for the first fault the checks of a sheet read as colours found.
@@ -124,6 +138,14 @@ std::string illegalColourPlace(std::uint8_t index, std::int64_t x, std::int64_t 
                                std::ptrdiff_t sprite);
 // A picture file that ends inside its pixel rows, by `missing` bytes.
 std::string cutPictureWarning(std::uint64_t missing);
+// A chosen palette and another one of the table that both hold every colour inside the frames
+// but number one of them otherwise, named as the table names them.
+std::string paletteAmbiguityWarning(const PaletteAmbiguity& ambiguity, std::string_view chosenName);
+// A sprite of a sheet on transparency whose opaque pixels are all of the background colour.
+std::string onlyBackgroundWarning(std::ptrdiff_t sprite);
+// A run of pens without a frame whose pixels of magenta entries would make frames.
+inline constexpr std::string_view framesInMagentaHint =
+    "mevrolxx: the picture has frames in magenta; -colours reads it as a sheet in C64 colours";
 
 // A line printed once per sprite or per sprite row, put together in place: a verbose run prints
 // hundreds of thousands of them, and a string for each would cost more than printing it.

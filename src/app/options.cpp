@@ -35,9 +35,9 @@ void setColour(RunSettings& settings, std::string value) {
 }
 
 // The flags "-p", "-q", "--version", "-spd2", "-colours" and "-overlays" and the value options
-// "-l", "-at", "-bg", "-mc1", "-mc2", "-grid" and "-scale" do not count: alone they show the help.
-// "-spd2" only changes the layout of the "-f" file, "-at" only places the sprites of "-prg" and
-// "-basic".
+// "-l", "-at", "-bg", "-mc1", "-mc2", "-grid", "-scale" and "-palette" do not count: alone they
+// show the help. "-spd2" only changes the layout of the "-f" file, "-at" only places the sprites
+// of "-prg" and "-basic".
 constexpr Option optionTable[] = {
     {"-?", false, true, askForHelp},
     {"-h", false, true, askForHelp},
@@ -95,6 +95,12 @@ constexpr Option optionTable[] = {
      [](RunSettings& settings, std::string) { settings.overlays = true; },
      "  -overlays a sprite in colours may split into a multicolour sprite and a hires one over "
      "it."},
+    {"-palette", true, false,
+     [](RunSettings& settings, std::string value) {
+         settings.paletteGiven = true;
+         settings.palette = std::move(value);
+     },
+     "  -palette <name|index|file> the C64 palette of a sheet in colours (implies -colours)."},
     {"-q", false, false, [](RunSettings& settings, std::string) { settings.quiet = true; },
      "  -q no banner and no progress lines."},
     {"--version", false, false,
@@ -241,6 +247,17 @@ ColourNumbersCheck checkColourNumbers(const RunSettings& settings) {
         }
     }
     return check;
+}
+
+bool givenColoursClash(const GivenColours& given) {
+    const std::optional<std::uint8_t> numbers[] = {given.background, given.multicolour1,
+                                                   given.multicolour2};
+    for (std::size_t a = 0; a < 3; ++a) {
+        for (std::size_t b = a + 1; b < 3; ++b) {
+            if (numbers[a] && numbers[a] == numbers[b]) return true;
+        }
+    }
+    return false;
 }
 
 SourceFormat sourceFormatOf(const RunSettings& settings) {

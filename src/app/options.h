@@ -43,11 +43,13 @@ struct RunSettings {
     ColourOption background;
     ColourOption multicolour1;
     ColourOption multicolour2;
-    bool gridGiven = false;   // "-grid": the picture is a grid of cells without frames
-    std::string gridGap;      // as it was given
-    bool scaleGiven = false;  // "-scale": the picture is drawn that many times larger
-    std::string scale;        // as it was given
-    bool overlays = false;  // "-overlays": a sprite of too many colours may be an overlay pair
+    bool gridGiven = false;     // "-grid": the picture is a grid of cells without frames
+    std::string gridGap;        // as it was given
+    bool scaleGiven = false;    // "-scale": the picture is drawn that many times larger
+    std::string scale;          // as it was given
+    bool overlays = false;      // "-overlays": a sprite of too many colours may be an overlay pair
+    bool paletteGiven = false;  // "-palette": a palette's name, "index" or a palette file
+    std::string palette;        // as it was given
     bool hexNumbers = false;
     bool verbose = false;
     bool pauseAtEnd = false;
@@ -116,6 +118,8 @@ ColourNumbersCheck checkColourNumbers(const RunSettings& settings);
 // A small number option's value ("-grid", "-scale"): a decimal number from `least` to `most`
 // (leading zeros allowed), else nothing.
 std::optional<int> smallNumber(std::string_view value, int least, int most);
+// Whether two of the colour numbers given are the same.
+bool givenColoursClash(const GivenColours& given);
 
 // How the source file is written for these settings.
 SourceFormat sourceFormatOf(const RunSettings& settings);

@@ -396,7 +396,12 @@ bool finishOutputs(SpriteWalk& walk) {
         RunOutcome told = walk.outcome;
         if (!writer.drawsPicture) told.picture = nullptr;
         try {
-            if (writer.finish(output.file, walk.format, told) != OutputFailure::none) {
+            const OutputFailure failure = writer.finish(output.file, walk.format, told);
+            // A writer without its memory says so as every lack of memory does.
+            if (failure == OutputFailure::memory) {
+                reportOutOfMemory(walk);
+                failed = true;
+            } else if (failure != OutputFailure::none) {
                 reportFailure(output);
                 failed = true;
             }
@@ -569,11 +574,71 @@ std::vector<SizeCheck> sizeChecksOf(const RunPlan& plan) {
     return checks;
 }
 
+// The outputs that draw the picture (the preview), created with the output stage's checks but
+// silently: a sheet in colours that failed a check has already said so. Those that fail a
+// check are left out.
+void createDrawingOutputs(const RunPlan& plan, std::vector<RunOutput>& outputs) {
+    const platform::FileKey picture = platform::fileKeyOf(plan.pictureName);
+    for (const PlannedOutput& output : plan.outputs) {
+        if (!output.writer->drawsPicture || output.name.empty()) continue;
+        const platform::FileKey key = platform::fileKeyOf(output.name);
+        if (platform::sameRegularFile(key, picture) ||
+            platform::sameRegularFile(key, platform::standardOutputKey()) ||
+            platform::sameRegularFile(key, platform::standardErrorKey()) ||
+            sharesAFileWithAnEarlier(outputs, outputs.size(), key)) {
+            continue;
+        }
+        RunOutput created{&output, {}};
+        if (createOutputFile(created.file, output.name) && emptyOutputFile(created.file)) {
+            outputs.push_back(std::move(created));
+        }
+    }
+}
+
+// How the outputs are written (defined below).
+OutputFormat outputFormatOf(const RunPlan& plan, const Picture& picture,
+                            const SheetColours* decided);
+
+// A sheet in colours that failed a check: its preview, when asked for, is the one output
+// created, with the sprites before the faulty one as they are converted, the faulty one's frame
+// and its failing pixel marked as for an illegal colour of pens. What goes wrong in it is not
+// reported.
+void drawFailedSheet(const RunPlan& plan, const Picture& picture, const PictureSprites& sprites,
+                     SheetColours& colours, const ColourFault& fault,
+                     std::vector<RunOutput>& outputs) {
+    createDrawingOutputs(plan, outputs);
+    if (outputs.empty()) return;
+    colours.shown = shownColours(picture.colours, colours.decided);
+    const OutputFormat format = outputFormatOf(plan, picture, &colours);
+    SpriteWalk walk{plan, picture, outputs, format};
+    walk.outcome.kept = &walk.kept;
+    walk.outcome.objects = &walk.objects;
+    walk.outcome.picture = &picture;
+    const std::vector<SpriteColouring>& decided = colours.decided.sprites;
+    for (std::ptrdiff_t n = 0; n < fault.sprite; ++n) {
+        const SheetSprite& sprite = sprites.all[decided[static_cast<std::size_t>(n)].origin];
+        const OverlayRole overlay = overlayOf(format, n);
+        std::uint8_t ownColour = 0;
+        const SpriteEncoding encoding = packSprite(walk, n, sprite.origin, ownColour);
+        walk.multicolour = encoding.multicolour;
+        makeRoomFor(walk, sprite, overlay);
+        keepSprite(walk, n, sprite, encoding, ownColour, overlay);
+    }
+    // The faulty frame is the one after the last that was decided.
+    const std::size_t faulty = decided.empty() ? 0 : decided.back().origin + 1;
+    walk.outcome.end = RunOutcome::End::illegalColour;
+    walk.outcome.failingOrigin = sprites.all[faulty].origin;
+    walk.outcome.failingPixel = fault.y * picture.pixels.width + fault.x;
+    finishOutputs(walk);
+}
+
 // A sheet read as colours: every frame first, as the decisions and the checks look at all the
-// sprites; then the line that tells what was decided (not with "-q"), or the first fault.
-// `given` is the plan's, with a grid's background.
+// sprites; then the line that tells what was decided (not with "-q") and the warnings of the
+// decisions, or the first fault, after which the preview alone is written. `given` is the
+// plan's, with a grid's background.
 RunEnd decidePictureColours(const RunPlan& plan, const Picture& picture, PictureSprites& sprites,
-                            const GivenColours& given, SheetColours& colours) {
+                            const GivenColours& given, SheetColours& colours,
+                            std::vector<RunOutput>& outputs) {
     if (!sprites.listed) {
         sprites.all.push_back(sprites.first);
         for (SheetSprite sprite; sprites.locate(picture.pixels, sprite);) {
@@ -589,14 +654,36 @@ RunEnd decidePictureColours(const RunPlan& plan, const Picture& picture, Picture
         for (const SheetSprite& sprite : sprites.all) overlays.push_back(!sprite.shape.isObject());
     }
     ColourDecision& decision = colours.decided;
-    const ColourFault fault =
-        decideColours(picture.pixels, picture.colours, sprites.origins, given, decision, overlays);
+    const ColourFault fault = decideColours(picture.pixels, picture.colours, sprites.origins, given,
+                                            plan.palette, decision, overlays);
     if (!plan.quiet) printLine(console::coloursLine(decision));
+    if (decision.ambiguity) {
+        warn(console::paletteAmbiguityWarning(*decision.ambiguity, decision.paletteName));
+    }
+    for (const std::ptrdiff_t n : decision.onlyBackground) warn(console::onlyBackgroundWarning(n));
     if (fault.kind != ColourFault::Kind::none) {
-        return fail(console::colourFaultMessage(fault, decision));
+        fail(console::colourFaultMessage(fault, decision));
+        drawFailedSheet(plan, picture, sprites, colours, fault, outputs);
+        return RunEnd::failed;
     }
     colours.shown = shownColours(picture.colours, decision);
     return RunEnd::complete;
+}
+
+// A sheet of pens without a frame: whether read as colours, its pixels of the frame colour
+// (magenta entries) make at least one frame. The picture is read once more for it, so only a
+// regular file is (a pipe holds its bytes once, and opening it again would wait for a writer);
+// a failure to read it so means no.
+bool hasFramesInColours(const RunPlan& plan) {
+    if (!platform::fileKeyOf(plan.pictureName).regular) return false;
+    Picture picture;
+    if (readPicture(plan.pictureName, *plan.pictureFormat, PixelMeaning::colours, picture) !=
+        ReadFailure::none) {
+        return false;
+    }
+    FrameScan scan;
+    LocatedFrame frame;
+    return nextFrame(picture.pixels, scan, frame);
 }
 
 // How the outputs are written: the plan's formats, and the sheet's colours. With pens the
@@ -613,8 +700,7 @@ OutputFormat outputFormatOf(const RunPlan& plan, const Picture& picture,
         return format;
     }
     const ColourDecision& decision = decided->decided;
-    format.colours = {decision.background, decision.multicolour1, decision.multicolour2,
-                      decision.background, decision.background};
+    format.colours = {decision.shared, decision.shared.background, decision.shared.background};
     format.palette = decision.palette;
     format.pictureShownAs = &decided->shown;
     format.decision = &decision;
@@ -642,10 +728,9 @@ bool findGridCells(const RunPlan& plan, Picture& picture, PictureSprites& sprite
                    GivenColours& given) {
     const GridLayout layout = gridLayout(picture.pixels.width, picture.pixels.height, plan.gridGap);
     if (picture.colours.read) {
-        picture.colours = gridColours(picture.pixels, layout, picture.colours);
         std::uint8_t background = 0;
-        sprites.origins =
-            gridColourSprites(picture.pixels, picture.colours, layout, given, background);
+        sprites.origins = gridColourSprites(picture.pixels, picture.colours, layout, given,
+                                            plan.palette, background);
         given.background = background;
     } else {
         sprites.origins = gridPenSprites(picture.pixels, layout);
@@ -682,6 +767,9 @@ RunEnd convertPicture(const RunSettings& settings, RunPlan& plan, std::vector<Ru
     if (failure == ReadFailure::sizeRefused) return checkPictureSize(plan, picture.pixels);
     if (failure != ReadFailure::none) return fail(console::readFailureMessage(failure));
     if (picture.pixels.missing > 0) warn(console::cutPictureWarning(picture.pixels.missing));
+    if (plan.palette.kind == PaletteSetting::Kind::index && !picture.colours.indexed) {
+        return fail(console::paletteIndexNeedsIndexedPicture);
+    }
     if (plan.scale > 1) {
         if (!shrinkToScale(plan, picture)) return RunEnd::failed;
         if (!sizeAccepted(sizeChecks, picture.pixels.width, picture.pixels.height)) {
@@ -697,13 +785,18 @@ RunEnd convertPicture(const RunSettings& settings, RunPlan& plan, std::vector<Ru
         // The one place a user learns why: every pixel of the frame colour is on no frame.
         FrameBoxes none(picture.pixels.width);
         warnOfStrayFramePixels(picture.pixels, none);
+        if (plan.meaning == PixelMeaning::pens) {
+            picture = Picture{};
+            if (hasFramesInColours(plan)) warn(console::framesInMagentaHint);
+        }
         return RunEnd::failed;
     }
     // The one place that asks how the sheet was read; the format carries the answer on.
     SheetColours colours;
     const SheetColours* decided = nullptr;
     if (picture.colours.read) {
-        if (const RunEnd end = decidePictureColours(plan, picture, sprites, given, colours);
+        if (const RunEnd end =
+                decidePictureColours(plan, picture, sprites, given, colours, outputs);
             end != RunEnd::complete) {
             return end;
         }

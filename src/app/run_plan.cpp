@@ -5,7 +5,9 @@
 #include <utility>
 
 #include "app/console_text.h"
+#include "c64/palette_table.h"
 #include "output/c_writer.h"
+#include "picture/palette_file.h"
 #include "picture/picture_scale.h"
 #include "sprites/grid_cells.h"
 
@@ -31,6 +33,32 @@ std::vector<PlannedOutput> plannedOutputs(const RunSettings& settings,
     return outputs;
 }
 
+// The palette "-palette" names: a palette of the table (any case), "index", else a
+// palette file, named by the value as given; or the message that rejects the file.
+std::string readPaletteSetting(const RunSettings& settings, PaletteSetting& setting) {
+    if (!settings.paletteGiven) return {};
+    if (const PublishedPalette* published = findPublishedPalette(settings.palette)) {
+        setting = {PaletteSetting::Kind::given, published->palette,
+                   std::string(published->palette.name)};
+        return {};
+    }
+    if (settings.palette == "index") {
+        setting.kind = PaletteSetting::Kind::index;
+        return {};
+    }
+    setting.kind = PaletteSetting::Kind::given;
+    setting.name = settings.palette;
+    switch (readPaletteFile(settings.palette, setting.palette.colours)) {
+        case PaletteFileFailure::none:
+            return {};
+        case PaletteFileFailure::unreadable:
+            return console::cannotReadPaletteFile(settings.palette);
+        case PaletteFileFailure::notAPalette:
+            break;
+    }
+    return console::notAPaletteFile(settings.palette);
+}
+
 }  // namespace
 
 PlanCheck planRun(const RunSettings& settings) {
@@ -48,6 +76,9 @@ PlanCheck planRun(const RunSettings& settings) {
     }
     const ColourNumbersCheck numbers = checkColourNumbers(settings);
     if (numbers.badValue) return rejected(console::badColourNumber(*numbers.badValue));
+    if (givenColoursClash(numbers.given)) return rejected(std::string(console::equalColourNumbers));
+    std::string paletteMessage = readPaletteSetting(settings, plan.palette);
+    if (!paletteMessage.empty()) return rejected(std::move(paletteMessage));
     std::optional<int> gridGap;
     if (settings.gridGiven) {
         gridGap = smallNumber(settings.gridGap, 0, gridMostGap);
@@ -63,7 +94,8 @@ PlanCheck planRun(const RunSettings& settings) {
     choices.spriteAddressText = spriteAddressText(settings);
     plan.pictureName = settings.pictureFileName;
     plan.pictureFormat = picture.format;
-    plan.meaning = settings.colours ? PixelMeaning::colours : PixelMeaning::pens;
+    plan.meaning =
+        settings.colours || settings.paletteGiven ? PixelMeaning::colours : PixelMeaning::pens;
     plan.givenColours = numbers.given;
     plan.overlays = settings.overlays;
     plan.source = sourceFormatOf(settings);

@@ -33,6 +33,7 @@ struct RunPlan {
     PixelMeaning meaning = PixelMeaning::pens;
     GivenColours givenColours;  // "-bg", "-mc1", "-mc2", for a sheet in colours
     bool overlays = false;      // "-overlays", for a sheet in colours
+    PaletteSetting palette;     // "-palette"
     SourceFormat source;
     CFormat c;
     std::uint32_t spriteAddress = defaultSpriteAddress;
@@ -49,6 +50,10 @@ struct RunPlan {
 // a format the tool does not read), the label name, the sprite address, the colour numbers
 // ("-bg", "-mc1", "-mc2", in that order), then the grid gap and the scale. `message` is empty
 // exactly when the plan is set.
+// a format the tool does not read), the label name, the sprite address, then the colour numbers
+// ("-bg", "-mc1", "-mc2", in that order), two of them equal, the palette file ("-palette"). The
+// palette file is read here, once. `message` is empty exactly when the plan is set; a lack of
+// memory throws std::bad_alloc.
 struct PlanCheck {
     RunPlan plan;
     std::string message;

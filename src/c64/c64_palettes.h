@@ -1,9 +1,9 @@
 // The C64's 16 colours as the palettes in common use give them, and how near a colour must lie to
 // one of them to count as that colour.
 //
-// Design: a sheet read as colours is matched against every palette of the table; the one that
-// fits its colours best says which C64 number each colour is (sprite_colours.h). The pen
-// convention only ever uses the first row, Pepto's, for the SpritePad colours and the preview.
+// Design: a sheet read as colours is matched against every palette of the table (palette_table.h);
+// the one that fits its colours best says which C64 number each colour is (palette_choice.h). The
+// pen convention only ever uses the first row, Pepto's, for the SpritePad colours and the preview.
 #pragma once
 
 #include <array>
@@ -21,13 +21,8 @@ struct C64Palette {
     std::array<Rgb, 16> colours;
 };
 
-// Every palette a colour sheet is matched against, in the order that decides a tie: Pepto's
-// first, as the pen convention's colours are his.
-extern const std::array<C64Palette, 6> c64Palettes;
-
-inline const C64Palette& peptoPalette() {
-    return c64Palettes[0];
-}
+// Pepto's palette, the first of the table (palette_table.h): the pen convention's colours.
+const C64Palette& peptoPalette();
 
 // C64 colour `number` (0 to 15; only the low four bits count) in Pepto's palette, the pen
 // convention's.
@@ -47,8 +42,8 @@ NearestEntry nearestEntry(const C64Palette& palette, Rgb colour);
 
 // How far (RGB distance) a colour may lie from its nearest entry and still be that C64 colour:
 // enough for small differences between published versions of one palette (8 in every channel
-// is 13.9), and well below the distance of the closest two entries of any one palette (Pepto's
-// red and orange, 25.7 apart).
+// is 13.9), and below the distance of the closest two entries of any one palette of the table
+// (bright-vice-old's white and light grey, 22.5 apart).
 constexpr int c64ColourLimit = 16;
 
 inline bool withinC64Limit(int squared) {

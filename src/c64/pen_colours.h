@@ -4,14 +4,14 @@
 
 #include <cstdint>
 
+#include "c64/shared_colours.h"
+
 namespace mevrolxx {
 
 // The C64 colour numbers (0 to 15) of the pens, palette entries 0 to 3 of a sheet; a sheet in
 // colours gives the first three, and each sprite its own colour.
 struct SpritePadColours {
-    std::uint8_t background = 0;         // $D021: entry 0
-    std::uint8_t multicolour1 = 1;       // $D025, bit pair 01: entry 1
-    std::uint8_t multicolour2 = 3;       // $D026, bit pair 11: entry 3
+    SharedColours shared;                // entries 0, 1 and 3
     std::uint8_t hiresSprite = 1;        // a hires sprite's own colour: entry 1
     std::uint8_t multicolourSprite = 2;  // a multicolour sprite's own colour: entry 2
 };

@@ -359,9 +359,9 @@ void writeTrailer(OutputFile& source, const SourceFormat& format, std::size_t co
     }
     writeLine(source, "");
     writeConstant(source, dialect, name, "_count", count);
-    writeConstant(source, dialect, name, "_background", colours.background);
-    writeConstant(source, dialect, name, "_multicolour1", colours.multicolour1);
-    writeConstant(source, dialect, name, "_multicolour2", colours.multicolour2);
+    writeConstant(source, dialect, name, "_background", colours.shared.background);
+    writeConstant(source, dialect, name, "_multicolour1", colours.shared.multicolour1);
+    writeConstant(source, dialect, name, "_multicolour2", colours.shared.multicolour2);
     for (std::size_t k = 0; k < objects.size(); ++k) {
         char what[48];
         char* end = putText(what, "_object_");

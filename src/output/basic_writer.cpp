@@ -231,8 +231,9 @@ void makeListing(Listing& listing, const KeptSprites& kept, const OutputFormat& 
     listing.add("NEXT");
     if (underIo) listing.add(characterRomOut);
     const std::uint8_t own = kept.front().ownColour;
-    listing.add(LineText() << "POKE 53285," << int{format.colours.multicolour1} << ":POKE 53286,"
-                           << int{format.colours.multicolour2} << ":POKE 53287," << int{own});
+    listing.add(LineText() << "POKE 53285," << int{format.colours.shared.multicolour1}
+                           << ":POKE 53286," << int{format.colours.shared.multicolour2}
+                           << ":POKE 53287," << int{own});
     if (bank != 0 && !room.found) {
         listing.add(LineText() << "REM NO ROOM FOR A SCREEN IN BANK " << bank
                                << ": SPRITE 0 IS NOT SHOWN");

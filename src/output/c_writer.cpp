@@ -135,9 +135,9 @@ void writeColours(OutputFile& file, const OutputFormat& format, const KeptSprite
     writeLine(file, "");
     writeLine(file, "enum {");
     writeConstant(file, name, "_count", kept.size(), ",");
-    writeConstant(file, name, "_background", format.colours.background, ",");
-    writeConstant(file, name, "_multicolour1", format.colours.multicolour1, ",");
-    writeConstant(file, name, "_multicolour2", format.colours.multicolour2,
+    writeConstant(file, name, "_background", format.colours.shared.background, ",");
+    writeConstant(file, name, "_multicolour1", format.colours.shared.multicolour1, ",");
+    writeConstant(file, name, "_multicolour2", format.colours.shared.multicolour2,
                   objects.empty() ? "" : ",");
     // A comma after every constant but the last.
     for (std::size_t k = 0; k < objects.size(); ++k) {

@@ -163,7 +163,7 @@ private:
 struct RunOutcome {
     enum class End {
         complete,       // every sprite was handed to the outputs
-        illegalColour,  // a sprite met a colour index above 3
+        illegalColour,  // a sprite met a colour index above 3, or failed a sheet's colour check
         error,          // any other end through an error after the outputs were created
     };
     End end = End::complete;
@@ -174,16 +174,19 @@ struct RunOutcome {
     const std::vector<SheetObject>* objects = nullptr;
     // The picture, for the writers that draw it (drawsPicture); nullptr for the others.
     const Picture* picture = nullptr;
-    // With End::illegalColour: the failing sprite and the row where its packing stopped.
+    // With End::illegalColour: the failing sprite and the row where its packing stopped; for a
+    // sheet in colours, the failing pixel's position instead (else -1: the first pixel above 3
+    // in that row).
     SpriteOrigin failingOrigin;
     int illegalRow = spriteHeight;
+    std::int64_t failingPixel = -1;
 };
 
 // What went wrong in a writer's step.
 enum class OutputFailure : std::uint8_t {
     none,
-    write,       // bytes did not reach the file
-    compressor,  // the compressor gave up
+    write,   // bytes did not reach the file
+    memory,  // a buffer, a thread or the compressor's state could not be had
 };
 
 // `write` when the file has lost bytes, else `none`: the result of every step that only hands

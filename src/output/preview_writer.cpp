@@ -227,9 +227,11 @@ PreviewPainter::PreviewPainter(const OutputFormat& format, const RunOutcome& out
     });
     if (failed_ && pictureWidth_ > 0) {
         failingBase_ = insideBase(outcome.failingOrigin, pictureWidth_);
+        offending_ = outcome.failingPixel;
         const std::int64_t start =
             failingBase_ + static_cast<std::int64_t>(outcome.illegalRow) * pictureWidth_;
-        for (int c = 0; c < spriteWidth && outcome.illegalRow < spriteHeight; ++c) {
+        for (int c = 0; c < spriteWidth && outcome.illegalRow < spriteHeight && offending_ < 0;
+             ++c) {
             if (pixelAt(pixels_, start + c) > 3) {
                 offending_ = start + c;
                 break;
@@ -278,11 +280,11 @@ void PreviewPainter::buildPalette(const PicturePalette& entries, const SpritePad
 // frames, rings and number boxes.
 void PreviewPainter::addPreviewColours(const SpritePadColours& colours) {
     notHeld_ = colourIndex(previewColours::notHeld);
-    pens_[0] = colourIndex(c64Colour(colours.background));
-    pens_[1] = colourIndex(c64Colour(colours.multicolour1));
+    pens_[0] = colourIndex(c64Colour(colours.shared.background));
+    pens_[1] = colourIndex(c64Colour(colours.shared.multicolour1));
     // The pen convention's own colours keep their places among the first entries.
     pens_[2] = colourIndex(c64Colour(colours.multicolourSprite));
-    pens_[3] = colourIndex(c64Colour(colours.multicolour2));
+    pens_[3] = colourIndex(c64Colour(colours.shared.multicolour2));
     colourIndex(c64Colour(colours.hiresSprite));
     hiresFrame_ = colourIndex(previewColours::hiresFrame);
     multicolourFrame_ = colourIndex(previewColours::multicolourFrame);
@@ -580,7 +582,7 @@ OutputFailure writePreview(OutputFile& file, const OutputFormat& format,
     for (PreviewPainter& one : painters) rows.painters.push_back(&one);
     if (!writePng({putIntoFile, &file}, width, height, painter.palette().data(),
                   painter.palette().size(), rows)) {
-        return OutputFailure::compressor;
+        return OutputFailure::memory;
     }
     return writeResult(file);
 }

@@ -50,9 +50,9 @@ OutputFailure spritePad2Finish(OutputFile& file, const OutputFormat& format,
 }  // namespace
 
 void writeSpritePadHeader(OutputFile& file, const SpritePadColours& colours) {
-    writeByte(file, colours.background);
-    writeByte(file, colours.multicolour1);
-    writeByte(file, colours.multicolour2);
+    writeByte(file, colours.shared.background);
+    writeByte(file, colours.shared.multicolour1);
+    writeByte(file, colours.shared.multicolour2);
 }
 
 std::uint8_t spritePadFlag(bool multicolour, std::uint8_t ownColour, bool overlaid) {

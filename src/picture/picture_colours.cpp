@@ -1,4 +1,4 @@
-// A sheet read as colours: the slots its pixels are held as, and the set of every colour on it.
+// A sheet read as colours: the slots its pixels are held as.
 #include "picture/picture_colours.h"
 
 #include <algorithm>
@@ -8,28 +8,32 @@ namespace mevrolxx {
 
 namespace {
 
-constexpr std::uint32_t noKey = 0xFFFFFFFF;
-// A pixel's key: its RGB value and, above it, how transparent it is. Every transparent pixel
-// has the same key, whatever RGB value it carries.
-constexpr std::uint32_t transparentKey = std::uint32_t{1} << 24;
-constexpr std::uint32_t partialBit = std::uint32_t{2} << 24;
+constexpr std::uint64_t noKey = ~std::uint64_t{0};
+// A pixel's key: its RGB value and, above it, how transparent it is (a partly transparent one
+// with its alpha). Every transparent pixel has the same key, whatever RGB value it carries, and
+// every opaque one of the frame colour frameRgb.
+constexpr std::uint64_t transparentKey = std::uint64_t{1} << 32;
+constexpr std::uint64_t partialBit = std::uint64_t{2} << 32;
 
-std::uint32_t keyOf(const std::uint8_t* pixel, int channels) {
-    const std::uint32_t rgb =
-        std::uint32_t{pixel[0]} << 16 | std::uint32_t{pixel[1]} << 8 | pixel[2];
-    if (channels == 3 || pixel[3] == 255) return rgb;
-    return pixel[3] == 0 ? transparentKey : (partialBit | rgb);
+std::uint64_t keyOf(const std::uint8_t* pixel, int channels) {
+    if (channels == 4 && pixel[3] != 255) {
+        if (pixel[3] == 0) return transparentKey;
+        return partialBit | std::uint64_t{pixel[3]} << 24 | std::uint64_t{pixel[0]} << 16 |
+               std::uint64_t{pixel[1]} << 8 | pixel[2];
+    }
+    if (isFrameColour(pixel[0], pixel[1], pixel[2])) return frameRgb;
+    return std::uint64_t{pixel[0]} << 16 | std::uint64_t{pixel[1]} << 8 | pixel[2];
 }
 
-std::uint32_t hashOf(std::uint32_t key) {
-    return (key * 0x9E3779B1u) >> 22;  // the top 10 bits: an index into the 1024 entries
+std::uint32_t hashOf(std::uint64_t key) {
+    // The top 10 bits: an index into the 1024 entries.
+    return static_cast<std::uint32_t>((key * 0x9E3779B97F4A7C15u) >> 54);
 }
 
 }  // namespace
 
 ColourSlots::ColourSlots(PictureColours& colours) : colours_(colours) {
     colours_.read = true;
-    colours_.seen.clear();
     std::fill(std::begin(keys_), std::end(keys_), noKey);
     std::fill(std::begin(values_), std::end(values_), std::uint8_t{0});
     colours_.slots[frameSlot] = {frameColourRgb, SlotColour::Alpha::opaque};
@@ -43,7 +47,7 @@ bool ColourSlots::holdsFramePixel(const std::uint8_t* row, std::size_t width, in
     return false;
 }
 
-bool ColourSlots::slotFor(std::uint32_t key, std::uint8_t& slot) {
+bool ColourSlots::slotFor(std::uint64_t key, std::uint8_t& slot) {
     if (key == frameRgb) {
         slot = frameSlot;
         return true;
@@ -67,8 +71,11 @@ bool ColourSlots::slotFor(std::uint32_t key, std::uint8_t& slot) {
     colour.alpha = key == transparentKey     ? SlotColour::Alpha::transparent
                    : (key & partialBit) != 0 ? SlotColour::Alpha::partial
                                              : SlotColour::Alpha::opaque;
+    colour.alphaValue = colour.alpha == SlotColour::Alpha::transparent ? 0
+                        : colour.alpha == SlotColour::Alpha::partial
+                            ? static_cast<std::uint8_t>(key >> 24)
+                            : 255;
     if (key == transparentKey) colour.red = colour.green = colour.blue = 0;
-    if (colour.alpha == SlotColour::Alpha::opaque) colours_.seen.insert(key);
     return true;
 }
 
@@ -76,10 +83,10 @@ bool ColourSlots::takeRow(const std::uint8_t* row, std::size_t width, int channe
                           std::uint8_t* out) {
     const auto step = static_cast<std::size_t>(channels);
     // Neighbouring pixels are mostly of one colour: the last one's slot stays at hand.
-    std::uint32_t lastKey = noKey;
+    std::uint64_t lastKey = noKey;
     std::uint8_t lastSlot = 0;
     for (std::size_t x = 0; x < width; ++x) {
-        const std::uint32_t key = keyOf(row + x * step, channels);
+        const std::uint64_t key = keyOf(row + x * step, channels);
         if (key != lastKey) {
             if (!slotFor(key, lastSlot)) return false;
             lastKey = key;
@@ -89,36 +96,28 @@ bool ColourSlots::takeRow(const std::uint8_t* row, std::size_t width, int channe
     return true;
 }
 
-void ColourSlots::seeRow(const std::uint8_t* row, std::size_t width, int channels) {
-    const auto step = static_cast<std::size_t>(channels);
-    std::uint32_t lastKey = noKey;
-    for (std::size_t x = 0; x < width; ++x) {
-        const std::uint32_t key = keyOf(row + x * step, channels);
-        if (key == lastKey) continue;
-        lastKey = key;
-        if (key < transparentKey && key != frameRgb) colours_.seen.insert(key);
-    }
-}
-
 IndexSlots::IndexSlots(const PicturePalette& palette, PictureColours& colours) : colours_(colours) {
     colours_.read = true;
-    colours_.seen.clear();
+    colours_.indexed = true;
     int firstFrameEntry = -1;
     for (std::size_t index = 0; index < 256; ++index) {
         const PaletteEntry& entry = palette[index];
         colourOf_[index] = entry.present ? Rgb{entry} : Rgb{};
-        const bool frame = entry.present && packedRgb(entry) == frameRgb;
+        colours_.indexOf[index] = static_cast<std::uint8_t>(index);
+        const bool frame = entry.present && isFrameColour(entry.red, entry.green, entry.blue);
         if (frame && firstFrameEntry < 0) firstFrameEntry = static_cast<int>(index);
         slotOf_[index] = frame ? frameSlot : static_cast<std::uint8_t>(index);
         colours_.slots[index] = {colourOf_[index], SlotColour::Alpha::opaque};
     }
-    if (colourOf_[frameSlot] == frameColourRgb) return;  // entry 255 is a frame entry
+    const PaletteEntry& last = palette[frameSlot];
+    if (last.present && isFrameColour(last.red, last.green, last.blue)) return;  // a frame entry
     // Entry 255 is of another colour: it moves to a slot no pixel takes otherwise, else to one
     // of its own colour, else (no frame on the sheet, nothing held) through slot 254.
     colours_.slots[frameSlot] = {frameColourRgb, SlotColour::Alpha::opaque};
     if (firstFrameEntry >= 0) {
         slotOf_[frameSlot] = static_cast<std::uint8_t>(firstFrameEntry);
         colours_.slots[slotOf_[frameSlot]] = {colourOf_[frameSlot], SlotColour::Alpha::opaque};
+        colours_.indexOf[slotOf_[frameSlot]] = frameSlot;
         return;
     }
     for (std::size_t index = 0; index < frameSlot; ++index) {
@@ -143,37 +142,6 @@ void IndexSlots::finish() {
     if (spareShared_ && used_[frameSlot] && !used_[frameSlot - 1]) {
         colours_.slots[frameSlot - 1] = {colourOf_[frameSlot], SlotColour::Alpha::opaque};
     }
-    for (std::size_t index = 0; index < 256; ++index) {
-        if (used_[index] && slotOf_[index] != frameSlot) {
-            colours_.seen.insert(packedRgb(colourOf_[index]));
-        }
-    }
-}
-
-void RgbSet::clear() {
-    pageOf_.clear();
-    made_.clear();
-    words_.clear();
-}
-
-void RgbSet::insert(std::uint32_t rgb) {
-    if (pageOf_.empty()) pageOf_.assign(pageCount, 0);
-    std::uint16_t& place = pageOf_[rgb >> pageBits];
-    if (place == 0) {
-        if (words_.capacity() == 0) {
-            made_.reserve(firstPages);
-            words_.reserve(firstPages * pageWords);
-        }
-        words_.resize(words_.size() + pageWords);
-        made_.push_back(static_cast<std::uint16_t>(rgb >> pageBits));
-        place = static_cast<std::uint16_t>(made_.size());
-    }
-    words_[wordOf(place, rgb)] |= bitOf(rgb);
-}
-
-bool RgbSet::contains(std::uint32_t rgb) const {
-    const std::uint16_t place = pageOf_.empty() ? 0 : pageOf_[rgb >> pageBits];
-    return place != 0 && (words_[wordOf(place, rgb)] & bitOf(rgb)) != 0;
 }
 
 }  // namespace mevrolxx

@@ -12,10 +12,10 @@ std::uint8_t nearestC64Colour(const PaletteEntry& entry, std::uint8_t missing) {
 
 SpritePadColours spritePadColours(const PicturePalette& palette) {
     SpritePadColours colours;
-    colours.background = nearestC64Colour(palette[0], 0);
-    colours.multicolour1 = nearestC64Colour(palette[1], 1);
-    colours.multicolour2 = nearestC64Colour(palette[3], 3);
-    colours.hiresSprite = colours.multicolour1;
+    colours.shared.background = nearestC64Colour(palette[0], 0);
+    colours.shared.multicolour1 = nearestC64Colour(palette[1], 1);
+    colours.shared.multicolour2 = nearestC64Colour(palette[3], 3);
+    colours.hiresSprite = colours.shared.multicolour1;
     colours.multicolourSprite = nearestC64Colour(palette[2], 2);
     return colours;
 }

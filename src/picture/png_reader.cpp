@@ -131,8 +131,8 @@ public:
         if (colourSlots_ != nullptr) {
             hold = hold || ColourSlots::holdsFramePixel(row, width_, layout_.channels);
             if (!hold) {
-                // Nothing of the row is held, and none of it is a frame: only its colours count.
-                colourSlots_->seeRow(row, width_, layout_.channels);
+                // Nothing of the row is held, and none of it is a frame: its colours count for
+                // nothing.
                 std::memset(pixels, 0, width_);
                 return ReadFailure::none;
             }

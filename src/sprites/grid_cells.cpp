@@ -126,31 +126,18 @@ std::vector<SpriteOrigin> gridPenSprites(const PixelBuffer& pixels, const GridLa
     return firstCells(layout, drawn > 0 ? std::min(drawn, wholeCells(pixels, layout)) : 0);
 }
 
-PictureColours gridColours(const PixelBuffer& pixels, const GridLayout& layout,
-                           const PictureColours& colours) {
-    PictureColours seen = colours;
-    seen.seen.clear();
-    std::array<bool, 256> occurs{};
-    forEachCellPixel(pixels, layout, [&](std::int64_t, std::uint8_t slot) { occurs[slot] = true; });
-    for (std::size_t slot = 0; slot < occurs.size(); ++slot) {
-        const SlotColour& colour = colours.slots[slot];
-        if (occurs[slot] && slot != frameSlot && colour.alpha == SlotColour::Alpha::opaque) {
-            seen.seen.insert(packedRgb(colour));
-        }
-    }
-    return seen;
-}
-
 std::vector<SpriteOrigin> gridColourSprites(const PixelBuffer& pixels,
                                             const PictureColours& colours, const GridLayout& layout,
-                                            const GivenColours& given, std::uint8_t& background) {
+                                            const GivenColours& given,
+                                            const PaletteSetting& setting,
+                                            std::uint8_t& background) {
     const std::int64_t held = wholeCells(pixels, layout);
     if (held == 0) return {};
     // Only the background and the slots' numbers are wanted of this first decision: a fault in
     // a cell is reported by the decision on the cells read.
     ColourDecision decision;
-    decideColours(pixels, colours, firstCells(layout, held), given, decision);
-    background = decision.background;
+    decideColours(pixels, colours, firstCells(layout, held), given, setting, decision);
+    background = decision.shared.background;
     const std::int64_t drawn = cellsUpToTheLast(pixels, layout, [&](std::uint8_t slot) {
         const std::uint8_t number = decision.numberOf[slot];
         return number != background && number != transparentColour;

@@ -45,20 +45,16 @@ std::int64_t gridCellsRead(const GridLayout& layout,
 // (the cells gridCellsRead would ask in turn).
 std::vector<SpriteOrigin> gridPenSprites(const PixelBuffer& pixels, const GridLayout& layout);
 
-// The colours of a sheet read as colours as a grid sees them: those of `colours`, but with only
-// the opaque colours of the complete cells seen, so that an incomplete
-// cell at the right or bottom edge, or a gap, has no say in the palette. Throws std::bad_alloc when
-// memory is short.
-PictureColours gridColours(const PixelBuffer& pixels, const GridLayout& layout,
-                           const PictureColours& colours);
-
 // The cells a sheet of colours is read as: the background is decided on the edges of the cells
 // the file holds whole, from the first on, the empty ones after the last drawn one included (into
 // `background`, unless given); the cells read are those up to the last one holding a pixel of
 // another colour than the background or transparency, and before the first one the file does not
-// hold whole.
+// hold whole. The palette is that of `setting`, or chosen by the colours of those cells alone,
+// so that an incomplete cell at the right or bottom edge, or a gap, has no say in it.
 std::vector<SpriteOrigin> gridColourSprites(const PixelBuffer& pixels,
                                             const PictureColours& colours, const GridLayout& layout,
-                                            const GivenColours& given, std::uint8_t& background);
+                                            const GivenColours& given,
+                                            const PaletteSetting& setting,
+                                            std::uint8_t& background);
 
 }  // namespace mevrolxx

@@ -15,13 +15,6 @@ namespace mevrolxx {
 // (the background, whichever it is) or foreignColour.
 using SpriteColourNumbers = std::array<std::uint8_t, spriteWidth * spriteHeight>;
 
-// The sheet's shared colours the split works with.
-struct SharedColours {
-    std::uint8_t background = 0;
-    std::uint8_t multicolour1 = 1;
-    std::uint8_t multicolour2 = 2;
-};
-
 // The two sprites of a pair, as the encoder packs them. The multicolour one comes first and the
 // hires one lies over it; the hires one holds the pixels of `hiresColour`.
 struct OverlayPair {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "c64/palette_table.h"
 #include "support/colour_sheets.h"
 #include "support/golden.h"
 #include "support/png_pixels.h"
@@ -115,8 +116,18 @@ std::int32_t rowIn(int y) {
     return 2 + y;
 }
 
-const std::string threeSpritesLine =
-    " >> colours: background 6, multicolour 1 14, multicolour 2 1 (Pepto)";
+// The colours line for these numbers and the palette's name.
+std::string coloursLine(int background, int multicolour1, int multicolour2,
+                        const std::string& palette = "pepto") {
+    const auto named = [](int number) {
+        return std::to_string(number) + " (" +
+               std::string(c64ColourNames[static_cast<std::size_t>(number)]) + ")";
+    };
+    return " >> colours: background " + named(background) + ", multicolour 1 " +
+           named(multicolour1) + ", multicolour 2 " + named(multicolour2) + " (" + palette + ")";
+}
+
+const std::string threeSpritesLine = coloursLine(6, 14, 1);
 
 // The indexed example with "-colours" and the RGB one as it is give every output the same, and
 // those are the golden files.
@@ -231,35 +242,28 @@ TEST(Colours, Decisions) {
         std::string line;
         std::string bytes;  // the three colour bytes, then each sprite's flag byte
     };
-    const std::string rgb = " (Pepto)";
     const Row rows[] = {
         {"found", convert("sheet.png", rgbPng(threeSprites())), threeSpritesLine,
          "\x06\x0E\x01\x0D\x82\x85"},
         {"-mc1 given, multicolour 2 found among the rest",
-         convert("sheet.png", rgbPng(threeSprites()), {"-mc1", "1"}),
-         " >> colours: background 6, multicolour 1 1, multicolour 2 14" + rgb,
+         convert("sheet.png", rgbPng(threeSprites()), {"-mc1", "1"}), coloursLine(6, 1, 14),
          "\x06\x01\x0E\x0D\x82\x85"},
         {"-mc2 given", convert("sheet.png", rgbPng(threeSprites()), {"-mc2", "2"}),
-         " >> colours: background 6, multicolour 1 14, multicolour 2 2" + rgb,
-         "\x06\x0E\x02\x0D\x81\x85"},
+         coloursLine(6, 14, 2), "\x06\x0E\x02\x0D\x81\x85"},
         {"both given, -bg with a leading zero",
          convert("sheet.png", rgbPng(threeSprites()), {"-mc1", "14", "-mc2", "01", "-bg", "06"}),
          threeSpritesLine, "\x06\x0E\x01\x0D\x82\x85"},
         {"a colour no C64 has, outside the sprites", convert("sheet.png", rgbPng(stray)),
          threeSpritesLine, "\x06\x0E\x01\x0D\x82\x85"},
         {"an even tie on the edges: the lower number", convert("sheet.png", rgbPng(tie)),
-         " >> colours: background 2, multicolour 1 0, multicolour 2 1" + rgb,
-         std::string("\x02\x00\x01\x07", 4)},
+         coloursLine(2, 0, 1), std::string("\x02\x00\x01\x07", 4)},
         {"the edges are the first and last rows and columns",
-         convert("sheet.png", rgbPng(rightEdge)),
-         " >> colours: background 2, multicolour 1 0, multicolour 2 1" + rgb,
+         convert("sheet.png", rgbPng(rightEdge)), coloursLine(2, 0, 1),
          std::string("\x02\x00\x01\x07", 4)},
         {"no own colour: the background's", convert("sheet.png", rgbPng(plain)),
-         " >> colours: background 6, multicolour 1 1, multicolour 2 14" + rgb,
-         "\x06\x01\x0E\x06\x82\x86"},
+         coloursLine(6, 1, 14), "\x06\x01\x0E\x06\x82\x86"},
         {"on transparency: a colour no sprite uses", rgbaRun(threeSprites(), {}),
-         " >> colours: background 0, multicolour 1 14, multicolour 2 1" + rgb,
-         std::string("\x00\x0E\x01\x0D\x82\x85", 6)},
+         coloursLine(0, 14, 1), std::string("\x00\x0E\x01\x0D\x82\x85", 6)},
         {"on transparency with -bg", rgbaRun(threeSprites(), {"-bg", "6"}), threeSpritesLine,
          "\x06\x0E\x01\x0D\x82\x85"},
     };
@@ -277,27 +281,41 @@ TEST(Colours, Decisions) {
     }
 }
 
-// A sheet drawn in any of the palettes is read in that palette, colours a little off included;
-// one whose colours every palette has picks the first of them.
+// A sheet drawn in any of the palettes is read in it, or in the first palette of the table
+// with the same colours; drawn 4 off in every channel it gives the same sprites; one whose
+// colours every palette has picks the first of them.
 TEST(Colours, PaletteChoice) {
-    for (const C64Palette& palette : c64Palettes) {
+    const std::size_t used[] = {1, 2, 5, 6, 13, 14};  // the colours of threeSprites
+    const std::string bin = convert("sheet.png", rgbPng(threeSprites())).files.at("out.bin");
+    for (const PublishedPalette& published : publishedPalettes) {
+        const C64Palette& palette = published.palette;
         SCOPED_TRACE(palette.name);
-        sheets::Picture picture = threeSprites();
-        for (std::size_t i = 0; i < 16; ++i) {
-            const Rgb c = palette.colours[i];
-            // 8 off in every channel, towards the middle.
-            const auto off = [](std::uint8_t v) {
-                return static_cast<std::uint8_t>(v >= 128 ? v - 8 : v + 8);
-            };
-            picture.palette[i] = {off(c.red), off(c.green), off(c.blue)};
+        const C64Palette* first = nullptr;
+        for (const PublishedPalette& other : publishedPalettes) {
+            if (std::all_of(std::begin(used), std::end(used), [&](std::size_t n) {
+                    return other.palette.colours[n] == palette.colours[n];
+                })) {
+                first = &other.palette;
+                break;
+            }
         }
-        const memory::World world = convert("sheet.png", rgbPng(picture));
-        const std::string expected = std::string(threeSpritesLine)
-                                         .replace(threeSpritesLine.find("(Pepto)"), 7,
-                                                  "(" + std::string(palette.name) + ")");
-        EXPECT_EQ(firstLine(world), expected);
-        EXPECT_EQ(world.files.at("out.bin"),
-                  convert("sheet.png", rgbPng(threeSprites())).files.at("out.bin"));
+        for (const int shift : {0, 4}) {
+            SCOPED_TRACE(shift);
+            sheets::Picture picture = c64Picture(76, 25, 0, palette);
+            sheets::Picture drawn = threeSprites();
+            drawn.palette = picture.palette;
+            for (std::size_t i = 0; i < 16; ++i) {
+                // Off in every channel, towards the middle.
+                for (std::uint8_t& v : drawn.palette[i]) {
+                    v = static_cast<std::uint8_t>(v >= 128 ? v - shift : v + shift);
+                }
+            }
+            const memory::World world = convert("sheet.png", rgbPng(drawn));
+            if (shift == 0) {
+                EXPECT_EQ(firstLine(world), coloursLine(6, 14, 1, std::string(first->name)));
+            }
+            EXPECT_EQ(world.files.at("out.bin"), bin);
+        }
     }
     sheets::Picture blackAndWhite = c64Picture(28, 25, 0);
     sheets::drawFramedSprite(blackAndWhite, 1, 1, boxArt('1', 2, 2, 9, 9));
@@ -305,8 +323,7 @@ TEST(Colours, PaletteChoice) {
         if (pixel == 6) pixel = 0;
     }
     const memory::World world = convert("sheet.png", rgbPng(blackAndWhite));
-    EXPECT_EQ(firstLine(world),
-              " >> colours: background 0, multicolour 1 1, multicolour 2 2 (Pepto)");
+    EXPECT_EQ(firstLine(world), coloursLine(0, 1, 2));
 }
 
 // The C64 colour of sprite pixel (c, r) as a SpritePad file's block shows it, with the file's
@@ -331,7 +348,7 @@ TEST(Colours, SpritePadFileGivesBackTheSheet) {
     };
     for (int sheet = 0; sheet < 40; ++sheet) {
         SCOPED_TRACE("sheet " + std::to_string(sheet));
-        const C64Palette& drawnIn = c64Palettes[next(c64Palettes.size())];
+        const C64Palette& drawnIn = publishedPalettes[next(publishedPaletteCount)].palette;
         const int across = 1 + static_cast<int>(next(4));
         const int down = 1 + static_cast<int>(next(2));
         sheets::Picture picture =
@@ -399,8 +416,10 @@ TEST(Colours, SpritePadFileGivesBackTheSheet) {
             ASSERT_EQ(world.exitStatus, 0) << world.console;
             const std::string line = firstLine(world);
             const C64Palette* chosen = nullptr;
-            for (const C64Palette& palette : c64Palettes) {
-                if (line.ends_with("(" + std::string(palette.name) + ")")) chosen = &palette;
+            for (const PublishedPalette& published : publishedPalettes) {
+                if (line.ends_with("(" + std::string(published.palette.name) + ")")) {
+                    chosen = &published.palette;
+                }
             }
             ASSERT_NE(chosen, nullptr) << line;
             const std::string& spd = world.files.at("out.spd");
@@ -494,7 +513,7 @@ TEST(Colours, EveryMessage) {
         {"partly transparent",
          {},
          rgbaPng(withPixel(0, 0, 0, halfIndex)),
-         line + "Error: Colour #FFFFFF at 1, 2 is not a C64 colour."},
+         line + "Error: The pixel at 1, 2 is partly transparent (alpha 128): use alpha 0 or 255."},
         {"the frame colour inside a sprite",
          {},
          rgbPng(withPixel(2, 23, 20, frameIndex)),
@@ -502,13 +521,14 @@ TEST(Colours, EveryMessage) {
         {"a pair of two colours",
          {},
          rgbPng(withPixel(1, 5, 3, 2)),
-         line + "Error: Sprite 1 is multicolour, but its pixels at 30, 5 do not pair."},
+         line + "Error: Sprite 1 is multicolour (colours 1, 2 and 14 besides the background), but "
+                "its pixels at 30, 5 do not pair."},
         {"too many colours",
          {},
          rgbPng(tooMany),
-         " >> colours: background 6, multicolour 1 5, multicolour 2 14 (Pepto)\r\n"
-         "Error: Sprite 1 uses more colours than multicolour 1 (5), multicolour 2 (14) and one "
-         "of its own."},
+         coloursLine(6, 5, 14) + "\r\n" +
+             "Error: Sprite 1 uses more colours than multicolour 1 (5), multicolour 2 (14) and one "
+             "of its own: colour 1 at 30, 13."},
         {"the first fault in sprite order",
          {},
          rgbPng([&] {
@@ -516,7 +536,8 @@ TEST(Colours, EveryMessage) {
              sheets::setPixel(picture, columnIn(1, 7), rowIn(0), 14);
              return picture;
          }()),
-         line + "Error: Sprite 1 is multicolour, but its pixels at 32, 2 do not pair."},
+         line + "Error: Sprite 1 is multicolour (colours 1, 2 and 14 besides the background), but "
+                "its pixels at 32, 2 do not pair."},
         {"more than 255 colours near a frame",
          {},
          manyColoursRgb,

@@ -206,7 +206,7 @@ TEST(Grid, SheetInColours) {
             convert(name, rgb ? rgbPng(grid) : sheets::encodeBmp(grid), gridded);
         EXPECT_EQ(fromGrid.exitStatus, 0);
         EXPECT_EQ(coloursLineOf(fromGrid), coloursLineOf(fromFrames));
-        EXPECT_EQ(coloursLineOf(fromGrid).rfind(" >> colours: background 6,", 0), 0u);
+        EXPECT_EQ(coloursLineOf(fromGrid).rfind(" >> colours: background 6 (blue),", 0), 0u);
         for (const char* file : {"out.asm", "out.bin", "out.spd", "out.prg"}) {
             SCOPED_TRACE(file);
             EXPECT_EQ(fromGrid.files.at(file), fromFrames.files.at(file));
@@ -226,8 +226,8 @@ TEST(Grid, EmptyCellsAfterTheLastVoteForTheBackground) {
         const char* name;
         sheets::Picture picture;
         const char* background;
-    } rows[] = {{"three empty cells after it", grid, " >> colours: background 6,"},
-                {"no cell after it", alone, " >> colours: background 5,"}};
+    } rows[] = {{"three empty cells after it", grid, " >> colours: background 6 (blue),"},
+                {"no cell after it", alone, " >> colours: background 5 (green),"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         const memory::World world =

@@ -192,7 +192,7 @@ TEST(Overlays, ErrorsOfASingleSprite) {
     // The third frame is sprite 3: the pair before it took numbers 1 and 2.
     const std::string tooMany =
         "Error: Sprite 3 uses more colours than multicolour 1 (1), "
-        "multicolour 2 (2) and one of its own.\r\n";
+        "multicolour 2 (2) and one of its own: colour 7 at 52, 2.\r\n";
     sheets::Picture objectCell = c64Picture(52, 23, 0);
     sheets::drawObjectFrame(objectCell, 0, 0, 2, 1);
     sheets::drawArt(objectCell, 1, 1, multicolourPairs());
@@ -207,7 +207,7 @@ TEST(Overlays, ErrorsOfASingleSprite) {
          overlayPicture(stripesArt(3, '3')),
          {},
          "Error: Sprite 1 uses more colours than multicolour 1 (1), multicolour 2 (2) and one of "
-         "its own.\r\n"},
+         "its own: colour 7 at 27, 2.\r\n"},
         {"no colour works",
          overlayPicture(withSpeckles(withSpeckles(multicolourPairs(), '7', 1, 5), '8', 2, 3)),
          {"-overlays"},
@@ -216,7 +216,7 @@ TEST(Overlays, ErrorsOfASingleSprite) {
          objectCell,
          {"-overlays"},
          "Error: Sprite 1 uses more colours than multicolour 1 (1), multicolour 2 (2) and one of "
-         "its own.\r\n"},
+         "its own: colour 7 at 26, 2.\r\n"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

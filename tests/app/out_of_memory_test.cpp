@@ -21,7 +21,6 @@ namespace mevrolxx::testing {
 namespace {
 
 const std::string outOfMemory = "Error: Out of memory.\r\n";
-const std::string previewWithoutMemory = "Error: Cannot write output file: out.png\r\n";
 
 // Whether an output written as the sprites come holds the start of the complete run's file: all
 // of it, or what is there before the error's end (the C array then closed at once).
@@ -58,8 +57,8 @@ TEST(OutOfMemory, EveryAllocationOfARunFailedInTurn) {
     giveC64Colours(picture);
     const std::string bmp = sheets::encodeBmp(picture);
     const std::string png = sheets::encodePng(picture);
-    // A sheet in C64 colours, one sprite at the top and rows out of its reach below: the set of
-    // the sheet's colours grows while the rows are read.
+    // A sheet in C64 colours, one sprite at the top and rows out of its reach below, whose
+    // colours take no slot.
     sheets::Picture inColours = c64Picture(300, 120, 6);
     sheets::drawFramedSprite(inColours, 0, 0, std::vector<std::string>(21, std::string(24, 'D')));
     for (std::int32_t x = 0; x < 300; ++x) {
@@ -125,26 +124,22 @@ TEST(OutOfMemory, EveryAllocationOfARunFailedInTurn) {
                 EXPECT_EQ(world.exitStatus, complete.exitStatus);
                 break;
             }
-            // The lack of memory, the preview named when its own memory is what failed (a
-            // writer that cannot finish, as for a failed write), or both; before the options are
-            // read, there is no pause to make.
-            std::size_t at =
-                std::min(world.console.find(outOfMemory), world.console.find(previewWithoutMemory));
+            // Every lack of memory, the preview's own (taken when it is written at the end), its
+            // threads' and its compressor's included, ends the run with the one message; before
+            // the options are read, there is no pause to make.
+            const std::size_t at = world.console.find(outOfMemory);
             ASSERT_NE(at, std::string::npos) << world.console;
             const std::string before = world.console.substr(0, at);
             std::string end = world.console.substr(at);
-            const bool previewFailed = end.find(previewWithoutMemory) != std::string::npos;
             const std::string prompt = "Press RETURN to continue....\r\n";
             if (pause && at > 0) {
                 EXPECT_TRUE(end.ends_with(prompt)) << end;
             }
             if (pause && end.ends_with(prompt)) end.resize(end.size() - prompt.size());
-            EXPECT_TRUE(end == outOfMemory || end == previewWithoutMemory ||
-                        end == outOfMemory + previewWithoutMemory)
-                << end;
-            // The preview's compressor takes its memory like the rest of the run: when its state
-            // cannot be had, the preview is a writer that cannot finish.
-            if (lastFailedSize() == compressorStateSize() && previewFailed) {
+            EXPECT_EQ(end, outOfMemory);
+            // The preview's compressor takes its memory like the rest of the run.
+            const bool previewFailed = lastFailedSize() == compressorStateSize();
+            if (previewFailed) {
                 compressorFailed = true;
             }
             EXPECT_EQ(world.exitStatus, 1);

@@ -116,7 +116,7 @@ TEST(Warnings, StickyMulticolourLosesPixels) {
         {"a multicolour sprite of its own", sheet({&multi, &multi}), ""},
         {"the sprites before an illegal colour", illegal,
          "mevrolxx: colour index 200 at 76, 4 in sprite 3\n"
-         "mevrolxx: 1 sprites lose pixels to multicolour packing; the first is sprite 1\n"},
+         "mevrolxx: 1 sprite loses pixels to multicolour packing; the first is sprite 1\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -59,10 +59,15 @@ TEST(FuzzInputs, ColourSeedsConvertTheirSprites) {
         SCOPED_TRACE(seed.name);
         memory::World world = worldOf(seed.input);
         memory::runInMemory(world, [] { return runProgram(platform::arguments()); });
-        const bool fails = seed.name == "colours-unpaired" || seed.name == "colours-bad-number";
+        const bool fails =
+            seed.name.starts_with("colours-unpaired") || seed.name == "colours-bad-number";
         EXPECT_EQ(world.exitStatus, fails ? 1 : 0) << world.console;
         if (seed.name == "colours-bad-number") continue;
-        EXPECT_NE(world.console.find(" >> colours: background 6, "), std::string::npos);
+        EXPECT_NE(world.console.find(" >> colours: background 6 (blue), "), std::string::npos);
+        // "-palette colodore" is the palette the colours line names.
+        if (seed.name == "colours-palette-named") {
+            EXPECT_NE(world.console.find(" (colodore)\r\n"), std::string::npos);
+        }
         if (!fails) {
             EXPECT_NE(world.console.find(" >> processing sprite: 1 "), std::string::npos);
         }
@@ -198,7 +203,7 @@ TEST(FuzzInputs, GridAndScaleBitsKeepEveryProperty) {
                                       std::uint32_t{static_cast<std::uint8_t>(seed.input[3])} << 24;
         const std::string picture = seed.input.substr(optionBytes);
         for (std::uint32_t code = 0; code < 4; ++code) {
-            const std::uint32_t scaled = (options & ~scaleBits) | code << scaleShift;
+            const std::uint64_t scaled = (options & ~scaleBits) | std::uint64_t{code} << scaleShift;
             EXPECT_EQ(checkInput(inputOf(scaled, picture)), "") << "scale code " << code;
             for (const char gap : {'\x00', '\x08', '\x31', '\x3F'}) {
                 EXPECT_EQ(checkInput(inputOf(scaled | gridBit, picture + gap)), "")

@@ -329,8 +329,8 @@ TEST(Preview, WrittenAfterTheSpritePad2Limit) {
     EXPECT_TRUE(sheetPixelIs(png, 0, 22 * 16, green));  // the border it shares with sprite 240
 }
 
-// A preview that cannot have its memory ends a run that was complete so far with the write
-// message and status 1; every other output is whole, and the preview stays empty.
+// A preview that cannot have its memory ends a run that was complete so far with the message of
+// every lack of memory and status 1; every other output is whole, and the preview stays empty.
 TEST(Preview, WithoutItsMemoryTheRunFails) {
     if (!allocationsCanFail()) {
         GTEST_SKIP() << "operator new is not the test program's own here (valgrind replaces it)";
@@ -351,12 +351,13 @@ TEST(Preview, WithoutItsMemoryTheRunFails) {
         const memory::World complete = run(0);
         ASSERT_EQ(complete.exitStatus, 0);
         previewOf(complete, 80, 26);
-        // The preview is made last: the first allocation whose failure it reports is one of its
-        // own, after every sprite went to the other outputs.
-        const std::string message = "Error: Cannot write output file: out.png\r\n";
+        // The preview is made last: the first allocation whose failure ends the run after every
+        // sprite went to the other outputs is one of its own.
+        const std::string message = "Error: Out of memory.\r\n";
+        const std::string sprites = readGolden("mixed-kick-dec.console") + message;
         std::size_t failing = 1;
         memory::World world = run(failing);
-        while (world.console.find(message) == std::string::npos && failing < complete.allocations) {
+        while (!world.console.starts_with(sprites) && failing < complete.allocations) {
             world = run(++failing);
         }
         EXPECT_EQ(world.console, readGolden("mixed-kick-dec.console") + message +

@@ -4,7 +4,6 @@
 #include "picture/picture_colours.h"
 
 #include <functional>
-#include <set>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -162,21 +161,19 @@ TEST(PictureColours, IndexedFramesByColour) {
 }
 
 // A palette without #FF00FF: the sheet has no frame. Index 255 takes a slot of its own colour
-// where there is one; every colour used is seen, and slot 254 stays index 254's colour unless
-// only index 255 occurs.
+// where there is one, and slot 254 stays index 254's colour unless only index 255 occurs.
 TEST(PictureColours, IndexedWithoutAFrameEntry) {
     struct Row {
         const char* name;
         std::vector<std::uint8_t> used;  // the indices painted, besides 0
         std::size_t entry255Like;        // entry 255 copies this entry's colour; 255 for its own
         std::uint8_t slot254Index;       // whose colour slot 254 is
-        std::set<std::size_t> seen;      // the entries whose colours are seen
     };
     const Row rows[] = {
-        {"254 and 255, all 256 colours apart", {254, 255}, 255, 254, {0, 254, 255}},
-        {"255 alone, all 256 colours apart", {255}, 255, 255, {0, 255}},
-        {"254 alone, all 256 colours apart", {254}, 255, 254, {0, 254}},
-        {"254 and 255, entry 255 the colour of entry 3", {254, 255}, 3, 254, {0, 3, 254, 255}},
+        {"254 and 255, all 256 colours apart", {254, 255}, 255, 254},
+        {"255 alone, all 256 colours apart", {255}, 255, 255},
+        {"254 alone, all 256 colours apart", {254}, 255, 254},
+        {"254 and 255, entry 255 the colour of entry 3", {254, 255}, 3, 254},
     };
     for (const Row& row : rows) {
         // The grey ramp: no #FF00FF. Rows enough for a frame, so that the reader keeps them.
@@ -202,21 +199,16 @@ TEST(PictureColours, IndexedWithoutAFrameEntry) {
             EXPECT_TRUE(originsOf(read.picture.pixels).empty());
             const PictureColours& colours = read.picture.colours;
             EXPECT_EQ(packedRgb(colours.slots[254]), rgbOf(row.slot254Index));
-            for (std::size_t index = 0; index < 256; ++index) {
-                EXPECT_EQ(colours.seen.contains(rgbOf(index)), row.seen.count(index) != 0)
-                    << "index " << index;
-            }
         }
     }
 }
 
-// Every opaque colour of the sheet is seen, held or not and frame colour aside; only held rows
-// count for the 255 slots.
-TEST(PictureColours, SeenSetAndTheLimit) {
+// Only held rows count for the 255 slots: colours far from the frames need none.
+TEST(PictureColours, OnlyHeldRowsTakeSlots) {
     sheets::Picture picture = c64Picture(300, 120, 6);
     sheets::drawFramedSprite(picture, 0, 0, std::vector<std::string>(21, std::string(24, 'D')));
     sheets::PngRows rows = sheets::rgbRows(picture);
-    // Row 100 lies beyond the frame's reach: 296 colours there are seen and need no slot.
+    // Row 100 lies beyond the frame's reach: 296 colours there need no slot.
     for (std::size_t x = 0; x < 296; ++x) {
         char* pixel = rows.bytes.data() + rows.rowBytes * 100 + 3 * x;
         pixel[0] = static_cast<char>(x % 256);
@@ -226,15 +218,7 @@ TEST(PictureColours, SeenSetAndTheLimit) {
     Read read = readAs(
         "sheet.png", sheets::encodePngRows(picture, rows, {.paletteEntries = 0, .colourType = 2}));
     ASSERT_EQ(read.result, ReadFailure::none);
-    const PictureColours& colours = read.picture.colours;
     EXPECT_FALSE(isHeld(read.picture.pixels, 100 * 300));
-    for (std::uint32_t x = 0; x < 296; ++x) {
-        EXPECT_TRUE(colours.seen.contains((x % 256) << 16 | (x / 256) << 8 | 77));
-    }
-    const Rgb blue = peptoPalette().colours[6];
-    EXPECT_TRUE(colours.seen.contains(packedRgb(blue)));
-    EXPECT_FALSE(colours.seen.contains(frameRgb));
-    EXPECT_FALSE(colours.seen.contains(0x000000));
     // The same colours on row 10, within the frame's reach: 255 slots are not enough.
     std::copy_n(rows.bytes.begin() + 100 * static_cast<std::ptrdiff_t>(rows.rowBytes),
                 rows.rowBytes,
@@ -244,42 +228,5 @@ TEST(PictureColours, SeenSetAndTheLimit) {
     EXPECT_EQ(read.result, ReadFailure::tooManyColours);
 }
 
-// The paged set holds what a plain set of the values holds: values at the edges of its pages,
-// scattered ones and repeats, in increasing order; emptied, it holds nothing and fills again.
-TEST(PictureColours, RgbSetAgreesWithAPlainSet) {
-    std::vector<std::uint32_t> values = {0,        1,        63,       64,     1023,     1024,
-                                         1025,     4095,     4096,     4097,   8191,     0x00FFFF,
-                                         0x010000, 0x7FF000, 0xFF00FE, 0xFF00, 0xFFF000, 0xFFFC00,
-                                         0xFFFFFE, 0xFFFFFF, 4096,     1024,   0};
-    std::uint32_t state = 12345;
-    for (int k = 0; k < 3000; ++k) {
-        state = state * 1103515245u + 12345u;
-        values.push_back(state >> 8);
-    }
-    RgbSet set;
-    for (const char* round : {"new", "emptied and filled again"}) {
-        SCOPED_TRACE(round);
-        std::set<std::uint32_t> plain;
-        for (const std::uint32_t value : values) {
-            set.insert(value);
-            plain.insert(value);
-        }
-        std::vector<std::uint32_t> visited;
-        set.forEach([&](std::uint32_t rgb) { visited.push_back(rgb); });
-        EXPECT_EQ(visited, std::vector<std::uint32_t>(plain.begin(), plain.end()));
-        for (const std::uint32_t value : values) {
-            for (const std::uint32_t near : {value - 1, value, value + 1}) {
-                if (near < std::uint32_t{1} << 24) {
-                    EXPECT_EQ(set.contains(near), plain.count(near) == 1) << near;
-                }
-            }
-        }
-        set.clear();
-        visited.clear();
-        set.forEach([&](std::uint32_t rgb) { visited.push_back(rgb); });
-        EXPECT_TRUE(visited.empty());
-        EXPECT_FALSE(set.contains(0) || set.contains(4096) || set.contains(0xFFFFFF));
-    }
-}
 }  // namespace
 }  // namespace mevrolxx::testing

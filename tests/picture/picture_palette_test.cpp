@@ -48,16 +48,16 @@ TEST(PicturePalette, PenColoursOfEntriesZeroToThree) {
     palette[2] = entry(0x68, 0x37, 0x2B);  // red
     palette[3] = entry(0xB8, 0xC7, 0x6F);  // yellow
     SpritePadColours colours = spritePadColours(palette);
-    EXPECT_EQ(colours.background, 6);
-    EXPECT_EQ(colours.multicolour1, 1);
-    EXPECT_EQ(colours.multicolour2, 7);
+    EXPECT_EQ(colours.shared.background, 6);
+    EXPECT_EQ(colours.shared.multicolour1, 1);
+    EXPECT_EQ(colours.shared.multicolour2, 7);
     EXPECT_EQ(colours.hiresSprite, 1);
     EXPECT_EQ(colours.multicolourSprite, 2);
     // Missing entries stand for C64 colours 0 to 3.
     colours = spritePadColours(PicturePalette{});
-    EXPECT_EQ(colours.background, 0);
-    EXPECT_EQ(colours.multicolour1, 1);
-    EXPECT_EQ(colours.multicolour2, 3);
+    EXPECT_EQ(colours.shared.background, 0);
+    EXPECT_EQ(colours.shared.multicolour1, 1);
+    EXPECT_EQ(colours.shared.multicolour2, 3);
     EXPECT_EQ(colours.hiresSprite, 1);
     EXPECT_EQ(colours.multicolourSprite, 2);
 }

@@ -303,11 +303,8 @@ TEST(HostileSetup, AddressSpaceLimitEndsWithTheMessage) {
             continue;
         }
         ++ends[1];
-        // The lack of memory; the preview names its file when its own memory is what it cannot
-        // have.
-        const std::string lack = "Error: Out of memory.\r\n";
-        const std::string preview = "Error: Cannot write output file: out.png\r\n";
-        EXPECT_TRUE(out == lack || out == preview || out == lack + preview) << out;
+        // Every lack of memory, the preview's included, ends the run alike.
+        EXPECT_EQ(out, "Error: Out of memory.\r\n");
         EXPECT_EQ(warnings.compare(0, readFile(folder / "stderr.txt").size(),
                                    readFile(folder / "stderr.txt")),
                   0);
