@@ -210,8 +210,7 @@ bool basicListingReachesPoked(const ListingForAddress& listing) {
 std::optional<std::uint32_t> lowestFittingBasicAddress(std::uint32_t sprites,
                                                        const ListingMaker& listingAt) {
     const std::uint32_t spriteBytes = 64 * sprites;
-    for (std::uint32_t address = 0; address < basicMemoryEnd; address += 64) {
-        if (address + spriteBytes > 0x10000) break;
+    for (std::uint32_t address = 0; address + spriteBytes <= 0x10000; address += 64) {
         // The program starts at $0801: it cannot end below a lower address.
         if (address <= basicProgramStart) continue;
         if (!areasMetBy(address, address + spriteBytes - 1).empty()) continue;

@@ -62,10 +62,13 @@ using ListingMaker = std::function<ListingForAddress(std::uint32_t address)>;
 // the lowest address poked.
 bool basicListingReachesPoked(const ListingForAddress& listing);
 
-// The lowest multiple of 64 below $A000 at which the listing that `listingAt` makes for `sprites`
-// sprites there ends below that address and below everything it pokes, with the sprites meeting
-// none of hiddenSpriteAreas(); nothing when no such address exists (the program and its variables
-// would pass $9FFF, or leave the sprites no room below $9000).
+// The lowest multiple of 64 at which the listing that `listingAt` makes for `sprites` sprites (at
+// least one) there ends below that address and below everything it pokes, with the sprites
+// meeting none of hiddenSpriteAreas() and ending below $10000. Addresses from $A000 on count:
+// the listing pokes the RAM below the ROMs there, and the program and its variables only have to
+// end below the screen it places in the sprites' bank, or below $A000. Nothing when no address
+// fits, which comes down to the program and its variables passing $9FFF, the end of BASIC's
+// memory. Asks `listingAt` for each address it tries, in rising order.
 std::optional<std::uint32_t> lowestFittingBasicAddress(std::uint32_t sprites,
                                                        const ListingMaker& listingAt);
 

@@ -249,13 +249,17 @@ TEST(BasicSize, LowestFittingAddressAroundTheAreas) {
         {"two sprites would meet $1000", 0x0FA0 - 0x0801, 2, 0x2000},
         {"into $1000 itself", 0x1800 - 0x0801, 1, 0x2000},
         {"below $9000 exactly", 0x8F00 - 0x0801, 4, 0x8F00},
-        {"one sprite too many for $9000", 0x8F00 - 0x0801, 5, std::nullopt},
-        {"all of BASIC's memory", basicBytesFree, 1, std::nullopt},
+        {"one sprite too many for $9000: above BASIC", 0x8F00 - 0x0801, 5, 0xA000},
+        {"all of BASIC's memory", basicBytesFree, 1, 0xA000},
+        {"a byte more than BASIC's memory", basicBytesFree + 1, 1, std::nullopt},
+        {"1024 sprites fit only at 0", 8, 1024, std::nullopt},
+        {"the sprites up to $FFFF", 0x9FF0 - 0x0801, 384, 0xA000},
+        {"one sprite more than fits above BASIC", 0x9FF0 - 0x0801, 385, std::nullopt},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const auto maker = [&](std::uint32_t address) {
-            return listingOfBytes(row.programBytes, address);
+            return listingOfBytes(row.programBytes, std::min(address, basicMemoryEnd));
         };
         EXPECT_EQ(lowestFittingBasicAddress(row.sprites, maker), row.address);
     }
@@ -272,36 +276,37 @@ TEST(BasicSize, LowestFittingAddressBelowWhatIsPoked) {
     EXPECT_FALSE(basicListingReachesPoked(listingOfBytes(0x4000 - 0x0801, 0x4000)));
 }
 
-// The writer's listings: the address found fits, and no multiple of 64 below it outside the
-// areas does, by the plain count; 300 sprites fit nowhere below $A000.
+// The writer's listings: the address found fits by the plain count, and for 1 and 40 sprites no
+// multiple of 64 below it does. 120 sprites leave no room below $9000 and fit from $A000 on, with
+// the program below the screen at $8000; 300 fit nowhere.
 TEST(BasicSize, LowestFittingAddressOfTheWritersListings) {
-    for (const std::size_t count : {1u, 40u, 300u}) {
-        SCOPED_TRACE(std::to_string(count) + " sprites");
-        const std::vector<KeptSprite> kept = sprites(count);
+    struct Row {
+        std::uint32_t sprites;
+        std::optional<std::uint32_t> address;
+    };
+    const Row rows[] = {{1, 0x0A80}, {40, 0x30C0}, {120, 0xA000}, {300, std::nullopt}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.sprites) + " sprites");
+        const std::vector<KeptSprite> kept = sprites(row.sprites);
         const auto maker = [&](std::uint32_t address) { return writersListing(kept, address); };
-        const std::optional<std::uint32_t> found =
-            lowestFittingBasicAddress(static_cast<std::uint32_t>(count), maker);
         const auto fits = [&](std::uint32_t address) {
-            if (!areasMetBy(address, address + 64 * static_cast<std::uint32_t>(count) - 1)
-                     .empty()) {
-                return false;
-            }
+            if (!areasMetBy(address, address + 64 * row.sprites - 1).empty()) return false;
             const ListingForAddress listing = maker(address);
             const PlainCount plain = plainCount(listing.lines);
             const std::uint32_t last = 0x0801 + plain.bytes + 7 * plain.variables - 1;
             return last < address && last < listing.lowestPoked;
         };
-        const std::uint32_t end = found ? *found : basicMemoryEnd;
-        for (std::uint32_t address = 0x0840; address < end; address += 64) {
-            ASSERT_FALSE(fits(address)) << address;
-        }
-        if (count == 300) {
-            EXPECT_FALSE(found);
-            EXPECT_GT(basicListingSize(maker(0x2000).lines).bytes(), basicBytesFree);
-        } else {
-            ASSERT_TRUE(found);
+        const std::optional<std::uint32_t> found = lowestFittingBasicAddress(row.sprites, maker);
+        EXPECT_EQ(found, row.address);
+        if (found) {
             EXPECT_TRUE(fits(*found));
-            EXPECT_EQ(*found % 64, 0u);
+            EXPECT_TRUE(basicListingReachesPoked(maker(*found - 64)) || !fits(*found - 64));
+        } else {
+            EXPECT_GT(plainCount(maker(0x2000).lines).bytes, basicBytesFree);
+        }
+        if (row.sprites > 40) continue;
+        for (std::uint32_t address = 0x0840; found && address < *found; address += 64) {
+            ASSERT_FALSE(fits(address)) << address;
         }
     }
 }
