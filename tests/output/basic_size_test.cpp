@@ -278,13 +278,14 @@ TEST(BasicSize, LowestFittingAddressBelowWhatIsPoked) {
 
 // The writer's listings: the address found fits by the plain count, and for 1 and 40 sprites no
 // multiple of 64 below it does. 120 sprites leave no room below $9000 and fit from $A000 on, with
-// the program below the screen at $8000; 300 fit nowhere.
+// the program below the screen at $8000. 300 sprites take more than BASIC's memory wherever they
+// are (the search over every address for them, some 700 listings, is left to the table above).
 TEST(BasicSize, LowestFittingAddressOfTheWritersListings) {
     struct Row {
         std::uint32_t sprites;
-        std::optional<std::uint32_t> address;
+        std::uint32_t address;
     };
-    const Row rows[] = {{1, 0x0A80}, {40, 0x30C0}, {120, 0xA000}, {300, std::nullopt}};
+    const Row rows[] = {{1, 0x0A80}, {40, 0x30C0}, {120, 0xA000}};
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.sprites) + " sprites");
         const std::vector<KeptSprite> kept = sprites(row.sprites);
@@ -296,18 +297,19 @@ TEST(BasicSize, LowestFittingAddressOfTheWritersListings) {
             const std::uint32_t last = 0x0801 + plain.bytes + 7 * plain.variables - 1;
             return last < address && last < listing.lowestPoked;
         };
-        const std::optional<std::uint32_t> found = lowestFittingBasicAddress(row.sprites, maker);
-        EXPECT_EQ(found, row.address);
-        if (found) {
-            EXPECT_TRUE(fits(*found));
-            EXPECT_TRUE(basicListingReachesPoked(maker(*found - 64)) || !fits(*found - 64));
-        } else {
-            EXPECT_GT(plainCount(maker(0x2000).lines).bytes, basicBytesFree);
-        }
+        ASSERT_EQ(lowestFittingBasicAddress(row.sprites, maker), row.address);
+        EXPECT_TRUE(fits(row.address));
+        EXPECT_FALSE(fits(row.address - 64));
         if (row.sprites > 40) continue;
-        for (std::uint32_t address = 0x0840; found && address < *found; address += 64) {
+        for (std::uint32_t address = 0x0840; address < row.address; address += 64) {
             ASSERT_FALSE(fits(address)) << address;
         }
+    }
+    for (const std::uint32_t address : {0x0840u, 0x2000u, 0x8000u, 0xA000u}) {
+        SCOPED_TRACE("300 sprites at " + std::to_string(address));
+        const ListingForAddress listing = writersListing(sprites(300), address);
+        EXPECT_GT(plainCount(listing.lines).bytes, basicBytesFree);
+        EXPECT_TRUE(basicListingReachesPoked(listing));
     }
 }
 
