@@ -1,0 +1,63 @@
+// The C header: extern declarations of the C file's array and colour table, and its constants.
+#include "output/c_header_writer.h"
+
+#include "output/asm_writer.h"
+
+namespace mevrolxx {
+
+std::string cIncludeGuard(std::string_view fileName) {
+    const std::size_t slash = fileName.find_last_of("/\\");
+    const std::string_view base =
+        slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
+    std::string guard;
+    for (const char c : base) {
+        if (c >= 'a' && c <= 'z') {
+            guard += static_cast<char>(c - 'a' + 'A');
+        } else if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+            guard += c;
+        } else {
+            guard += '_';
+        }
+    }
+    if (guard.empty() || guard.front() < 'A' || guard.front() > 'Z') guard = "H_" + guard;
+    return guard;
+}
+
+std::vector<std::string> cConstantsEnum(std::string_view name, std::size_t sprites,
+                                        const SpritePadColours& colours) {
+    const std::string n(name);
+    return {
+        "enum {",
+        "    " + n + "_count = " + std::to_string(sprites) + ",",
+        "    " + n + "_background = " + std::to_string(colours.background) + ",",
+        "    " + n + "_multicolour1 = " + std::to_string(colours.multicolour1) + ",",
+        "    " + n + "_multicolour2 = " + std::to_string(colours.multicolour2),
+        "};",
+    };
+}
+
+std::vector<std::string> cHeaderLines(const CHeaderContents& contents) {
+    const std::string guard = cIncludeGuard(contents.fileName);
+    const std::string count = std::to_string(contents.sprites);
+    std::vector<std::string> lines = {
+        "/* " + std::string(generatedHeaderText) + " */",
+        "",
+        "#ifndef " + guard,
+        "#define " + guard,
+        "",
+        "extern const unsigned char " + contents.name + "[" + count + " * 64];",
+    };
+    if (contents.complete) {
+        lines.push_back("extern const unsigned char " + contents.name + "_colours[" + count + "];");
+        lines.push_back("");
+        for (std::string& line :
+             cConstantsEnum(contents.name, contents.sprites, contents.colours)) {
+            lines.push_back(std::move(line));
+        }
+    }
+    lines.push_back("");
+    lines.push_back("#endif");
+    return lines;
+}
+
+}  // namespace mevrolxx
