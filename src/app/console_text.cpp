@@ -28,6 +28,16 @@ constexpr std::string_view groupName = "Plumetide";
 constexpr std::string_view progressPrefix = " >> processing sprite: ";
 constexpr std::string_view warningPrefix = "mevrolxx: ";
 
+// "$" and the address in at least four upper-case hex digits, as the warnings write addresses.
+std::string hexAddress(std::uint32_t address) {
+    constexpr char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (int shift = 28; shift >= 0; shift -= 4) {
+        if (shift < 16 || (address >> shift) != 0) text += digits[address >> shift & 15];
+    }
+    return "$" + text;
+}
+
 // Copies `piece` to `out` and returns the end of it.
 char* putText(char* out, std::string_view piece) {
     std::memcpy(out, piece.data(), piece.size());
@@ -70,6 +80,10 @@ std::string badLabelName(std::string_view name) {
         "most 32 long: ";
     message += name;
     return message;
+}
+
+std::string cKeywordName(std::string_view name) {
+    return "Error: A C keyword cannot name the C array: " + std::string(name);
 }
 
 std::string badSpriteAddress(std::string_view address) {
@@ -145,6 +159,24 @@ std::string illegalColourPlace(std::uint8_t index, std::int64_t x, std::int64_t 
 std::string cutPictureWarning(std::uint64_t missing) {
     return std::string(warningPrefix) + "the picture's file ends " + std::to_string(missing) +
            " bytes before its last pixel row; the missing pixels read as colour 0";
+}
+
+std::string spritesMeetAreaWarning(std::uint32_t first, std::uint32_t last, std::string_view area) {
+    return std::string(warningPrefix) + "the sprites at " + hexAddress(first) + "-" +
+           hexAddress(last) + " meet " + std::string(area) +
+           "; the VIC-II would not show them there";
+}
+
+std::string basicListingPastSpritesWarning(std::uint32_t lastByte, std::uint32_t address,
+                                           std::uint32_t fit) {
+    return std::string(warningPrefix) + "the BASIC listing takes $0801-" + hexAddress(lastByte) +
+           " on the C64, past the sprites at " + hexAddress(address) + "; -at " + hexAddress(fit) +
+           " is the lowest that fits";
+}
+
+std::string basicListingTooLargeWarning(std::uint32_t bytes) {
+    return std::string(warningPrefix) + "the BASIC listing needs " + std::to_string(bytes) +
+           " bytes, more than the 38911 BASIC has free; write fewer sprites or use -prg";
 }
 
 std::string_view readFailureMessage(ReadFailure failure) {

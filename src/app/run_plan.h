@@ -40,8 +40,9 @@ struct RunPlan {
 };
 
 // The plan, or the first message that rejects the settings: the picture's name (none given, or
-// a format the tool does not read), the label name, the sprite address, then the colour numbers
-// ("-bg", "-mc1", "-mc2", in that order). `message` is empty exactly when the plan is set.
+// a format the tool does not read), the label name, the C array's name (a C keyword, with "-c" or
+// "-ch"), the sprite address, then the colour numbers ("-bg", "-mc1", "-mc2", in that order).
+// `message` is empty exactly when the plan is set.
 struct PlanCheck {
     RunPlan plan;
     std::string message;

@@ -146,28 +146,54 @@ void addBankSwitch(Listing& listing, std::uint32_t bank, const BankRoom& room) {
     listing.add("POKE 648," + std::to_string(room.screen.start / 256) + ":PRINT CHR$(147)");
 }
 
+// Where the listing for `count` sprites at `address` puts what it pokes.
+struct Placement {
+    Span sprites;
+    std::uint32_t bank = 0;
+    BankRoom room;
+    // The lowest address poked in BASIC's memory from 2049 on; basicEnd when none is.
+    std::uint32_t lowest = basicEnd;
+};
+
+Placement placementOf(std::size_t count, std::uint32_t address) {
+    Placement placement;
+    const auto bytes = static_cast<std::uint32_t>(64 * count);
+    placement.sprites = {address, address + bytes};
+    placement.bank = address / bankSize;
+    if (placement.bank != 0) placement.room = roomIn(placement.bank, placement.sprites);
+    const BankRoom& room = placement.room;
+    std::vector<Span> poked = {placement.sprites};
+    if (room.found) poked.push_back(room.screen);
+    if (room.found && room.copiesCharacters) poked.push_back(room.characters);
+    for (const Span& span : poked) {
+        if (span.end > basicStart && span.start < basicEnd) {
+            placement.lowest = std::min(placement.lowest, span.start);
+        }
+    }
+    return placement;
+}
+
 }  // namespace
+
+std::uint32_t basicLowestPoked(std::size_t sprites, std::uint32_t address) {
+    return placementOf(sprites, address).lowest;
+}
 
 std::vector<std::string> basicListing(const std::vector<KeptSprite>& kept,
                                       const OutputFormat& format) {
     const std::uint32_t address = format.spriteAddress;
     const auto bytes = static_cast<std::uint32_t>(64 * kept.size());
-    const Span sprites = {address, address + bytes};
-    const std::uint32_t bank = address / bankSize;
-    const BankRoom room = bank == 0 ? BankRoom{} : roomIn(bank, sprites);
+    const Placement placement = placementOf(kept.size(), address);
+    const Span& sprites = placement.sprites;
+    const std::uint32_t bank = placement.bank;
+    const BankRoom& room = placement.room;
     Listing listing;
     listing.add("REM " + upperCase(generatedHeaderText));
     listing.add("REM " + std::to_string(kept.size()) + (kept.size() == 1 ? " SPRITE" : " SPRITES") +
                 " AT " + std::to_string(address));
     // Everything the listing pokes into BASIC's memory must lie above the program and its
     // variables.
-    std::vector<Span> poked = {sprites};
-    if (room.found) poked.push_back(room.screen);
-    if (room.found && room.copiesCharacters) poked.push_back(room.characters);
-    std::uint32_t lowest = basicEnd;
-    for (const Span& span : poked) {
-        if (span.end > basicStart && span.start < basicEnd) lowest = std::min(lowest, span.start);
-    }
+    const std::uint32_t lowest = placement.lowest;
     if (lowest < basicEnd) {
         listing.add("IF PEEK(45)+256*PEEK(46)>" +
                     std::to_string(static_cast<std::int64_t>(lowest) - variablesSize) +
@@ -204,6 +230,23 @@ std::vector<std::string> basicListing(const std::vector<KeptSprite>& kept,
         listing.addData(block.data(), block.size());
     }
     return std::move(listing.lines());
+}
+
+BasicRoom basicRoom(const std::vector<KeptSprite>& kept, const OutputFormat& format) {
+    const auto listingAt = [&](std::uint32_t address) {
+        OutputFormat at = format;
+        at.spriteAddress = address;
+        return ListingForAddress{basicListing(kept, at), basicLowestPoked(kept.size(), address)};
+    };
+    const ListingForAddress written = listingAt(format.spriteAddress);
+    BasicRoom room;
+    room.size = basicListingSize(written.lines);
+    room.reachesPoked = basicListingReachesPoked(written);
+    if (room.reachesPoked) {
+        room.lowestFit =
+            lowestFittingBasicAddress(static_cast<std::uint32_t>(kept.size()), listingAt);
+    }
+    return room;
 }
 
 namespace {

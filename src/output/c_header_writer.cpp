@@ -5,6 +5,26 @@
 
 namespace mevrolxx {
 
+namespace {
+
+// The length of the folder part of a file name, up to and with its last slash; 0 for none.
+std::size_t folderLength(std::string_view fileName) {
+    const std::size_t slash = fileName.find_last_of("/\\");
+    return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
+// On every end: the declarations of what the C file holds for the sprites handed to the outputs.
+OutputFailure cHeaderFinish(OutputFile& file, const OutputFormat& format,
+                            const RunOutcome& outcome) {
+    if (outcome.kept == nullptr || outcome.kept->empty()) return writeResult(file);
+    const CHeaderContents contents = {format.c.headerName, format.c.arrayName, outcome.kept->size(),
+                                      format.colours, outcome.end == RunOutcome::End::complete};
+    for (const std::string& line : cHeaderLines(contents)) writeLine(file, line);
+    return writeResult(file);
+}
+
+}  // namespace
+
 std::string cIncludeGuard(std::string_view fileName) {
     const std::size_t slash = fileName.find_last_of("/\\");
     const std::string_view base =
@@ -59,5 +79,15 @@ std::vector<std::string> cHeaderLines(const CHeaderContents& contents) {
     lines.push_back("#endif");
     return lines;
 }
+
+std::string cIncludeName(std::string_view cFileName, std::string_view headerFileName) {
+    const std::size_t folder = folderLength(headerFileName);
+    if (cFileName.substr(0, folderLength(cFileName)) == headerFileName.substr(0, folder)) {
+        return std::string(headerFileName.substr(folder));
+    }
+    return std::string(headerFileName);
+}
+
+const OutputWriter cHeaderWriter = {nullptr, nullptr, cHeaderFinish, Kept::sprites};
 
 }  // namespace mevrolxx

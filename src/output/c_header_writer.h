@@ -40,4 +40,13 @@ std::vector<std::string> cConstantsEnum(std::string_view name, std::size_t sprit
 // The header's lines, without their line ends; never fails.
 std::vector<std::string> cHeaderLines(const CHeaderContents& contents);
 
+// The name by which the C file written to `cFileName` includes the header written to
+// `headerFileName`: the header's last path part when both lie in the same folder as named (the
+// compiler looks beside the including file first), else the header's name as given.
+std::string cIncludeName(std::string_view cFileName, std::string_view headerFileName);
+
+// The header's writer: its finish writes the whole header, or nothing when no sprite was handed to
+// the outputs.
+extern const OutputWriter cHeaderWriter;
+
 }  // namespace mevrolxx

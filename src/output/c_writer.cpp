@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "output/c_header_writer.h"
 #include "output/raw_writer.h"
 #include "text/number_text.h"
 
@@ -80,16 +81,12 @@ void writeColours(OutputFile& file, const OutputFormat& format,
         writeLine(file, line);
     }
     writeLine(file, "};");
+    // With a header the constants are its own: C takes each enumerator once.
+    if (!format.c.headerInclude.empty()) return;
     writeLine(file, "");
-    writeLine(file, "enum {");
-    writeLine(file, "    " + name + "_count = " + std::to_string(kept.size()) + ",");
-    writeLine(file,
-              "    " + name + "_background = " + std::to_string(format.colours.background) + ",");
-    writeLine(file, "    " + name +
-                        "_multicolour1 = " + std::to_string(format.colours.multicolour1) + ",");
-    writeLine(file,
-              "    " + name + "_multicolour2 = " + std::to_string(format.colours.multicolour2));
-    writeLine(file, "};");
+    for (const std::string& enumLine : cConstantsEnum(name, kept.size(), format.colours)) {
+        writeLine(file, enumLine);
+    }
 }
 
 // On every end: the sprites handed to the outputs, the colours only after a complete run.
@@ -101,6 +98,10 @@ OutputFailure cFinish(OutputFile& file, const OutputFormat& format, const RunOut
     const std::string& name = format.c.arrayName;
     writeLine(file, "/* " + std::string(generatedHeaderText) + " */");
     writeLine(file, "");
+    if (!format.c.headerInclude.empty()) {
+        writeLine(file, "#include \"" + format.c.headerInclude + "\"");
+        writeLine(file, "");
+    }
     writeLine(file,
               "const unsigned char " + name + "[" + std::to_string(kept.size()) + " * 64] = {");
     for (std::size_t n = 0; n < kept.size(); ++n) {

@@ -140,7 +140,12 @@ TEST(OutOfMemory, EveryAllocationOfARunFailedInTurn) {
             // complete run.
             const std::string before = world.console.substr(0, world.console.size() - end.size());
             EXPECT_EQ(complete.console.compare(0, before.size(), before), 0);
-            EXPECT_EQ(complete.errors.compare(0, world.errors.size(), world.errors), 0);
+            // Standard error: the complete run's lines up to the message's copy, which ends it.
+            const std::string copy = "mevrolxx: " + message.substr(0, message.size() - 2) + "\n";
+            ASSERT_TRUE(world.errors.ends_with(copy)) << world.errors;
+            const std::string errorsBefore =
+                world.errors.substr(0, world.errors.size() - copy.size());
+            EXPECT_EQ(complete.errors.compare(0, errorsBefore.size(), errorsBefore), 0);
             for (const auto& [name, file] : world.files) {
                 if (job.files.count(name) != 0) {
                     EXPECT_EQ(file, job.files.at(name));
