@@ -34,9 +34,8 @@ void setColour(RunSettings& settings, std::string value) {
     settings.*option = {true, std::move(value)};
 }
 
-// The flags "-p", "-q", "--version", "-spd2", "-colours" and "-strict" and the value options "-l",
-// "-at",
-// "-bg", "-mc1" and "-mc2" do not count: alone they show the help. "-spd2" only changes the
+// The flags "-p", "-q", "--version", "-spd2", "-colours" and "-strict" and the value options
+// "-l", "-at", "-bg", "-mc1" and "-mc2" do not count: alone they show the help. "-spd2" only changes the
 // layout of the "-f" file, "-at" only places the sprites of "-prg" and "-basic".
 constexpr Option optionTable[] = {
     {"-?", false, true, askForHelp},

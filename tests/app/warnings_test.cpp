@@ -65,7 +65,8 @@ TEST(Warnings, FramePixelsOnNoFrame) {
          " >> processing sprite: 3 at position 26, 23 | offset: 1222\r\n",
          ""},
         {"no frame at all: after the message", onlyBroken,
-         "Error: No spritedata found in source file.\r\n", strayWarning("93", "30", "5")},
+         "Error: No spritedata found in source file.\r\n",
+         "mevrolxx: Error: No spritedata found in source file.\n" + strayWarning("93", "30", "5")},
         {"not after an illegal colour", illegal,
          complete + "\r\nERROR: Illegal use of color value found on current line.\r\n"
                     "       Remap colors on source pic and use\r\n"
@@ -171,6 +172,7 @@ TEST(Warnings, CutPictureFile) {
         bool complete;  // the run gives the whole sheet's console
         std::string err;
     };
+    const std::string noSprites = "mevrolxx: Error: No spritedata found in source file.\n";
     sheets::Picture picture = mixedPicture();
     const Row rows[] = {
         {"whole", whole, true, ""},
@@ -181,8 +183,8 @@ TEST(Warnings, CutPictureFile) {
         {"top down, the bottom row cut",
          sheets::encodeBmp(picture, {.topDown = true, .truncateAt = whole.size() - 1}), true,
          cut(1)},
-        {"no pixel row at all", whole.substr(0, start), false, cut(pixelBytes)},
-        {"ends inside the palette", whole.substr(0, 600), false, cut(pixelBytes)},
+        {"no pixel row at all", whole.substr(0, start), false, cut(pixelBytes) + noSprites},
+        {"ends inside the palette", whole.substr(0, 600), false, cut(pixelBytes) + noSprites},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -196,12 +198,12 @@ TEST(Warnings, CutPictureFile) {
             EXPECT_EQ(world.console == readGolden("mixed-kick-dec.console"), row.complete);
         }
     }
-    // A PNG that lacks rows is damaged: its message, no warning.
+    // A PNG that lacks rows is damaged: its message (and its copy), no warning.
     const std::string png = sheets::encodePng(picture);
     const memory::World world = runTool({"-s", "sheet.png", "-d", "out.asm"},
                                         {{"sheet.png", png.substr(0, png.size() - 40)}});
     EXPECT_EQ(world.console, bannerLine() + "Error: PNG file is damaged.\r\n");
-    EXPECT_EQ(world.errors, "");
+    EXPECT_EQ(world.errors, "mevrolxx: Error: PNG file is damaged.\n");
 }
 
 }  // namespace
