@@ -30,6 +30,11 @@
 //           bit 1 "-bg 6 -mc1 14 -mc2 1"      bit 2 "-mc2 16", which is no colour number
 //           bit 3 the run may use three cores (the preview is then made on three threads; it
 //                 must come out the same)
+//           bit 4 "-strict"
+//           bit 5 every option word with two dashes ("--s", "--d", ...), "-colours" as "--colors"
+//                 and a "$" address of "-at" as "0x"
+//           bit 6 "-ch out.h"
+//           bit 7 no "-d" when another output is asked for
 #pragma once
 
 #include <cstddef>
@@ -66,6 +71,10 @@ enum OptionBits : std::uint32_t {
     colourNumbersBit = 1u << 25,
     badColourNumberBit = 1u << 26,
     threeCoresBit = 1u << 27,
+    strictBit = 1u << 28,
+    spellingBit = 1u << 29,
+    cHeaderBit = 1u << 30,
+    noSourceBit = 1u << 31,
 };
 
 constexpr int dialectShift = 11;

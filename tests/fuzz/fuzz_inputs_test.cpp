@@ -105,6 +105,46 @@ TEST(FuzzInputs, NewOutputBitsSelectTheWords) {
     for (std::uint32_t code = 1; code < 8; ++code) EXPECT_NE(addressTextOf(code), addressTextOf(0));
 }
 
+// The build-script bits: "-strict", the other spellings, the C header and no "-d", on every seed
+// and with the outputs placed at each address code.
+TEST(FuzzInputs, BuildScriptBitsKeepEveryProperty) {
+    for (const Seed& seed : seedInputs()) {
+        if (seed.input.size() < optionBytes) continue;
+        SCOPED_TRACE(seed.name);
+        for (const std::uint32_t bits :
+             {std::uint32_t{strictBit}, std::uint32_t{spellingBit | strictBit},
+              std::uint32_t{cHeaderBit | cBit}, std::uint32_t{cHeaderBit | noSourceBit},
+              std::uint32_t{noSourceBit | prgBit | basicBit | strictBit},
+              std::uint32_t{noSourceBit}}) {
+            for (const std::uint32_t code : {0u, 3u, 4u, 5u}) {
+                std::string input = seed.input;
+                const std::uint32_t options = bits | code << addressShift;
+                for (std::size_t k = 0; k < optionBytes; ++k) {
+                    const auto bitsOfByte = static_cast<std::uint8_t>(options >> (8 * k) & 0xFF);
+                    input[k] = static_cast<char>(static_cast<std::uint8_t>(input[k]) | bitsOfByte);
+                }
+                // The address code is the one given, whatever the seed had.
+                input[2] =
+                    static_cast<char>((static_cast<std::uint8_t>(input[2]) & 0x8F) | code << 4);
+                EXPECT_EQ(checkInput(input), "") << "bits " << bits << ", address code " << code;
+            }
+        }
+    }
+}
+
+TEST(FuzzInputs, BuildScriptBitsSelectTheWords) {
+    const std::string picture = "BM\x01\x02";
+    EXPECT_EQ(worldOf(inputOf(spellingBit | coloursBit | 1u << addressShift | noSourceBit | rawBit |
+                                  strictBit | cHeaderBit | hexBit,
+                              picture))
+                  .arguments,
+              (std::vector<std::string>{"--s", "sheet.bmp", "--b", "out.bin", "--ch", "out.h",
+                                        "--hex", "--at", "0xFFC0", "--colors", "--strict"}));
+    // Without another output "-d" stays.
+    EXPECT_EQ(worldOf(inputOf(noSourceBit, picture)).arguments,
+              (std::vector<std::string>{"-s", "sheet.bmp", "-d", "out.asm"}));
+}
+
 // Every dialect code and the label option, with every name of the table: the picture gets one
 // more byte behind it, which picks the name.
 TEST(FuzzInputs, DialectAndLabelBitsKeepEveryProperty) {
@@ -247,6 +287,53 @@ TEST(FuzzInputs, ChecksCatchAlteredRuns) {
          [](World& w) { w.files["out.c"] = ""; }, "output files after the address [$10000] error"},
         {"an output after the one that cannot be created", every | rawUncreatableBit,
          [](World& w) { w.files["out.c"] = ""; }, "an output after the failing one"},
+        {"the option error without its copy", (every & ~addressBits) | 6u << addressShift,
+         [](World& w) { w.errors.clear(); },
+         "standard error holds more than the address [$10000] error's copy"},
+        {"an error line without its copy", every | rawUncreatableBit,
+         [](World& w) { w.errors.clear(); },
+         "the error lines' copies on standard error are not the error lines"},
+        // The sheet's sprites lose pixels to the multicolour packing: "-strict" ends with its
+        // error.
+        {"no -strict error after a warning", every | strictBit,
+         [](World& w) {
+             w.console.erase(w.console.find("Error: Warnings with -strict.\r\n"));
+             w.errors.erase(w.errors.find("mevrolxx: Error: Warnings with -strict.\n"));
+             w.exitStatus = 0;
+         },
+         "no -strict error after a warning"},
+        {"a -strict error without a warning", every | strictBit,
+         [](World& w) { w.errors = "mevrolxx: Error: Warnings with -strict.\n"; },
+         "the -strict error without a warning or after another error"},
+        {"an area warning the address does not meet", every,
+         [](World& w) {
+             w.errors +=
+                 "mevrolxx: the sprites at $C000-$C0BF meet the screen at $0400; the "
+                 "VIC-II would not show them there\n";
+         },
+         "the sprite address's area warnings are wrong"},
+        {"a BASIC warning that suggests the address given", every,
+         [](World& w) {
+             w.errors +=
+                 "mevrolxx: the BASIC listing takes $0801-$C100 on the C64, past the "
+                 "sprites at $C000; -at $C000 is the lowest that fits\n";
+         },
+         "a BASIC listing's suggested address that is none: mevrolxx: the BASIC listing takes "
+         "$0801-$C100 on the C64, past the sprites at $C000; -at $C000 is the lowest that fits"},
+        {"the C header's guard", every | cHeaderBit,
+         [](World& w) {
+             std::string& header = fileOf(w, "out.h");
+             header.replace(header.find("#ifndef OUT_H"), 13, "#ifndef OUT_C");
+         },
+         "a C header line is wrong: #ifndef OUT_C"},
+        {"the C file without its include", every | cHeaderBit,
+         [](World& w) {
+             std::string& c = fileOf(w, "out.c");
+             c.replace(c.find("#include"), 8, "#import ");
+         },
+         "the C file does not include its header"},
+        {"a source without -d", every | noSourceBit, [](World& w) { w.files["out.asm"] = ""; },
+         "the file out.asm without -d"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
