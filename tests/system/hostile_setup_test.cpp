@@ -46,7 +46,8 @@ TEST(HostileSetup, TheConsolesFileIsNoOutput) {
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out,
                   banner() + "Error: Two outputs name the same file: " + row.named + "\r\n");
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err,
+                  errorLine("mevrolxx: Error: Two outputs name the same file: " + row.named));
     }
 #ifndef _WIN32
     // Standard output as a pipe is no file: the source goes into the pipe, as asked.
@@ -79,7 +80,8 @@ TEST(HostileSetup, FileSizeLimitEndsWithTheWriteMessage) {
                                                " <stdin.txt >stdout.txt 2>stderr.txt");
     EXPECT_EQ(status, 1);
     EXPECT_EQ(readFile(folder / "stdout.txt"), "Error: Cannot write output file: out.asm\r\n");
-    EXPECT_EQ(readFile(folder / "stderr.txt"), "");
+    EXPECT_EQ(readFile(folder / "stderr.txt"),
+              "mevrolxx: Error: Cannot write output file: out.asm\n");
     EXPECT_LE(readFile(folder / "out.asm").size(), 8u * 1024u);
 }
 
@@ -137,9 +139,12 @@ TEST(HostileSetup, AddressSpaceLimitEndsWithTheMessage) {
         EXPECT_TRUE(out == "Error: Out of memory.\r\n" ||
                     out == "Error: Cannot write output file: out.png\r\n")
             << out;
-        EXPECT_EQ(warnings.compare(0, readFile(folder / "stderr.txt").size(),
-                                   readFile(folder / "stderr.txt")),
-                  0);
+        // Standard error: the complete run's warnings up to the message's copy, which ends it.
+        std::string err = readFile(folder / "stderr.txt");
+        const std::string copy = "mevrolxx: " + out.substr(0, out.size() - 2) + "\n";
+        ASSERT_TRUE(err.ends_with(copy)) << err;
+        err.resize(err.size() - copy.size());
+        EXPECT_EQ(warnings.compare(0, err.size(), err), 0);
         // Written whole at the end, or nothing of them.
         for (const std::string name : {"out.spd", "out.png"}) {
             const std::string file = readFile(folder / name);
