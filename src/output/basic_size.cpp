@@ -34,7 +34,6 @@ constexpr std::uint8_t minusToken = 0xAB;
 
 constexpr std::uint32_t lineOverhead = 5;  // the link, the line number and the closing 0 byte
 constexpr std::uint32_t programEndBytes = 2;
-constexpr std::uint32_t variableBytes = 7;
 
 bool isLetter(std::uint8_t c) {
     return c >= 'A' && c <= 'Z';
