@@ -242,10 +242,17 @@ BasicRoom basicRoom(const std::vector<KeptSprite>& kept, const OutputFormat& for
     BasicRoom room;
     room.size = basicListingSize(written.lines);
     room.reachesPoked = basicListingReachesPoked(written);
-    if (room.reachesPoked) {
-        room.lowestFit =
-            lowestFittingBasicAddress(static_cast<std::uint32_t>(kept.size()), listingAt);
+    if (!room.reachesPoked) return room;
+    // Every listing holds the same DATA lines whatever the address (a line number takes two bytes
+    // whatever its value) and the loader's I and A: when those alone pass BASIC's memory, no
+    // address fits, and the search over some 700 listings is left out.
+    // 300 sprites: 0.12 s to 0.00 s, `time build/release/mevrolxx -s s300.bmp -basic x.bas -q`.
+    std::vector<std::string> data;
+    for (const std::string& line : written.lines) {
+        if (line.find(" DATA ") != std::string::npos) data.push_back(line);
     }
+    if (basicListingSize(data).programBytes + 2 * 7 > basicBytesFree) return room;
+    room.lowestFit = lowestFittingBasicAddress(static_cast<std::uint32_t>(kept.size()), listingAt);
     return room;
 }
 
