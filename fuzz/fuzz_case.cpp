@@ -35,6 +35,7 @@ const std::string previewName = "out.png";
 const std::string cName = "out.c";
 const std::string prgName = "out.prg";
 const std::string basicName = "out.bas";
+const std::string cHeaderName = "out.h";
 // Sheets up to this many pixels get "-preview" when the option bits ask for it; so do those
 // whose preview is too large, which end before any output.
 // 4,636 inputs a second against 3,365 at 2^16, `fuzz/run-fuzzer.sh 120`.
@@ -100,6 +101,16 @@ int gridGapIn(std::uint64_t options, std::string_view picture) {
     if ((options & gridBit) == 0) return -1;
     const std::string gap = gridGapOf(picture);
     return gap == "9" ? -1 : gap[0] - '0';
+}
+
+// The address of "-at" as the run's command line gives it: with spellingBit a "$" address as
+// "0x".
+std::string addressWordOf(std::uint64_t options) {
+    const std::string text = addressChoices[addressCodeOf(options)].text;
+    if ((options & spellingBit) != 0 && !text.empty() && text[0] == '$') {
+        return "0x" + text.substr(1);
+    }
+    return text;
 }
 
 std::uint64_t optionsOf(std::string_view bytes) {
@@ -637,27 +648,34 @@ std::string checkCFile(const OutputRun& run) {
     const std::string name = (options & labelBit) != 0
                                  ? labelNameOf(world.files.at(sheetNameOf(options)))
                                  : std::string("sprites");
-    const std::size_t arrayLines = 4 + 23 * blocks;
-    const std::size_t objectLines = 3 * run.objects.size();
-    if (lines.size() != arrayLines + (complete ? 10 + (blocks + 15) / 16 + objectLines : 0)) {
+    // With the header: its include line and an empty line, and no enum of its own.
+    const bool header = (options & cHeaderBit) != 0;
+    const std::size_t head = header ? 2 : 0;
+    const std::size_t arrayLines = head + 4 + 23 * blocks;
+    const std::size_t objectLines = header ? 0 : 3 * run.objects.size();
+    const std::size_t trailerLines = header ? 3 : 10 + objectLines;
+    if (lines.size() != arrayLines + (complete ? trailerLines + (blocks + 15) / 16 : 0)) {
         return "the C file does not hold " + std::to_string(blocks) + " whole sprites";
+    }
+    if (header && (lines[2] != "#include \"" + cHeaderName + "\"" || lines[3] != "")) {
+        return "the C file does not include its header";
     }
     // The array names the sprites of a complete run, written before the first: after an illegal
     // colour more than were written.
     const std::string opening = "const unsigned char " + name + "[";
     std::size_t count = 0;
-    if (startsWith(lines[2], opening)) {
-        const std::string_view rest = lines[2].substr(opening.size());
+    if (startsWith(lines[head + 2], opening)) {
+        const std::string_view rest = lines[head + 2].substr(opening.size());
         std::from_chars(rest.data(), rest.data() + rest.size(), count);
     }
     if (!startsWith(lines[0], "/* Generated") || lines[1] != "" ||
-        lines[2] != opening + std::to_string(count) + " * 64] = {" ||
+        lines[head + 2] != opening + std::to_string(count) + " * 64] = {" ||
         (run.stopped ? count <= blocks : count != blocks) || lines[arrayLines - 1] != "};") {
         return "the C array's lines around the sprites are wrong";
     }
     std::string bytes;
     for (std::size_t n = 0; n < blocks; ++n) {
-        const std::size_t first = 3 + 23 * n;
+        const std::size_t first = head + 3 + 23 * n;
         if (!startsWith(lines[first], "    /* sprite " + std::to_string(n) + " - ")) {
             return "no comment line for C sprite " + std::to_string(n);
         }
@@ -679,8 +697,11 @@ std::string checkCFile(const OutputRun& run) {
     if (raw != world.files.end() && raw->second != bytes) return "the C array is not the raw file";
     if (!complete) return "";
     if (lines[arrayLines + 1] !=
-            "const unsigned char " + name + "_colours[" + std::to_string(blocks) + "] = {" ||
-        lines[lines.size() - 6 - objectLines] != "enum {" ||
+        "const unsigned char " + name + "_colours[" + std::to_string(blocks) + "] = {") {
+        return "the C file's colour table is wrong";
+    }
+    if (header) return lines.back() == "};" ? "" : "the C file's colour table is not closed";
+    if (lines[lines.size() - 6 - objectLines] != "enum {" ||
         lines[lines.size() - 5 - objectLines] !=
             "    " + name + "_count = " + std::to_string(blocks) + "," ||
         lines.back() != "};") {
@@ -695,6 +716,62 @@ std::string checkCFile(const OutputRun& run) {
             lines[line + 1] != object + "_columns = " + std::to_string(columns) + "," ||
             lines[line + 2] != object + "_rows = " + std::to_string(rows) + last) {
             return "an object's C constants are not those of the object frame";
+        }
+    }
+    return "";
+}
+
+// The C header of a run that wrote `blocks` whole sprites: empty with none; else its comment
+// line, the guard of its name, the array's declaration and after a complete run the colour
+// table's and the constants, as the C file names them.
+std::string checkCHeader(const OutputRun& run) {
+    const std::string& file = run.world.files.at(cHeaderName);
+    if (run.blocks == 0) return file.empty() ? "" : "a C header without a sprite is not empty";
+    std::vector<std::string_view> lines;
+    if (!splitLines(file, lines)) return "a C header line does not end in CR LF";
+    const std::string name = (run.options & labelBit) != 0
+                                 ? labelNameOf(run.world.files.at(sheetNameOf(run.options)))
+                                 : std::string("sprites");
+    // The array as the C file declares it: the sprites of a complete run, after an illegal colour
+    // more than were written.
+    std::string count = std::to_string(run.blocks);
+    const std::string opening = "extern const unsigned char " + name + "[";
+    if (run.stopped && lines.size() > 5 && startsWith(lines[5], opening)) {
+        const std::string_view rest = lines[5].substr(opening.size());
+        std::size_t declared = 0;
+        std::from_chars(rest.data(), rest.data() + rest.size(), declared);
+        if (declared > run.blocks) count = std::to_string(declared);
+    }
+    std::vector<std::string> expected = {"", "#ifndef OUT_H", "#define OUT_H", "",
+                                         opening + count + " * 64];"};
+    if (run.complete) {
+        for (std::string line :
+             {"extern const unsigned char " + name + "_colours[" + count + "];", std::string(),
+              std::string("enum {"), "    " + name + "_count = " + count + ","}) {
+            expected.push_back(std::move(line));
+        }
+    }
+    // Three colours, each object's three constants and the closing line.
+    const std::size_t enumValues = run.complete ? 4 + 3 * run.objects.size() : 0;
+    if (lines.size() != 1 + expected.size() + enumValues + 2 ||
+        !startsWith(lines[0], "/* Generated") || lines[lines.size() - 2] != "" ||
+        lines.back() != "#endif") {
+        return "the C header does not have its lines";
+    }
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        if (lines[1 + k] != expected[k])
+            return "a C header line is wrong: " + std::string(lines[1 + k]);
+    }
+    if (run.complete) {
+        const std::size_t at = 1 + expected.size();
+        const char* colours[] = {"_background = ", "_multicolour1 = ", "_multicolour2 = "};
+        for (std::size_t k = 0; k < 3; ++k) {
+            if (!startsWith(lines[at + k], "    " + name + colours[k])) {
+                return "a C header constant is wrong: " + std::string(lines[at + k]);
+            }
+        }
+        if (lines[at + 3 + 3 * run.objects.size()] != "};") {
+            return "the C header's enum is not closed";
         }
     }
     return "";
@@ -1066,6 +1143,16 @@ struct Warnings {
     std::vector<std::uint64_t> onlyBackground;  // sprite, for each such sprite
     bool ambiguity = false;                     // two palettes number a colour otherwise
     bool magentaHint = false;                   // a sheet of pens has frames in magenta
+    std::vector<std::string> copies;            // the error lines' copies, without the tool's name
+    std::vector<std::string> areas;             // the sprite address's area warnings, whole
+    std::vector<std::string> basic;             // the BASIC listing's room warnings, whole
+
+    // Whether any warning is there (the copies are none).
+    bool any() const {
+        return !stray.empty() || !losses.empty() || !illegal.empty() || !cut.empty() ||
+               !areas.empty() || !basic.empty() || !onlyBackground.empty() || ambiguity ||
+               magentaHint;
+    }
 };
 
 // A warning of a sheet in colours, or the hint for one read as pens, into `warnings`: empty when
@@ -1121,6 +1208,18 @@ Warnings readWarnings(const std::string& errors) {
         }
         const std::string_view line = std::string_view(errors).substr(start, end - start);
         start = end + 1;
+        if (startsWith(line, "mevrolxx: Error: ")) {
+            warnings.copies.emplace_back(line.substr(10));
+            continue;
+        }
+        if (startsWith(line, "mevrolxx: the sprites at ")) {
+            warnings.areas.emplace_back(line);
+            continue;
+        }
+        if (startsWith(line, "mevrolxx: the BASIC listing ")) {
+            warnings.basic.emplace_back(line);
+            continue;
+        }
         if (std::string broken = readColourWarning(line, warnings); broken != "no") {
             if (!broken.empty()) {
                 warnings.broken = broken;
@@ -1384,7 +1483,7 @@ std::optional<SpriteLimit> spritePad2Limit(std::uint64_t options) {
 std::optional<SpriteLimit> roomBelowTheTop(std::uint64_t options) {
     const AddressChoice& address = addressChoices[addressCodeOf(options)];
     return SpriteLimit{static_cast<std::size_t>((0x10000 - address.address) / 64),
-                       console::spritesPastTheTop(address.text)};
+                       console::spritesPastTheTop(addressWordOf(options))};
 }
 
 template <std::uint64_t bit>
@@ -1392,8 +1491,11 @@ bool askedBy(std::uint64_t options, const SheetSize&) {
     return (options & bit) != 0;
 }
 
-bool always(std::uint64_t, const SheetSize&) {
-    return true;
+// The source file: always, but with noSourceBit when another output is asked for.
+bool sourceAsked(std::uint64_t options, const SheetSize& size) {
+    if ((options & noSourceBit) == 0) return true;
+    const std::uint64_t others = rawBit | spritePadBit | cBit | prgBit | basicBit | cHeaderBit;
+    return (options & others) == 0 && !previewed(options, size);
 }
 
 // One output the harness can ask for: the option word that names its file, whether the option
@@ -1410,7 +1512,7 @@ struct HarnessOutput {
 
 // Every output, in the order the tool creates them.
 const HarnessOutput harnessOutputs[] = {
-    {"-d", sourceName, always, sourceUncreatableBit, noLimit, checkSourceFile},
+    {"-d", sourceName, sourceAsked, sourceUncreatableBit, noLimit, checkSourceFile},
     {"-b", rawName, askedBy<rawBit>, rawUncreatableBit, noLimit, checkRawFile},
     {"-f", spritePadName, askedBy<spritePadBit>, spritePadUncreatableBit, spritePad2Limit,
      checkSpritePadFile},
@@ -1419,58 +1521,71 @@ const HarnessOutput harnessOutputs[] = {
     {"-prg", prgName, askedBy<prgBit>, newOutputsUncreatableBit, roomBelowTheTop, checkPrgFile},
     {"-basic", basicName, askedBy<basicBit>, newOutputsUncreatableBit, roomBelowTheTop,
      checkBasicListing},
+    {"-ch", cHeaderName, askedBy<cHeaderBit>, newOutputsUncreatableBit, noLimit, checkCHeader},
 };
 
 // The world of a run with `options` on `picture`, a sheet of `size` as its reader takes it.
 memory::World worldFor(std::uint64_t options, const std::string& picture, const SheetSize& size) {
     memory::World world;
     world.arguments.reserve(48);  // room for every word below, grown once instead of step by step
-    world.arguments.insert(world.arguments.end(), {"-s", sheetNameOf(options)});
+    // An option word, with spellingBit in its other spelling.
+    const auto option = [&](std::string_view word) {
+        if ((options & spellingBit) == 0) {
+            world.arguments.emplace_back(word);
+        } else {
+            world.arguments.push_back(word == "-colours" ? "--colors" : "-" + std::string(word));
+        }
+    };
+    option("-s");
+    world.arguments.push_back(sheetNameOf(options));
     for (const HarnessOutput& output : harnessOutputs) {
         if (!output.asked(options, size)) continue;
-        world.arguments.emplace_back(output.word);
+        option(output.word);
         world.arguments.push_back(output.name);
         if ((options & output.uncreatableBit) != 0) world.uncreatable.insert(output.name);
     }
-    if (options & verboseBit) world.arguments.push_back("-v");
-    if (options & hexBit) world.arguments.push_back("-hex");
-    if (options & acmeBit) world.arguments.push_back("-acme");
-    for (const std::string& word : dialectChoices[dialectCodeOf(options)].words) {
-        world.arguments.push_back(word);
-    }
-    if (options & spritePad2Bit) world.arguments.push_back("-spd2");
+    if (options & verboseBit) option("-v");
+    if (options & hexBit) option("-hex");
+    if (options & acmeBit) option("-acme");
+    for (const std::string& word : dialectChoices[dialectCodeOf(options)].words) option(word);
+    if (options & spritePad2Bit) option("-spd2");
     if (options & labelBit) {
-        world.arguments.push_back("-l");
+        option("-l");
         world.arguments.push_back(labelNameOf(picture));
     }
     if (addressCodeOf(options) != 0) {
-        world.arguments.push_back("-at");
-        world.arguments.push_back(addressTextOf(addressCodeOf(options)));
+        option("-at");
+        world.arguments.push_back(addressWordOf(options));
     }
-    if (options & coloursBit) world.arguments.push_back("-colours");
+    if (options & coloursBit) option("-colours");
     if (options & paletteBit) {
-        world.arguments.push_back("-palette");
+        option("-palette");
         world.arguments.push_back("colodore");
     }
     if (options & colourNumbersBit) {
         for (const char* word : {"-bg", "6", "-mc1", "14", "-mc2", "1"}) {
-            world.arguments.push_back(word);
+            if (word[0] == '-') {
+                option(word);
+            } else {
+                world.arguments.push_back(word);
+            }
         }
     }
     if (options & badColourNumberBit) {
-        world.arguments.push_back("-mc2");
+        option("-mc2");
         world.arguments.push_back("16");
     }
     if (options & gridBit) {
-        world.arguments.push_back("-grid");
+        option("-grid");
         world.arguments.push_back(gridGapOf(picture));
     }
     if (scaleCodeOf(options) != 0) {
-        world.arguments.push_back("-scale");
+        option("-scale");
         world.arguments.push_back(scaleChoices[scaleCodeOf(options)].text);
     }
+    if (options & strictBit) option("-strict");
     if (options & pauseBit) {
-        world.arguments.push_back("-p");
+        option("-p");
         world.input.assign(1, '\n');
     }
     world.unknownSizes = unknownSizeOf(options);
@@ -1535,7 +1650,9 @@ Step checkOptionEnd(const Run& run, const std::string& message, const std::strin
     if (world.inputConsumed != ((run.options & pauseBit) ? 1u : 0u)) {
         return settle("input read wrongly");
     }
-    if (!world.errors.empty()) return settle("a warning before the picture was read");
+    if (world.errors != "mevrolxx: " + message + "\n") {
+        return settle("standard error holds more than the " + what + " error's copy");
+    }
     return settle("");
 }
 
@@ -1552,8 +1669,8 @@ Step checkOptionEnds(const Run& run) {
     }
     const AddressChoice& address = addressChoices[addressCodeOf(run.options)];
     if (address.address < 0) {
-        return checkOptionEnd(run, console::badSpriteAddress(address.text),
-                              "address [" + std::string(address.text) + "]");
+        const std::string word = addressWordOf(run.options);
+        return checkOptionEnd(run, console::badSpriteAddress(word), "address [" + word + "]");
     }
     if (run.options & badColourNumberBit) {
         return checkOptionEnd(run, console::badColourNumber("16"), "colour number");
@@ -1615,14 +1732,40 @@ Step checkColoursLine(const Run& run, std::vector<std::string_view>& lines, bool
     return settle("");
 }
 
-// What holds for every run past the options: the input read once with "-p", status 1 exactly
-// after an error line, no file that no option names, the picture unchanged.
-std::string checkRunAsAWhole(const Run& run, const std::vector<std::string_view>& lines) {
-    const memory::World& world = run.world;
-    if (world.inputConsumed != ((run.options & pauseBit) ? 1u : 0u)) return "input read wrongly";
-    const bool errorPrinted = std::any_of(lines.begin(), lines.end(), [](std::string_view line) {
+// "-strict": the run that wrote a warning and no error line ends with the strict line, which
+// `lines` no longer holds (`strictEnd`); and every "Error: " line, that one too, has its copy on
+// standard error, in the same order.
+std::string checkErrorCopies(const Run& run, const std::vector<std::string_view>& lines,
+                             bool strictEnd) {
+    const bool failed = std::any_of(lines.begin(), lines.end(), [](std::string_view line) {
         return startsWith(line, "Error:") || startsWith(line, "ERROR:");
     });
+    const bool strictExpected = (run.options & strictBit) != 0 && run.warnings.any() && !failed;
+    if (strictEnd != strictExpected) {
+        return strictEnd ? "the -strict error without a warning or after another error"
+                         : "no -strict error after a warning";
+    }
+    std::vector<std::string> errorLines;
+    for (const std::string_view line : lines) {
+        if (startsWith(line, "Error: ")) errorLines.emplace_back(line);
+    }
+    if (strictEnd) errorLines.emplace_back(console::warningsWithStrict);
+    if (errorLines != run.warnings.copies) {
+        return "the error lines' copies on standard error are not the error lines";
+    }
+    return "";
+}
+
+// What holds for every run past the options: the input read once with "-p", status 1 exactly
+// after an error line, no file that no option names, the picture unchanged.
+std::string checkRunAsAWhole(const Run& run, const std::vector<std::string_view>& lines,
+                             bool strictEnd) {
+    const memory::World& world = run.world;
+    if (world.inputConsumed != ((run.options & pauseBit) ? 1u : 0u)) return "input read wrongly";
+    const bool errorPrinted =
+        strictEnd || std::any_of(lines.begin(), lines.end(), [](std::string_view line) {
+            return startsWith(line, "Error:") || startsWith(line, "ERROR:");
+        });
     if (world.exitStatus != (errorPrinted ? 1 : 0)) {
         return "exit status " + std::to_string(world.exitStatus) +
                (errorPrinted ? " after an error" : " after a run without one");
@@ -1962,6 +2105,74 @@ std::string checkFramesAndPairs(const Run& run, const SpriteLines& found, bool c
     return "";
 }
 
+// An address as the address warnings write it: "$" and four upper-case hex digits at least.
+std::string hexWord(std::uint64_t value) {
+    std::ostringstream text;
+    text << '$' << std::uppercase << std::hex;
+    text.width(4);
+    text.fill('0');
+    text << value;
+    return text.str();
+}
+
+// After a whole run with "-prg" or "-basic": one warning for each part of memory, typed here on
+// its own, that the sprites' bytes meet; with "-basic" at most one warning of the listing's room,
+// in one of its two forms, a suggested address being a multiple of 64 other than the one given
+// and a size past the 38911 bytes that BASIC has free.
+std::string checkAddressWarnings(const Run& run, std::size_t blocks) {
+    const bool placed = (run.options & (prgBit | basicBit)) != 0;
+    struct Area {
+        std::uint64_t first;
+        std::uint64_t last;
+        const char* name;
+    };
+    const Area areas[] = {
+        {0x0000, 0x033F, "the zero page and system area"},
+        {0x0400, 0x07FF, "the screen at $0400"},
+        {0x1000, 0x1FFF, "the character ROM image at $1000"},
+        {0x9000, 0x9FFF, "the character ROM image at $9000"},
+    };
+    std::vector<std::string> expected;
+    const auto first =
+        static_cast<std::uint64_t>(addressChoices[addressCodeOf(run.options)].address);
+    const std::uint64_t last = first + 64 * blocks - 1;
+    for (const Area& area : areas) {
+        if (placed && blocks > 0 && first <= area.last && area.first <= last) {
+            expected.push_back("mevrolxx: the sprites at " + hexWord(first) + "-" + hexWord(last) +
+                               " meet " + area.name + "; the VIC-II would not show them there");
+        }
+    }
+    if (run.warnings.areas != expected) return "the sprite address's area warnings are wrong";
+    const std::vector<std::string>& basic = run.warnings.basic;
+    if (basic.empty()) return "";
+    if ((run.options & basicBit) == 0 || basic.size() > 1) {
+        return "a BASIC listing warning without its one listing";
+    }
+    const std::string& line = basic.front();
+    const std::string takes = "mevrolxx: the BASIC listing takes $0801-$";
+    const std::string past = " on the C64, past the sprites at " + hexWord(first) + "; -at $";
+    const std::size_t pastAt = line.find(past);
+    if (startsWith(line, takes) && pastAt != std::string::npos &&
+        line.ends_with(" is the lowest that fits")) {
+        const std::string fit =
+            line.substr(pastAt + past.size(), line.size() - pastAt - past.size() - 24);
+        const std::uint64_t address = std::stoull(fit, nullptr, 16);
+        if (hexWord(address) != "$" + fit || address % 64 != 0 || address == first) {
+            return "a BASIC listing's suggested address that is none: " + line;
+        }
+        return "";
+    }
+    std::vector<std::uint64_t> bytes;
+    if (matches(line,
+                "mevrolxx: the BASIC listing needs # bytes, more than the 38911 BASIC has free; "
+                "write fewer sprites or use -prg",
+                bytes) &&
+        bytes[0] > 38911) {
+        return "";
+    }
+    return "a BASIC listing warning of another form: " + line;
+}
+
 // The warnings after the sprites, against the plain rules; the frame warning only after a run
 // that went through the whole sheet.
 std::string checkSpriteRunWarnings(const Run& run, const SpriteLines& found, std::size_t blocks,
@@ -1979,10 +2190,15 @@ std::string checkSpriteRunWarnings(const Run& run, const SpriteLines& found, std
         return broken;
     }
     if (found.stopped || found.limited || gridGapIn(run.options, run.picture) >= 0) {
+        if ((found.stopped || found.limited) &&
+            (!run.warnings.areas.empty() || !run.warnings.basic.empty())) {
+            return "an address warning after a run that did not end whole";
+        }
         return run.warnings.stray.empty()
                    ? ""
                    : "a frame warning after a run that did not end whole, or for a grid";
     }
+    if (std::string broken = checkAddressWarnings(run, blocks); !broken.empty()) return broken;
     return checkStrayWarning(run.warnings, held, found.origins);
 }
 
@@ -2045,16 +2261,25 @@ std::string checkAlteredInput(std::string_view bytes, void (*alter)(memory::Worl
     // the warnings' plain rules.
     const Run run = runOn(bytes, alter);
     if (!run.sheet.broken.empty()) return run.sheet.broken;
-    if (!run.warnings.broken.empty()) return run.warnings.broken;
+    // Before standard error is read line by line: a refused label name's copy holds the name as
+    // it was given, line ends too.
     if (const Step step = checkOptionEnds(run); step.settled) return step.broken;
+    if (!run.warnings.broken.empty()) return run.warnings.broken;
 
     std::vector<std::string_view> lines;
     if (std::string broken = readConsoleLines(run, lines); !broken.empty()) return broken;
+    const bool strictEnd = !lines.empty() && lines.back() == console::warningsWithStrict;
+    if (strictEnd) lines.pop_back();
+    if (std::string broken = checkErrorCopies(run, lines, strictEnd); !broken.empty()) {
+        return broken;
+    }
     bool colourSheet = false;
     if (const Step step = checkColoursLine(run, lines, colourSheet); step.settled) {
         return step.broken;
     }
-    if (std::string broken = checkRunAsAWhole(run, lines); !broken.empty()) return broken;
+    if (std::string broken = checkRunAsAWhole(run, lines, strictEnd); !broken.empty()) {
+        return broken;
+    }
 
     const StageEnd stageEnd = stageEndOf(run, lines);
     if (std::string broken = checkPngRules(run, lines, stageEnd); !broken.empty()) return broken;

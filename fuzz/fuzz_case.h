@@ -35,6 +35,11 @@
 //           bits 6 and 7 "-scale N": 0 none, 1 "-scale 2", 2 "-scale 3", 3 "-scale 0" (no scale)
 //           bit 4 "-overlays": a sprite of a sheet in colours may be an overlay pair
 //   byte 4: bit 0 "-palette colodore", which reads the sheet as colours
+//           bit 1 "-strict"
+//           bit 2 every option word with two dashes ("--s", "--d", ...), "-colours" as "--colors"
+//                 and a "$" address of "-at" as "0x"
+//           bit 3 "-ch out.h"
+//           bit 4 no "-d" when another output is asked for
 #pragma once
 
 #include <cstddef>
@@ -75,6 +80,10 @@ enum OptionBits : std::uint64_t {
     scaleBits = 3u << 30,  // two bits, see scaleShift
     overlaysBit = 1u << 28,
     paletteBit = std::uint64_t{1} << 32,  // "-palette colodore", which reads the sheet as colours
+    strictBit = std::uint64_t{1} << 33,
+    spellingBit = std::uint64_t{1} << 34,
+    cHeaderBit = std::uint64_t{1} << 35,
+    noSourceBit = std::uint64_t{1} << 36,
 };
 
 constexpr int dialectShift = 11;

@@ -55,6 +55,16 @@ std::string colourList(std::uint16_t set) {
     return text;
 }
 
+// "$" and the address in at least four upper-case hex digits, as the warnings write addresses.
+std::string hexAddress(std::uint32_t address) {
+    constexpr char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (int shift = 28; shift >= 0; shift -= 4) {
+        if (shift < 16 || (address >> shift) != 0) text += digits[address >> shift & 15];
+    }
+    return "$" + text;
+}
+
 // Copies `piece` to `out` and returns the end of it.
 char* putText(char* out, std::string_view piece) {
     std::memcpy(out, piece.data(), piece.size());
@@ -97,6 +107,10 @@ std::string badLabelName(std::string_view name) {
         "most 32 long: ";
     message += name;
     return message;
+}
+
+std::string cKeywordName(std::string_view name) {
+    return "Error: A C keyword cannot name the C array: " + std::string(name);
 }
 
 std::string badSpriteAddress(std::string_view address) {
@@ -206,6 +220,24 @@ std::string paletteAmbiguityWarning(const PaletteAmbiguity& ambiguity,
 std::string onlyBackgroundWarning(std::ptrdiff_t sprite) {
     return std::string(warningPrefix) + "sprite " + std::to_string(sprite) +
            " holds only the background colour";
+}
+
+std::string spritesMeetAreaWarning(std::uint32_t first, std::uint32_t last, std::string_view area) {
+    return std::string(warningPrefix) + "the sprites at " + hexAddress(first) + "-" +
+           hexAddress(last) + " meet " + std::string(area) +
+           "; the VIC-II would not show them there";
+}
+
+std::string basicListingPastSpritesWarning(std::uint32_t lastByte, std::uint32_t address,
+                                           std::uint32_t fit) {
+    return std::string(warningPrefix) + "the BASIC listing takes $0801-" + hexAddress(lastByte) +
+           " on the C64, past the sprites at " + hexAddress(address) + "; -at " + hexAddress(fit) +
+           " is the lowest that fits";
+}
+
+std::string basicListingTooLargeWarning(std::uint32_t bytes) {
+    return std::string(warningPrefix) + "the BASIC listing needs " + std::to_string(bytes) +
+           " bytes, more than the 38911 BASIC has free; write fewer sprites or use -prg";
 }
 
 std::string_view readFailureMessage(ReadFailure failure) {

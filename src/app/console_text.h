@@ -39,6 +39,12 @@ inline constexpr std::string_view helpLines[] = {
 
 inline constexpr std::string_view pausePrompt = "Press RETURN to continue....";
 
+// What opens the copy of every "Error: " line on standard error, as it opens every warning.
+inline constexpr std::string_view errorCopyPrefix = "mevrolxx: ";
+
+// The end of a run with "-strict" that wrote a warning, after everything else of it.
+inline constexpr std::string_view warningsWithStrict = "Error: Warnings with -strict.";
+
 // The end for any allocation that fails, wherever the run stands.
 inline constexpr std::string_view outOfMemory = "Error: Out of memory.";
 
@@ -70,6 +76,10 @@ inline constexpr std::string_view tooManySpritePad2Sprites =
 
 // The end for a label name ("-l") that is not one, right after the source name's checks.
 std::string badLabelName(std::string_view name);
+
+// The end for a C array name that is a C keyword, with "-c" or "-ch", right after the label
+// name's check.
+std::string cKeywordName(std::string_view name);
 
 // The end for a sprite address ("-at") that is not one, right after the label name's check; it
 // names the address as the command line gives it.
@@ -146,6 +156,15 @@ std::string onlyBackgroundWarning(std::ptrdiff_t sprite);
 // A run of pens without a frame whose pixels of magenta entries would make frames.
 inline constexpr std::string_view framesInMagentaHint =
     "mevrolxx: the picture has frames in magenta; -colours reads it as a sheet in C64 colours";
+// The sprites of "-prg" or "-basic", first..last byte, in a part of memory (named as the memory
+// map names it) where the VIC-II would not show them.
+std::string spritesMeetAreaWarning(std::uint32_t first, std::uint32_t last, std::string_view area);
+// The BASIC listing, up to its last byte on the C64, reaches what it pokes from the sprite
+// address on; `fit` is the lowest address where it would not.
+std::string basicListingPastSpritesWarning(std::uint32_t lastByte, std::uint32_t address,
+                                           std::uint32_t fit);
+// The BASIC listing needs more than BASIC's memory wherever the sprites are.
+std::string basicListingTooLargeWarning(std::uint32_t bytes);
 
 // A line printed once per sprite or per sprite row, put together in place: a verbose run prints
 // hundreds of thousands of them, and a string for each would cost more than printing it.

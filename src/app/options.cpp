@@ -34,10 +34,10 @@ void setColour(RunSettings& settings, std::string value) {
     settings.*option = {true, std::move(value)};
 }
 
-// The flags "-p", "-q", "--version", "-spd2", "-colours" and "-overlays" and the value options
-// "-l", "-at", "-bg", "-mc1", "-mc2", "-grid", "-scale" and "-palette" do not count: alone they
-// show the help. "-spd2" only changes the layout of the "-f" file, "-at" only places the sprites
-// of "-prg" and "-basic".
+// The flags "-p", "-q", "--version", "-spd2", "-colours", "-overlays" and "-strict" and the value
+// options "-l", "-at", "-bg", "-mc1", "-mc2", "-grid", "-scale" and "-palette" do not count: alone
+// they show the help. "-spd2" only changes the layout of the "-f" file, "-at" only places the
+// sprites of "-prg" and "-basic".
 constexpr Option optionTable[] = {
     {"-?", false, true, askForHelp},
     {"-h", false, true, askForHelp},
@@ -70,7 +70,7 @@ constexpr Option optionTable[] = {
          settings.spriteAddressGiven = true;
          settings.spriteAddress = std::move(value);
      },
-     "  -at <address> where -prg and -basic put the sprites: $2000 (the default) or 8192."},
+     "  -at <address> where -prg and -basic put the sprites: $2000 (the default), 0x2000 or 8192."},
     {"-colours", false, false, [](RunSettings& settings, std::string) { settings.colours = true; },
      "  -colours the pixels are C64 colours, not pens (RGB and RGBA PNGs always)."},
     {"-bg", true, false, setColour<&RunSettings::background>,
@@ -106,6 +106,11 @@ constexpr Option optionTable[] = {
     {"--version", false, false,
      [](RunSettings& settings, std::string) { settings.showVersion = true; },
      "  --version prints the version line and ends."},
+    {"-strict", false, false, [](RunSettings& settings, std::string) { settings.strict = true; },
+     "  -strict a run that writes a warning ends with an error (status 1), its files written."},
+    // The spelling of the tool's own messages ("color"), as a user types it after reading them.
+    {"-colors", false, false, [](RunSettings& settings, std::string) { settings.colours = true; },
+     "  Every option may also start with two dashes (--acme, --help); -colors is -colours."},
 };
 
 const Option* optionFor(std::string_view word) {
@@ -113,6 +118,13 @@ const Option* optionFor(std::string_view word) {
         if (option.word == word) return &option;
     }
     return nullptr;
+}
+
+// The word without one of its two leading dashes ("--acme" is "-acme"), or the word itself when it
+// does not start with two: every option and output word may be given either way. A word that is
+// an option as given ("--version") is taken as given first.
+std::string_view withOneDash(std::string_view word) {
+    return word.starts_with("--") && !word.starts_with("---") ? word.substr(1) : word;
 }
 
 // Asks for the output of `kind` under `name`: a repeated option replaces the earlier name. The
@@ -123,8 +135,9 @@ void requestOutput(RunSettings& settings, const OutputKind& kind, std::string na
     while (at != outputs.end() && at->kind < &kind) ++at;
     if (at != outputs.end() && at->kind == &kind) {
         at->name = std::move(name);
+        at->given = true;
     } else {
-        outputs.insert(at, {&kind, std::move(name)});
+        outputs.insert(at, {&kind, std::move(name), true});
     }
 }
 
@@ -156,14 +169,20 @@ std::span<const Option> options() {
 RunSettings parseOptions(const std::vector<std::string>& arguments) {
     RunSettings settings;
     for (const OutputKind& kind : outputKinds()) {
-        if (kind.required) settings.outputs.push_back({&kind, {}});
+        if (kind.required) settings.outputs.push_back({&kind, {}, false});
     }
     ArgumentReader reader(arguments);
     for (std::string word = reader.next(); !word.empty(); word = reader.next()) {
-        if (const Option* option = optionFor(word)) {
+        const Option* option = optionFor(word);
+        const OutputKind* kind = option != nullptr ? nullptr : outputKindFor(word);
+        if (option == nullptr && kind == nullptr) {
+            option = optionFor(withOneDash(word));
+            if (option == nullptr) kind = outputKindFor(withOneDash(word));
+        }
+        if (option != nullptr) {
             option->set(settings, option->takesValue ? reader.next() : std::string());
             if (option->counted) ++settings.optionCount;
-        } else if (const OutputKind* kind = outputKindFor(word)) {
+        } else if (kind != nullptr) {
             requestOutput(settings, *kind, reader.next());
             if (kind->counted) ++settings.optionCount;
         } else {
@@ -263,30 +282,6 @@ bool givenColoursClash(const GivenColours& given) {
 SourceFormat sourceFormatOf(const RunSettings& settings) {
     return {settings.dialect, settings.hexNumbers,
             settings.labelOutput ? settings.labelName : std::string()};
-}
-
-bool parseSpriteAddress(std::string_view text, std::uint32_t& address) {
-    const bool hex = !text.empty() && text.front() == '$';
-    const std::string_view digits = hex ? text.substr(1) : text;
-    if (digits.empty()) return false;
-    std::uint32_t value = 0;
-    for (const char c : digits) {
-        std::uint32_t digit = 0;
-        if (isAsciiDigit(c)) {
-            digit = static_cast<std::uint32_t>(c - '0');
-        } else if (hex && c >= 'a' && c <= 'f') {
-            digit = static_cast<std::uint32_t>(c - 'a' + 10);
-        } else if (hex && c >= 'A' && c <= 'F') {
-            digit = static_cast<std::uint32_t>(c - 'A' + 10);
-        } else {
-            return false;
-        }
-        // Past $FFFF the value only has to stay too large: it cannot overflow.
-        if (value <= 0xFFFF) value = value * (hex ? 16 : 10) + digit;
-    }
-    if (value > 0xFFC0 || value % 64 != 0) return false;
-    address = value;
-    return true;
 }
 
 std::string spriteAddressText(const RunSettings& settings) {

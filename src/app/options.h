@@ -20,6 +20,7 @@ namespace mevrolxx {
 struct RequestedOutput {
     const OutputKind* kind = nullptr;
     std::string name;
+    bool given = true;  // false for a required output that the command line did not name
 };
 
 // A colour number option ("-bg", "-mc1", "-mc2") as the command line gave it.
@@ -31,7 +32,8 @@ struct ColourOption {
 // The option flags and file names of one run, filled once by parseOptions.
 struct RunSettings {
     std::string pictureFileName;
-    // The outputs asked for, in the order of the table's entries; the required ones always.
+    // The outputs asked for, in the order of the table's entries; the required ones always (not
+    // `given` unless the command line names them).
     std::vector<RequestedOutput> outputs;
     bool spritePad2Layout = false;  // "-spd2": the SpritePad file in the SPD version 1 layout
     SourceDialect dialect = SourceDialect::kickAssembler;  // the last dialect flag given
@@ -56,6 +58,7 @@ struct RunSettings {
     bool quiet = false;        // "-q": no banner and no progress lines
     bool showVersion = false;  // "--version": the banner line alone
     bool showHelp = false;
+    bool strict = false;     // "-strict": a run that wrote a warning ends with an error
     bool helpAsked = false;  // "-?", "-help" or "-h", rather than the want of a counted option
     std::int64_t optionCount = 0;
     std::vector<std::string> unknownWords;  // words that match no option, in the order read
@@ -123,10 +126,6 @@ bool givenColoursClash(const GivenColours& given);
 
 // How the source file is written for these settings.
 SourceFormat sourceFormatOf(const RunSettings& settings);
-
-// A sprite address ("-at"): "$" and hex digits (either case) or decimal digits, a multiple of 64
-// from 0 to $FFC0. False, leaving `address` as it is, for anything else.
-bool parseSpriteAddress(std::string_view text, std::uint32_t& address);
 
 // The sprite address as the command line gave it, or the default as the help writes it.
 std::string spriteAddressText(const RunSettings& settings);

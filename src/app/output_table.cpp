@@ -4,6 +4,7 @@
 #include "app/console_text.h"
 #include "output/asm_writer.h"
 #include "output/basic_writer.h"
+#include "output/c_header_writer.h"
 #include "output/c_writer.h"
 #include "output/preview_writer.h"
 #include "output/prg_writer.h"
@@ -48,6 +49,10 @@ const OutputWriter& basicFor(const OutputChoices&) {
     return basicWriter;
 }
 
+const OutputWriter& cHeaderFor(const OutputChoices&) {
+    return cHeaderWriter;
+}
+
 // The sprites of "-prg" and "-basic" lie from the sprite address up to $FFFF.
 SpriteLimit belowTheTop(const OutputChoices& choices) {
     return {blocksBelowTheTop(choices.spriteAddress),
@@ -72,12 +77,31 @@ const OutputKind kinds[] = {
      console::pictureTooLargeForPreview},
     {"-c", true, false, "  -c <C file> the sprites as a C array, named by -l or sprites.", "-l",
      "Error: No destination file for C output.", cFor},
-    {"-prg", true, false,
-     "  -prg <PRG file> the sprites after their load address, for LOAD \"NAME\",8,1.", "-l",
-     "Error: No destination file for PRG output.", prgFor, belowTheTop},
-    {"-basic", true, false,
-     "  -basic <BASIC file> a BASIC listing that pokes the sprites and shows sprite 0.", "-l",
-     "Error: No destination file for BASIC output.", basicFor, belowTheTop},
+    {"-prg",
+     true,
+     false,
+     "  -prg <PRG file> the sprites after their load address, for LOAD \"NAME\",8,1.",
+     "-l",
+     "Error: No destination file for PRG output.",
+     prgFor,
+     belowTheTop,
+     nullptr,
+     {},
+     AddressUse::sprites},
+    {"-basic",
+     true,
+     false,
+     "  -basic <BASIC file> a BASIC listing that pokes the sprites and shows sprite 0.",
+     "-l",
+     "Error: No destination file for BASIC output.",
+     basicFor,
+     belowTheTop,
+     nullptr,
+     {},
+     AddressUse::basicListing},
+    {"-ch", true, false,
+     "  -ch <C header> declares what the -c file holds; the -c file includes it.", "-l",
+     "Error: No destination file for the C header.", cHeaderFor},
 };
 
 }  // namespace

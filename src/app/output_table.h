@@ -35,6 +35,13 @@ struct SpriteLimit {
     std::string message;
 };
 
+// What the run checks of the sprite address for an output.
+enum class AddressUse : std::uint8_t {
+    none,
+    sprites,       // it puts the sprites there ("-prg"): where the VIC-II would not show them
+    basicListing,  // and as a BASIC listing, which must leave itself room below them ("-basic")
+};
+
 // One kind of output file.
 struct OutputKind {
     std::string_view word;  // the value option that asks for it and names its file
@@ -53,6 +60,7 @@ struct OutputKind {
     // ends with `pictureTooLargeMessage`, before any output is created, when it cannot.
     bool (*fitsPicture)(std::int32_t width, std::int32_t height) = nullptr;
     std::string_view pictureTooLargeMessage = {};
+    AddressUse addressUse = AddressUse::none;
 };
 
 // Every kind, in the order of creation.

@@ -13,6 +13,8 @@
 #include "app/options.h"
 #include "app/output_table.h"
 #include "app/run_plan.h"
+#include "c64/memory_map.h"
+#include "output/basic_writer.h"
 #include "output/outputs.h"
 #include "picture/picture.h"
 #include "picture/picture_scale.h"
@@ -35,13 +37,34 @@ enum class RunEnd {
     failed,    // an error message was printed
 };
 
-RunEnd fail(std::string_view message) {
+// Whether the run has written a warning, for "-strict"; set by warn, cleared as a run starts.
+bool warningWritten = false;
+
+// An error line: on standard output as it has always been, and its copy after the tool's name on
+// standard error, so that a build log shows it also when standard output goes elsewhere ("-q" or
+// not).
+void printError(std::string_view message) {
     printLine(message);
+    // Put together without the heap where it fits: the message may be that memory ran out.
+    const std::string_view prefix = console::errorCopyPrefix;
+    char copy[512];
+    if (prefix.size() + message.size() <= sizeof copy) {
+        std::memcpy(copy, prefix.data(), prefix.size());
+        std::memcpy(copy + prefix.size(), message.data(), message.size());
+        platform::writeErrorLine(std::string_view(copy, prefix.size() + message.size()));
+    } else {
+        platform::writeErrorLine(std::string(prefix) + std::string(message));
+    }
+}
+
+RunEnd fail(std::string_view message) {
+    printError(message);
     return RunEnd::failed;
 }
 
 // A warning: one line on standard error, and the run goes on.
 void warn(std::string_view text) {
+    warningWritten = true;
     platform::writeErrorLine(text);
 }
 
@@ -127,12 +150,12 @@ void reportFailure(RunOutput& output) {
     const std::string_view start = console::cannotWriteOutputStart;
     char line[1024];
     if (start.size() + name.size() > sizeof line) {
-        printLine(console::cannotWriteOutput(name));
+        printError(console::cannotWriteOutput(name));
         return;
     }
     std::memcpy(line, start.data(), start.size());
     std::memcpy(line + start.size(), name.data(), name.size());
-    printLine(std::string_view(line, start.size() + name.size()));
+    printError(std::string_view(line, start.size() + name.size()));
 }
 
 // Closes the outputs in order; each one whose bytes did not all arrive is reported, unless it
@@ -371,7 +394,7 @@ struct SpriteWalk {
 void reportOutOfMemory(SpriteWalk& walk) {
     if (walk.outOfMemory) return;
     walk.outOfMemory = true;
-    printLine(console::outOfMemory);
+    printError(console::outOfMemory);
 }
 
 // Never throws: without the memory for the warning, the lack of memory is told instead.
@@ -501,7 +524,7 @@ void keepSprite(SpriteWalk& walk, std::ptrdiff_t n, const SheetSprite& sprite,
 std::optional<RunEnd> walkSprite(SpriteWalk& walk, std::ptrdiff_t n, const SheetSprite& sprite) {
     const SpriteOrigin& origin = sprite.origin;
     if (n == walk.limit.sprites) {
-        printLine(walk.limit.message);
+        printError(walk.limit.message);
         return stopWalk(walk, RunOutcome::End::error);
     }
     const OverlayRole overlay = overlayOf(walk.format, n);
@@ -519,10 +542,33 @@ std::optional<RunEnd> walkSprite(SpriteWalk& walk, std::ptrdiff_t n, const Sheet
     return std::nullopt;
 }
 
+// After a complete run with outputs that put the sprites at the sprite address: each part of
+// memory where the VIC-II would not show them, once, and with the BASIC listing, whether it leaves
+// itself room below what it pokes.
+void warnOfSpriteAddress(const std::vector<RunOutput>& outputs, const OutputFormat& format,
+                         const KeptSprites& kept, std::ptrdiff_t count) {
+    AddressUse use = AddressUse::none;
+    for (const RunOutput& output : outputs) use = std::max(use, output.plan->kind->addressUse);
+    if (use == AddressUse::none) return;
+    const std::uint32_t first = format.spriteAddress;
+    const std::uint32_t last = first + 64 * static_cast<std::uint32_t>(count) - 1;
+    for (const MemoryArea& area : areasMetBy(first, last)) {
+        warn(console::spritesMeetAreaWarning(first, last, area.name));
+    }
+    if (use != AddressUse::basicListing) return;
+    const BasicRoom room = basicRoom(kept, format);
+    if (!room.reachesPoked) return;
+    if (room.lowestFit) {
+        warn(console::basicListingPastSpritesWarning(room.size.lastByte(), first, *room.lowestFit));
+    } else {
+        warn(console::basicListingTooLargeWarning(room.size.bytes()));
+    }
+}
+
 // The headers, then sprite after sprite in scan order from the first on, then every output's
 // finish, which learns how the run ended. The sprites that lost pixels to a multicolour packing
 // they did not need are told of at the end, on every end; after a complete run, so are the
-// frame-colour pixels that are on no frame.
+// frame-colour pixels that are on no frame, and the sprite address's faults.
 RunEnd writeSprites(const RunPlan& plan, const Picture& picture, PictureSprites& sprites,
                     std::vector<RunOutput>& outputs, const OutputFormat& format) {
     SpriteWalk walk{plan, picture, outputs, format};
@@ -536,8 +582,8 @@ RunEnd writeSprites(const RunPlan& plan, const Picture& picture, PictureSprites&
     if (writeHeaders(outputs, format)) return stopWalk(walk, RunOutcome::End::error);
     // A lack of memory between the sprites ends the walk like any error: every output is
     // finished with the sprites written before it.
+    std::ptrdiff_t n = 0;
     try {
-        std::ptrdiff_t n = 0;
         SheetSprite sprite = sprites.first;
         do {
             if (const std::optional<RunEnd> end = walkSprite(walk, n, sprite)) return *end;
@@ -551,6 +597,7 @@ RunEnd writeSprites(const RunPlan& plan, const Picture& picture, PictureSprites&
     if (finishOutputs(walk)) return RunEnd::failed;
     // A grid has no frames, and its pixels of the frame colour are no one's business.
     if (plan.gridGap == noGrid) warnOfStrayFramePixels(picture.pixels, walk.boxes);
+    warnOfSpriteAddress(outputs, format, walk.kept, n);
     return RunEnd::complete;
 }
 
@@ -851,7 +898,7 @@ int runProgram() {
     try {
         arguments = platform::arguments();
     } catch (const std::bad_alloc&) {
-        printLine(console::outOfMemory);
+        printError(console::outOfMemory);
         return 1;
     }
     return runProgram(arguments);
@@ -862,6 +909,7 @@ int runProgram(const std::vector<std::string>& arguments) {
     RunPlan plan;  // before the outputs, which point into it
     std::vector<RunOutput> outputs;
     RunEnd end = RunEnd::failed;
+    warningWritten = false;
     try {
         settings = parseOptions(arguments);
         if (consoleIsThePicture(settings.pictureFileName)) return 1;
@@ -869,8 +917,11 @@ int runProgram(const std::vector<std::string>& arguments) {
         for (const std::string& word : settings.unknownWords) {
             warn(console::unknownOptionWarning(word));
         }
-        if (settings.showVersion) return 0;
-        end = settings.showHelp ? printHelp() : convertPicture(settings, plan, outputs);
+        if (settings.showVersion) {
+            end = RunEnd::complete;
+        } else {
+            end = settings.showHelp ? printHelp() : convertPicture(settings, plan, outputs);
+        }
         // A complete run's files are whole on disk while the prompt waits; after an error they
         // are closed, with what they hold, only after it.
         if (end == RunEnd::complete) end = closeOutputs(outputs);
@@ -878,13 +929,22 @@ int runProgram(const std::vector<std::string>& arguments) {
         // Wherever memory ran out, the run ends like any error: the files keep what they hold.
         end = fail(console::outOfMemory);
     }
-    if (settings.pauseAtEnd) pause();
-    if (closeOutputs(outputs) == RunEnd::failed) end = RunEnd::failed;
     // Build scripts stop on a non-zero status: every end through an error message gives 1, and
     // so does the help shown for want of an option, which is a mistake in the command; the help
     // asked for, or for a run without any argument, gives 0.
-    if (end == RunEnd::help) return settings.helpAsked || arguments.empty() ? 0 : 1;
-    return end == RunEnd::failed ? 1 : 0;
+    int status = end == RunEnd::failed ? 1 : 0;
+    if (end == RunEnd::help) status = settings.helpAsked || arguments.empty() ? 0 : 1;
+    // "-strict": a run that would end well but wrote a warning fails, its outputs written as
+    // without it (so that make removes them), before the pause like every other error.
+    if (settings.strict && warningWritten && status == 0) {
+        printError(console::warningsWithStrict);
+        status = 1;
+    }
+    // "--version" prints its line and ends, without the pause.
+    if (settings.pauseAtEnd && !settings.showVersion) pause();
+    // Closing a file can fail too: each such output is named, after the prompt.
+    if (closeOutputs(outputs) == RunEnd::failed) status = 1;
+    return status;
 }
 
 }  // namespace mevrolxx

@@ -47,13 +47,11 @@ struct RunPlan {
 };
 
 // The plan, or the first message that rejects the settings: the picture's name (none given, or
-// a format the tool does not read), the label name, the sprite address, the colour numbers
-// ("-bg", "-mc1", "-mc2", in that order), then the grid gap and the scale. `message` is empty
-// exactly when the plan is set.
-// a format the tool does not read), the label name, the sprite address, then the colour numbers
-// ("-bg", "-mc1", "-mc2", in that order), two of them equal, the palette file ("-palette"). The
-// palette file is read here, once. `message` is empty exactly when the plan is set; a lack of
-// memory throws std::bad_alloc.
+// a format the tool does not read), the label name, the C array's name (a C keyword, with "-c" or
+// "-ch"), the sprite address, then the colour numbers ("-bg", "-mc1", "-mc2", in that order), two
+// of them equal, the palette file ("-palette"), then the grid gap and the scale. The palette file
+// is read here, once. `message` is empty exactly when the plan is set; a lack of memory throws
+// std::bad_alloc.
 struct PlanCheck {
     RunPlan plan;
     std::string message;

@@ -192,13 +192,45 @@ void addBankSwitch(Listing& listing, std::uint32_t bank, const BankRoom& room) {
     listing.add(LineText() << "POKE 648," << room.screen.start / 256 << ":PRINT CHR$(147)");
 }
 
+// Where the listing for `count` sprites at `address` puts what it pokes.
+struct Placement {
+    Span sprites;
+    std::uint32_t bank = 0;
+    BankRoom room;
+    // The lowest address poked in BASIC's memory from 2049 on; basicEnd when none is.
+    std::uint32_t lowest = basicEnd;
+};
+
+Placement placementOf(std::size_t count, std::uint32_t address) {
+    Placement placement;
+    const auto bytes = static_cast<std::uint32_t>(64 * count);
+    placement.sprites = {address, address + bytes};
+    placement.bank = address / bankSize;
+    if (placement.bank != 0) placement.room = roomIn(placement.bank, placement.sprites);
+    const BankRoom& room = placement.room;
+    // Everything the listing pokes into BASIC's memory must lie above the program and its
+    // variables.
+    Span poked[3] = {placement.sprites};
+    std::size_t pokedCount = 1;
+    if (room.found) poked[pokedCount++] = room.screen;
+    if (room.found && room.copiesCharacters) poked[pokedCount++] = room.characters;
+    for (std::size_t k = 0; k < pokedCount; ++k) {
+        const Span& span = poked[k];
+        if (span.end > basicStart && span.start < basicEnd) {
+            placement.lowest = std::min(placement.lowest, span.start);
+        }
+    }
+    return placement;
+}
+
 // The listing for `kept` (at least one sprite), line by line into `listing`.
 void makeListing(Listing& listing, const KeptSprites& kept, const OutputFormat& format) {
     const std::uint32_t address = format.spriteAddress;
     const auto bytes = static_cast<std::uint32_t>(64 * kept.size());
-    const Span sprites = {address, address + bytes};
-    const std::uint32_t bank = address / bankSize;
-    const BankRoom room = bank == 0 ? BankRoom{} : roomIn(bank, sprites);
+    const Placement placement = placementOf(kept.size(), address);
+    const Span& sprites = placement.sprites;
+    const std::uint32_t bank = placement.bank;
+    const BankRoom& room = placement.room;
     LineText header;
     header << "REM ";
     for (const char c : generatedHeaderText) {
@@ -208,17 +240,7 @@ void makeListing(Listing& listing, const KeptSprites& kept, const OutputFormat& 
     listing.add(header);
     listing.add(LineText() << "REM " << std::uint64_t{kept.size()}
                            << (kept.size() == 1 ? " SPRITE" : " SPRITES") << " AT " << address);
-    // Everything the listing pokes into BASIC's memory must lie above the program and its
-    // variables.
-    Span poked[3] = {sprites};
-    std::size_t pokedCount = 1;
-    if (room.found) poked[pokedCount++] = room.screen;
-    if (room.found && room.copiesCharacters) poked[pokedCount++] = room.characters;
-    std::uint32_t lowest = basicEnd;
-    for (std::size_t k = 0; k < pokedCount; ++k) {
-        const Span& span = poked[k];
-        if (span.end > basicStart && span.start < basicEnd) lowest = std::min(lowest, span.start);
-    }
+    const std::uint32_t lowest = placement.lowest;
     if (lowest < basicEnd) {
         listing.add(LineText() << "IF PEEK(45)+256*PEEK(46)>"
                                << static_cast<std::int64_t>(lowest) - variablesSize
@@ -259,6 +281,10 @@ void makeListing(Listing& listing, const KeptSprites& kept, const OutputFormat& 
 
 }  // namespace
 
+std::uint32_t basicLowestPoked(std::size_t sprites, std::uint32_t address) {
+    return placementOf(sprites, address).lowest;
+}
+
 std::vector<std::string> basicListing(const KeptSprites& kept, const OutputFormat& format) {
     std::vector<std::string> lines;
     Listing listing(
@@ -268,6 +294,30 @@ std::vector<std::string> basicListing(const KeptSprites& kept, const OutputForma
         &lines);
     makeListing(listing, kept, format);
     return lines;
+}
+
+BasicRoom basicRoom(const KeptSprites& kept, const OutputFormat& format) {
+    const auto listingAt = [&](std::uint32_t address) {
+        OutputFormat at = format;
+        at.spriteAddress = address;
+        return ListingForAddress{basicListing(kept, at), basicLowestPoked(kept.size(), address)};
+    };
+    const ListingForAddress written = listingAt(format.spriteAddress);
+    BasicRoom room;
+    room.size = basicListingSize(written.lines);
+    room.reachesPoked = basicListingReachesPoked(written);
+    if (!room.reachesPoked) return room;
+    // Every listing holds the same DATA lines whatever the address (a line number takes two bytes
+    // whatever its value) and the loader's I and A: when those alone pass BASIC's memory, no
+    // address fits, and the search over some 700 listings is left out.
+    // 300 sprites: 0.12 s to 0.00 s, `time build/release/mevrolxx -s s300.bmp -basic x.bas -q`.
+    std::vector<std::string> data;
+    for (const std::string& line : written.lines) {
+        if (line.find(" DATA ") != std::string::npos) data.push_back(line);
+    }
+    if (basicListingSize(data).programBytes + 2 * 7 > basicBytesFree) return room;
+    room.lowestFit = lowestFittingBasicAddress(static_cast<std::uint32_t>(kept.size()), listingAt);
+    return room;
 }
 
 namespace {

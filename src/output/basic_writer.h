@@ -27,9 +27,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "output/basic_size.h"
 #include "output/outputs.h"
 
 namespace mevrolxx {
@@ -40,6 +42,22 @@ constexpr std::size_t longestBasicLine = 79;
 // The lines of the listing for `kept` (at least one sprite) at format.spriteAddress, without
 // their line ends.
 std::vector<std::string> basicListing(const KeptSprites& kept, const OutputFormat& format);
+
+// The lowest address that the listing for `sprites` sprites at `address` pokes in BASIC's memory
+// from 2049 on (the sprites, or the screen or the character copy it places in their bank), or
+// 40960 ($A000) when it pokes none there: the program and its variables must end below it.
+std::uint32_t basicLowestPoked(std::size_t sprites, std::uint32_t address);
+
+// Whether the listing for `kept` at format.spriteAddress leaves itself room on the C64: its size
+// there, whether the program and its variables reach what it pokes, and if so the lowest address
+// whose listing fits (lowestFittingBasicAddress over this writer's listings; nothing when none
+// does).
+struct BasicRoom {
+    BasicSize size;
+    bool reachesPoked = false;
+    std::optional<std::uint32_t> lowestFit;
+};
+BasicRoom basicRoom(const KeptSprites& kept, const OutputFormat& format);
 
 // The BASIC listing's writer: its finish writes the whole listing, or nothing when no sprite was
 // handed to the outputs; at most blocksBelowTheTop(format.spriteAddress) sprites.

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "output/c_header_writer.h"
 #include "output/raw_writer.h"
 #include "text/number_text.h"
 
@@ -47,12 +48,19 @@ void writePut(OutputFile& file, const char* line, const char* end) {
     writeLine(file, std::string_view(line, static_cast<std::size_t>(end - line)));
 }
 
-// The header comment, an empty line and the array's opening with the run's count.
+// The header comment, an empty line, the C header's include with "-ch" and the array's opening
+// with the run's count.
 void writeArrayStart(OutputFile& file, const OutputFormat& format) {
     writeBytes(file, "/* ", 3);
     writeBytes(file, generatedHeaderText.data(), generatedHeaderText.size());
     writeLine(file, " */");
     writeLine(file, "");
+    if (const std::string& header = format.c.headerInclude; !header.empty()) {
+        writeBytes(file, "#include \"", 10);
+        writeBytes(file, header.data(), header.size());
+        writeLine(file, "\"");
+        writeLine(file, "");
+    }
     const std::string& name = format.c.arrayName;
     writeBytes(file, "const unsigned char ", 20);
     writeBytes(file, name.data(), name.size());
@@ -132,6 +140,8 @@ void writeColours(OutputFile& file, const OutputFormat& format, const KeptSprite
         writePut(file, line, out);
     }
     writeLine(file, "};");
+    // With a header the constants are its own: C takes each enumerator once.
+    if (!format.c.headerInclude.empty()) return;
     writeLine(file, "");
     writeLine(file, "enum {");
     writeConstant(file, name, "_count", kept.size(), ",");

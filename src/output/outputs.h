@@ -34,11 +34,14 @@ namespace mevrolxx {
 // character ROM image that the VIC-II sees at $1000 to $1FFF.
 constexpr std::uint32_t defaultSpriteAddress = 0x2000;
 
-// How the C file ("-c") is written: its array's name (the label name, or "sprites") and the
-// number base.
+// How the C file ("-c") and its header ("-ch") are written: the array's name (the label name,
+// or "sprites"), the number base, the header's file name (empty without "-ch") and the name the C
+// file includes it by (empty unless both are written).
 struct CFormat {
     std::string arrayName;
     bool hexNumbers = false;
+    std::string headerName;
+    std::string headerInclude;
 };
 
 // How this run writes its outputs, the same for every sprite.

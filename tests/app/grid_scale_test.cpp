@@ -127,6 +127,8 @@ TEST(Grid, CellsReadAndTheirEnds) {
     // Top-down, the file ends in row 30: cell 2, the first of the second row, is not whole.
     const std::string cutFile =
         sheets::encodeBmp(cut, {.topDown = true, .truncateAt = 54 + 1024 + 52 * 30});
+    // An error line's copy on standard error.
+    const std::string noSpriteDataCopy = "mevrolxx: " + std::string(console::noSpriteData) + "\n";
     const struct {
         const char* name;
         std::string file;
@@ -136,8 +138,10 @@ TEST(Grid, CellsReadAndTheirEnds) {
     } rows[] = {
         {"empty cells before the drawn one", sheets::encodeBmp(gapBefore), 5, "",
          " >> processing sprite: 4 at position 25, 22 | offset: 1697"},
-        {"only empty cells", sheets::encodeBmp(empty), 0, "", std::string(console::noSpriteData)},
-        {"no complete cell", sheets::encodeBmp(small), 0, "", std::string(console::noSpriteData)},
+        {"only empty cells", sheets::encodeBmp(empty), 0, noSpriteDataCopy,
+         std::string(console::noSpriteData)},
+        {"no complete cell", sheets::encodeBmp(small), 0, noSpriteDataCopy,
+         std::string(console::noSpriteData)},
         {"a file cut short: the grid ends before the first cell it does not hold whole", cutFile, 2,
          console::cutPictureWarning(52 * 13) + "\n",
          " >> processing sprite: 1 at position 25, 0 | offset: 25"},

@@ -103,7 +103,7 @@ TEST(OptionScan, Table) {
         {"version does not count", {"--version"}, "s=[] d=[] b=off version help count=0"},
         {"version with the help and an unknown word",
          {"--version", "-h", "-version", "--help"},
-         "s=[] d=[] b=off version help asked count=1 ?[-version] ?[--help]"},
+         "s=[] d=[] b=off version help asked count=2 ?[-version]"},
         {"-spd2 does not count", {"-spd2"}, "s=[] d=[] b=off spd2 help count=0"},
         {"-spd2 with -f and -p alone",
          {"-spd2", "-f", "x.spd", "-p"},
@@ -298,7 +298,7 @@ TEST(OptionScan, ColourOptionsDoNotCount) {
     EXPECT_EQ(settings.multicolour1.value, "-v");
     EXPECT_FALSE(settings.verbose);
     EXPECT_EQ(settings.multicolour2.value, "");
-    settings = scan({"-s", "a.png", "-bg", "1", "-bg", "x", "-COLOURS", "-colors"});
+    settings = scan({"-s", "a.png", "-bg", "1", "-bg", "x", "-COLOURS", "-color", "---colors"});
     EXPECT_FALSE(settings.colours);
     EXPECT_EQ(settings.background.value, "x");
     EXPECT_EQ(settings.optionCount, 1);

@@ -128,7 +128,8 @@ TEST(OutOfMemory, EveryAllocationOfARunFailedInTurn) {
             // threads' and its compressor's included, ends the run with the one message; before
             // the options are read, there is no pause to make.
             const std::size_t at = world.console.find(outOfMemory);
-            ASSERT_NE(at, std::string::npos) << world.console;
+            ASSERT_NE(at, std::string::npos)
+                << world.console << "\nERRORS[" << world.errors << "] status " << world.exitStatus;
             const std::string before = world.console.substr(0, at);
             std::string end = world.console.substr(at);
             const std::string prompt = "Press RETURN to continue....\r\n";
@@ -146,7 +147,13 @@ TEST(OutOfMemory, EveryAllocationOfARunFailedInTurn) {
             // Nothing of the run after the message: the lines before it are those of the
             // complete run.
             EXPECT_EQ(complete.console.compare(0, before.size(), before), 0);
-            EXPECT_EQ(complete.errors.compare(0, world.errors.size(), world.errors), 0);
+            // Standard error: the complete run's lines up to the message's copy, which ends it.
+            const std::string copy =
+                "mevrolxx: " + outOfMemory.substr(0, outOfMemory.size() - 2) + "\n";
+            ASSERT_TRUE(world.errors.ends_with(copy)) << world.errors;
+            const std::string errorsBefore =
+                world.errors.substr(0, world.errors.size() - copy.size());
+            EXPECT_EQ(complete.errors.compare(0, errorsBefore.size(), errorsBefore), 0);
             // Every output holds the same sprites: those before the end, read back.
             long sprites = -1;
             for (const auto& [name, file] : world.files) {

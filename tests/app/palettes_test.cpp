@@ -391,12 +391,13 @@ TEST(Palettes, FramesInMagentaHint) {
     const memory::World hinted = convert(sheets::encodeBmp(picture));
     EXPECT_EQ(afterBanner(hinted), noSprites);
     EXPECT_EQ(hinted.errors,
+              "mevrolxx: Error: No spritedata found in source file.\n"
               "mevrolxx: the picture has frames in magenta; -colours reads it as a sheet in C64 "
               "colours\n");
     EXPECT_EQ(convert(sheets::encodeBmp(picture), {"-colours"}).exitStatus, 0);
     const memory::World pens = convert(sheets::encodeBmp(sheets::blankPicture(28, 25, 1)));
     EXPECT_EQ(afterBanner(pens), noSprites);
-    EXPECT_EQ(pens.errors, "");
+    EXPECT_EQ(pens.errors, "mevrolxx: Error: No spritedata found in source file.\n");
 }
 
 // A colour sheet that fails a check gets its preview, the only output: sprite 0 converted,

@@ -32,6 +32,16 @@ TEST(RunPlan, FirstMessageInTheOrderOfTheChecks) {
         {"a format the tool does not read", with({"-s", "a.gif"}),
          std::string(console::wrongPictureFormat)},
         {"the label name", with({"-s", "a.BMP"}), console::badLabelName("1x")},
+        {"a C keyword names the array of -c",
+         {"-s", "a.png", "-c", "a.c", "-l", "int", "-at", "$2001"},
+         console::cKeywordName("int")},
+        {"a C keyword names the array of -ch",
+         {"-s", "a.png", "-ch", "a.h", "-l", "while", "-at", "$2001"},
+         console::cKeywordName("while")},
+        {"a keyword that no C output has", {"-s", "a.png", "-d", "a.s", "-l", "int"}, ""},
+        {"a C keyword the label check refuses first",
+         {"-s", "a.png", "-c", "a.c", "-l", "_Bool"},
+         console::badLabelName("_Bool")},
         {"the sprite address",
          {"-s", "a.png", "-l", "ship", "-at", "$2001", "-bg", "16"},
          console::badSpriteAddress("$2001")},
@@ -116,15 +126,37 @@ TEST(RunPlan, HoldsTheCheckedSettings) {
     EXPECT_EQ(p.outputs[2].limit.sprites, 256);  // $C000 to $FFFF
     EXPECT_EQ(p.outputs[2].limit.message, console::spritesPastTheTop("$C000"));
 
+    // Without "-d" the source is left out when another output is named.
     const RunPlan plain = plan({"-s", "sheet.bmp", "-f", "a.spd", "-prg", "a.prg"}).plan;
     EXPECT_EQ(plain.meaning, PixelMeaning::pens);
     EXPECT_EQ(plain.c.arrayName, "sprites");
-    EXPECT_EQ(plain.outputs[0].name, "");
-    EXPECT_EQ(plain.outputs[0].writer, &sourceWriter);
-    EXPECT_EQ(plain.outputs[1].writer, &spritePadWriter);
-    EXPECT_EQ(plain.outputs[1].limit.sprites, PTRDIFF_MAX);
-    EXPECT_EQ(plain.outputs[2].limit.sprites, 896);
-    EXPECT_EQ(plain.outputs[2].limit.message, console::spritesPastTheTop("$2000"));
+    ASSERT_EQ(plain.outputs.size(), 2u);
+    EXPECT_EQ(plain.outputs[0].name, "a.spd");
+    EXPECT_EQ(plain.outputs[0].writer, &spritePadWriter);
+    EXPECT_EQ(plain.outputs[0].limit.sprites, PTRDIFF_MAX);
+    EXPECT_EQ(plain.outputs[1].limit.sprites, 896);
+    EXPECT_EQ(plain.outputs[1].limit.message, console::spritesPastTheTop("$2000"));
+    // Without any output named, the source stays, without a name.
+    const RunPlan none = plan({"-s", "sheet.bmp", "-spd2"}).plan;
+    ASSERT_EQ(none.outputs.size(), 1u);
+    EXPECT_EQ(none.outputs[0].writer, &sourceWriter);
+    EXPECT_EQ(none.outputs[0].name, "");
+    // The C header: the C file includes it by its last path part when both share a folder.
+    const std::pair<std::vector<std::string>, std::string> includes[] = {
+        {{"-c", "out/s.c", "-ch", "out/s.h"}, "s.h"},
+        {{"-c", "s.c", "-ch", "s.h"}, "s.h"},
+        {{"-c", "src/s.c", "-ch", "include/s.h"}, "include/s.h"},
+        {{"-ch", "s.h"}, ""},
+        {{"-c", "s.c"}, ""},
+    };
+    for (const auto& [words, include] : includes) {
+        std::vector<std::string> arguments = {"-s", "sheet.bmp"};
+        arguments.insert(arguments.end(), words.begin(), words.end());
+        const RunPlan c = plan(arguments).plan;
+        SCOPED_TRACE(words.back());
+        EXPECT_EQ(c.c.headerInclude, include);
+        EXPECT_EQ(c.c.headerName, words.size() == 4 || words[0] == "-ch" ? words.back() : "");
+    }
 }
 
 }  // namespace

@@ -33,13 +33,19 @@ TEST(Run, ArgumentLists) {
     const auto unknown = [](const std::string& word) {
         return "mevrolxx: unknown option ignored: " + word + "\n";
     };
+    const auto copy = [](const std::string& error) { return "mevrolxx: " + error + "\n"; };
+    const std::string strict = "Error: Warnings with -strict.";
+    const std::string badLabel =
+        "Error: Label name must start with a letter, hold only letters, digits and _, and be at "
+        "most 32 long: -x";
     struct Row {
         const char* name;
         std::vector<std::string> arguments;
         std::string out;
         std::string err;
         int status;
-        bool writes;  // out.asm is written
+        bool writes;                 // out.asm is written
+        const char* also = nullptr;  // another file the run writes
     };
     const Row rows[] = {
         {"no argument at all", {}, help, "", 0, false},
@@ -64,9 +70,8 @@ TEST(Run, ArgumentLists) {
          true},
         {"values are never unknown words",
          {"-s", "pic.bmp", "-l", "-x", "-d", "out.asm"},
-         banner + "Error: Label name must start with a letter, hold only letters, digits and _, "
-                  "and be at most 32 long: -x\r\n",
-         "",
+         banner + badLabel + "\r\n",
+         copy(badLabel),
          1,
          false},
         {"nothing after an empty word is read", {"-zz", "", "-yy"}, help, unknown("-zz"), 1, false},
@@ -92,6 +97,76 @@ TEST(Run, ArgumentLists) {
          unknown("-version"),
          0,
          false},
+        {"-strict without a warning",
+         {"-s", "pic.bmp", "-d", "out.asm", "-strict"},
+         banner + progress,
+         "",
+         0,
+         true},
+        {"-strict with a warning: the file written, then the error",
+         {"-s", "pic.bmp", "-d", "out.asm", "-strict", "-acm"},
+         banner + progress + strict + "\r\n",
+         unknown("-acm") + copy(strict),
+         1,
+         true},
+        {"-strict with -q and -p: the error before the prompt",
+         {"-q", "-strict", "-s", "pic.bmp", "-d", "out.asm", "-x", "-p"},
+         strict + "\r\n" + prompt,
+         unknown("-x") + copy(strict),
+         1,
+         true},
+        {"-strict with the help and a warning",
+         {"-h", "-strict", "-x"},
+         help + strict + "\r\n",
+         unknown("-x") + copy(strict),
+         1,
+         false},
+        {"-strict with --version and a warning",
+         {"--version", "-strict", "-x"},
+         banner + strict + "\r\n",
+         unknown("-x") + copy(strict),
+         1,
+         false},
+        {"-strict after an error end: that error alone",
+         {"-s", "pic.bmp", "-l", "-x", "-d", "out.asm", "-strict", "-y"},
+         banner + badLabel + "\r\n",
+         unknown("-y") + copy(badLabel),
+         1,
+         false},
+        {"-strict alone does not count", {"-strict"}, help, "", 1, false},
+        {"--help", {"--help"}, help, "", 0, false},
+        {"two dashes on every word",
+         {"--s", "pic.bmp", "--d", "out.asm", "--acme", "--q"},
+         "",
+         "",
+         0,
+         true},
+        {"three dashes are no option",
+         {"-s", "pic.bmp", "-d", "out.asm", "---acme", "---version"},
+         banner + progress,
+         unknown("---acme") + unknown("---version"),
+         0,
+         true},
+        {"no -d with another output",
+         {"-s", "pic.bmp", "-b", "out.bin"},
+         banner + progress,
+         "",
+         0,
+         false,
+         "out.bin"},
+        {"no -d with the C header alone",
+         {"-s", "pic.bmp", "-ch", "out.h"},
+         banner + progress,
+         "",
+         0,
+         false,
+         "out.h"},
+        {"no output at all",
+         {"-s", "pic.bmp", "-spd2"},
+         banner + "Error: No destination file for sourcecode output.\r\n",
+         copy("Error: No destination file for sourcecode output."),
+         1,
+         false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -100,9 +175,54 @@ TEST(Run, ArgumentLists) {
         EXPECT_EQ(world.errors, row.err);
         EXPECT_EQ(world.exitStatus, row.status);
         EXPECT_EQ(world.files.count("out.asm"), row.writes ? 1u : 0u);
-        EXPECT_EQ(world.files.size(), row.writes ? 2u : 1u);
+        if (row.also != nullptr) {
+            EXPECT_EQ(world.files.count(row.also), 1u);
+        }
+        EXPECT_EQ(world.files.size(),
+                  1u + (row.writes ? 1u : 0u) + (row.also != nullptr ? 1u : 0u));
         EXPECT_EQ(world.inputConsumed, row.out.ends_with(prompt) ? 1u : 0u);
     }
+}
+
+// Each spelling of an option is that option: the same run to the byte, with no warning.
+TEST(Run, SpellingsAreTheSameOption) {
+    const std::vector<std::string> job = {"-s", "pic.bmp", "-d", "out.asm"};
+    const std::vector<std::pair<std::string, std::string>> pairs = {
+        {"-colors", "-colours"},
+        {"--colors", "-colours"},
+        {"--colours", "-colours"},
+        {"--acme", "-acme"},
+        {"--hex", "-hex"},
+        {"--v", "-v"},
+        {"--spd2", "-spd2"},
+        {"--strict", "-strict"},
+        {"--h", "-h"},
+        {"--help", "-help"},
+        {"--?", "-?"},
+    };
+    const auto run = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), job.begin(), job.end());
+        return runTool(arguments, {{"pic.bmp", oneSpriteSheet()}});
+    };
+    for (const auto& [spelling, word] : pairs) {
+        SCOPED_TRACE(spelling);
+        const memory::World spelt = run({spelling, "-f", "out.spd"});
+        const memory::World plain = run({word, "-f", "out.spd"});
+        EXPECT_EQ(spelt.console, plain.console);
+        EXPECT_EQ(spelt.errors, plain.errors);
+        EXPECT_EQ(spelt.errors.find("unknown option"), std::string::npos);
+        EXPECT_EQ(spelt.exitStatus, plain.exitStatus);
+        EXPECT_TRUE(spelt.files == plain.files);
+    }
+    // Value options and outputs take their value after either spelling.
+    const memory::World spelt =
+        run({"--preview", "out.png", "--l", "ship", "--at", "0x4000", "--prg", "out.prg"});
+    const memory::World plain =
+        run({"-preview", "out.png", "-l", "ship", "-at", "$4000", "-prg", "out.prg"});
+    EXPECT_EQ(spelt.console, plain.console);
+    EXPECT_EQ(spelt.errors, "");
+    EXPECT_TRUE(spelt.files == plain.files);
+    EXPECT_EQ(spelt.files.size(), 4u);
 }
 
 // The console of a run without "-q": without the banner, each progress line and, with "-v", the
@@ -146,7 +266,7 @@ TEST(Run, QuietOnEveryEnd) {
     const std::vector<std::string> job = {"-s", "sheet.bmp", "-d", "out.asm", "-b", "out.bin"};
     struct End {
         std::vector<std::string> arguments;
-        bool warns;  // something goes to standard error
+        bool warns;  // something goes to standard error: a warning or an error line's copy
     };
     const End ends[] = {
         {job, false},
@@ -154,15 +274,15 @@ TEST(Run, QuietOnEveryEnd) {
         {{"-s", "stray.bmp", "-d", "out.asm", "-p"}, true},
         {{"-h"}, false},
         {{"-f", "x.spd", "-x"}, true},
-        {{"-d", "out.asm"}, false},
-        {{"-s", "sheet.gif"}, false},
-        {{"-s", "none.bmp"}, false},
-        {{"-s", "bad.bmp"}, false},
+        {{"-d", "out.asm"}, true},
+        {{"-s", "sheet.gif"}, true},
+        {{"-s", "none.bmp"}, true},
+        {{"-s", "bad.bmp"}, true},
         {{"-s", "blank.bmp", "-d", "out.asm"}, true},
-        {{"-s", "sheet.bmp"}, false},
-        {{"-s", "sheet.bmp", "-d", "out.asm", "-b"}, false},
-        {{"-s", "sheet.bmp", "-d", "old.asm", "-b", "old.asm"}, false},
-        {{"-s", "sheet.bmp", "-d", "out.asm", "-l", "1x"}, false},
+        {{"-s", "sheet.bmp"}, true},
+        {{"-s", "sheet.bmp", "-d", "out.asm", "-b"}, true},
+        {{"-s", "sheet.bmp", "-d", "old.asm", "-b", "old.asm"}, true},
+        {{"-s", "sheet.bmp", "-d", "out.asm", "-l", "1x"}, true},
         {{"-s", "illegal.bmp", "-d", "out.asm", "-v", "-p"}, true},
         {{"-s", "illegal.bmp", "-d", "out.asm", "-f", "out.spd", "-spd2"}, true},
     };
@@ -177,6 +297,12 @@ TEST(Run, QuietOnEveryEnd) {
         EXPECT_EQ(quiet.console, withoutBannerAndProgress(loud.console, verbose));
         EXPECT_EQ(quiet.errors, loud.errors);
         EXPECT_EQ(loud.errors.empty(), !end.warns);
+        // Every error line of standard output has its copy on standard error.
+        for (std::size_t at = loud.console.find("Error: "); at != std::string::npos;
+             at = loud.console.find("Error: ", at + 1)) {
+            const std::string line = loud.console.substr(at, loud.console.find("\r\n", at) - at);
+            EXPECT_NE(loud.errors.find("mevrolxx: " + line + "\n"), std::string::npos) << line;
+        }
         EXPECT_EQ(quiet.exitStatus, loud.exitStatus);
         EXPECT_TRUE(quiet.files == loud.files);
         EXPECT_EQ(quiet.inputConsumed, loud.inputConsumed);

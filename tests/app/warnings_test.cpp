@@ -2,7 +2,11 @@
 // multicolour packing they did not need, the illegal colour's place and a cut picture file.
 #include <gtest/gtest.h>
 
+#include <iomanip>
+#include <sstream>
+
 #include "bmp_builder.h"
+#include "output/basic_size.h"
 #include "png_builder.h"
 #include "support/golden.h"
 #include "support/runs.h"
@@ -65,7 +69,8 @@ TEST(Warnings, FramePixelsOnNoFrame) {
          " >> processing sprite: 3 at position 26, 23 | offset: 1222\r\n",
          ""},
         {"no frame at all: after the message", onlyBroken,
-         "Error: No spritedata found in source file.\r\n", strayWarning("93", "30", "5")},
+         "Error: No spritedata found in source file.\r\n",
+         "mevrolxx: Error: No spritedata found in source file.\n" + strayWarning("93", "30", "5")},
         {"not after an illegal colour", illegal,
          complete + "\r\nERROR: Illegal use of color value found on current line.\r\n"
                     "       Remap colors on source pic and use\r\n"
@@ -171,6 +176,7 @@ TEST(Warnings, CutPictureFile) {
         bool complete;  // the run gives the whole sheet's console
         std::string err;
     };
+    const std::string noSprites = "mevrolxx: Error: No spritedata found in source file.\n";
     sheets::Picture picture = mixedPicture();
     const Row rows[] = {
         {"whole", whole, true, ""},
@@ -181,8 +187,8 @@ TEST(Warnings, CutPictureFile) {
         {"top down, the bottom row cut",
          sheets::encodeBmp(picture, {.topDown = true, .truncateAt = whole.size() - 1}), true,
          cut(1)},
-        {"no pixel row at all", whole.substr(0, start), false, cut(pixelBytes)},
-        {"ends inside the palette", whole.substr(0, 600), false, cut(pixelBytes)},
+        {"no pixel row at all", whole.substr(0, start), false, cut(pixelBytes) + noSprites},
+        {"ends inside the palette", whole.substr(0, 600), false, cut(pixelBytes) + noSprites},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -196,12 +202,138 @@ TEST(Warnings, CutPictureFile) {
             EXPECT_EQ(world.console == readGolden("mixed-kick-dec.console"), row.complete);
         }
     }
-    // A PNG that lacks rows is damaged: its message, no warning.
+    // A PNG that lacks rows is damaged: its message (and its copy), no warning.
     const std::string png = sheets::encodePng(picture);
     const memory::World world = runTool({"-s", "sheet.png", "-d", "out.asm"},
                                         {{"sheet.png", png.substr(0, png.size() - 40)}});
     EXPECT_EQ(world.console, bannerLine() + "Error: PNG file is damaged.\r\n");
-    EXPECT_EQ(world.errors, "");
+    EXPECT_EQ(world.errors, "mevrolxx: Error: PNG file is damaged.\n");
+}
+
+// A sheet of `count` hires sprites, 20 to a row of frames; each sprite's first row holds its
+// number, so that the sprites' bytes differ.
+std::string spriteSheet(int count) {
+    const int columns = count < 20 ? count : 20;
+    const int rows = (count + 19) / 20;
+    sheets::Picture picture = sheets::blankPicture((25 * columns + 4) / 4 * 4, 22 * rows + 2);
+    for (int n = 0; n < count; ++n) {
+        const int x = 25 * (n % 20);
+        const int y = 22 * (n / 20);
+        sheets::drawFramedSprite(picture, x, y, hiresArt());
+        for (int bit = 0; bit < 9; ++bit) {
+            sheets::setPixel(picture, x + 1 + bit, y + 1, static_cast<std::uint8_t>(n >> bit & 1));
+        }
+    }
+    return sheets::encodeBmp(picture);
+}
+
+std::string areaWarning(const std::string& range, const std::string& area) {
+    return "mevrolxx: the sprites at " + range + " meet " + area +
+           "; the VIC-II would not show them there\n";
+}
+
+// The sprites of "-prg" and "-basic" in each part of memory where the VIC-II would not show them,
+// at its edges, once per part and in address order; never without those outputs or after an error.
+TEST(Warnings, SpriteAddressAreas) {
+    const std::string system = "the zero page and system area";
+    const std::string screen = "the screen at $0400";
+    const std::string rom1 = "the character ROM image at $1000";
+    const std::string rom9 = "the character ROM image at $9000";
+    struct Row {
+        int sprites;
+        std::vector<std::string> arguments;  // after "-s sheet.bmp"
+        std::string err;
+    };
+    const Row rows[] = {
+        {1, {"-prg", "a.prg", "-at", "0"}, areaWarning("$0000-$003F", system)},
+        {1, {"-prg", "a.prg", "-at", "$0300"}, areaWarning("$0300-$033F", system)},
+        {1, {"-prg", "a.prg", "-at", "$0340"}, ""},
+        {3, {"-prg", "a.prg", "-at", "832"}, ""},
+        {4, {"-prg", "a.prg", "-at", "832"}, areaWarning("$0340-$043F", screen)},
+        {5, {"-prg", "a.prg", "-at", "832"}, areaWarning("$0340-$047F", screen)},
+        {1, {"-prg", "a.prg", "-at", "$07C0"}, areaWarning("$07C0-$07FF", screen)},
+        {20,
+         {"-prg", "a.prg", "-at", "0"},
+         areaWarning("$0000-$04FF", system) + areaWarning("$0000-$04FF", screen)},
+        {1, {"-prg", "a.prg", "-at", "$0FC0"}, ""},
+        {2, {"-prg", "a.prg", "-at", "$0FC0"}, areaWarning("$0FC0-$103F", rom1)},
+        {1, {"-prg", "a.prg", "-at", "0x1000"}, areaWarning("$1000-$103F", rom1)},
+        {1, {"-prg", "a.prg", "-at", "$1FC0"}, areaWarning("$1FC0-$1FFF", rom1)},
+        {1, {"-prg", "a.prg", "-at", "$2000"}, ""},
+        {2, {"-prg", "a.prg", "-at", "$8FC0"}, areaWarning("$8FC0-$903F", rom9)},
+        {1, {"-prg", "a.prg", "-at", "$9FC0"}, areaWarning("$9FC0-$9FFF", rom9)},
+        {1, {"-prg", "a.prg", "-at", "$A000"}, ""},
+        {1, {"-basic", "a.bas", "-at", "$9000"}, areaWarning("$9000-$903F", rom9)},
+        {1, {"-prg", "a.prg", "-basic", "a.bas", "-at", "$1000"}, areaWarning("$1000-$103F", rom1)},
+        {1, {"-d", "a.asm", "-c", "a.c", "-at", "$1000"}, ""},
+        {1,
+         {"-prg", "a.prg", "-at", "$1000", "-strict"},
+         areaWarning("$1000-$103F", rom1) + "mevrolxx: Error: Warnings with "
+                                            "-strict.\n"},
+    };
+    for (const Row& row : rows) {
+        std::vector<std::string> arguments = {"-s", "sheet.bmp", "-q"};
+        arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+        SCOPED_TRACE(std::to_string(row.sprites) + " sprites, " +
+                     ::testing::PrintToString(row.arguments));
+        const memory::World world = runTool(arguments, {{"sheet.bmp", spriteSheet(row.sprites)}});
+        EXPECT_EQ(world.errors, row.err);
+        EXPECT_EQ(world.exitStatus, row.err.find("-strict") != std::string::npos ? 1 : 0);
+    }
+    // After an error end, none.
+    sheets::Picture illegal = mixedPicture();
+    sheets::setPixel(illegal, 60, 9, 4);
+    const memory::World stopped = runTool({"-s", "sheet.bmp", "-prg", "a.prg", "-at", "0"},
+                                          {{"sheet.bmp", sheets::encodeBmp(illegal)}});
+    EXPECT_EQ(stopped.errors, "mevrolxx: colour index 4 at 60, 9 in sprite 2\n");
+}
+
+// The lines of a BASIC listing as the writer wrote them.
+std::vector<std::string> listingLines(const std::string& file) {
+    std::vector<std::string> lines;
+    std::istringstream text(file);
+    for (std::string line; std::getline(text, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The BASIC listing that reaches its sprites: the warning names its last byte, as the size of the
+// listing written gives it, and an address whose listing ends below it, which then warns of
+// nothing; 300 sprites pass BASIC's memory wherever they are.
+TEST(Warnings, BasicListingRoom) {
+    const auto run = [](int sprites, const std::string& address) {
+        return runTool({"-s", "sheet.bmp", "-q", "-basic", "a.bas", "-at", address},
+                       {{"sheet.bmp", spriteSheet(sprites)}});
+    };
+    EXPECT_EQ(run(1, "$2000").errors, "");
+    EXPECT_EQ(run(3, "832").errors, "");  // below the program
+    for (const auto& [sprites, address] :
+         std::vector<std::pair<int, std::string>>{{1, "$0840"}, {40, "$2000"}}) {
+        SCOPED_TRACE(std::to_string(sprites) + " sprites at " + address);
+        const memory::World world = run(sprites, address);
+        const BasicSize size = basicListingSize(listingLines(world.files.at("a.bas")));
+        std::ostringstream last;
+        last << std::uppercase << std::hex << std::setw(4) << std::setfill('0') << size.lastByte();
+        const std::string start = "mevrolxx: the BASIC listing takes $0801-$" + last.str() +
+                                  " on the C64, past the sprites at " + address + "; -at $";
+        ASSERT_TRUE(world.errors.starts_with(start)) << world.errors;
+        const std::string fit = world.errors.substr(start.size(), 4);
+        EXPECT_EQ(world.errors.substr(start.size() + 4), " is the lowest that fits\n");
+        const unsigned long fitAddress = std::stoul(fit, nullptr, 16);
+        EXPECT_EQ(fitAddress % 64, 0u);
+        const memory::World fits = run(sprites, "$" + fit);
+        EXPECT_EQ(fits.errors, "");
+        EXPECT_LT(basicListingSize(listingLines(fits.files.at("a.bas"))).lastByte(), fitAddress);
+    }
+    const memory::World large = run(300, "$2000");
+    const BasicSize size = basicListingSize(listingLines(large.files.at("a.bas")));
+    EXPECT_GT(size.bytes(), 38911u);
+    EXPECT_EQ(large.errors, "mevrolxx: the BASIC listing needs " + std::to_string(size.bytes()) +
+                                " bytes, more than the 38911 BASIC has free; write fewer sprites "
+                                "or use -prg\n");
+    EXPECT_EQ(large.exitStatus, 0);
 }
 
 }  // namespace

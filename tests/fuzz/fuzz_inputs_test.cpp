@@ -84,16 +84,16 @@ TEST(FuzzInputs, NewOutputBitsKeepEveryProperty) {
     for (const Seed& seed : seedInputs()) {
         if (seed.input.size() < optionBytes) continue;
         SCOPED_TRACE(seed.name);
-        for (std::uint32_t code = 0; code < 8; ++code) {
-            for (const std::uint32_t outputs :
-                 {std::uint32_t{cBit | prgBit | basicBit},
-                  std::uint32_t{cBit | basicBit | newOutputsUncreatableBit},
-                  std::uint32_t{prgBit}}) {
+        for (std::uint64_t code = 0; code < 8; ++code) {
+            for (const std::uint64_t outputs :
+                 {std::uint64_t{cBit | prgBit | basicBit},
+                  std::uint64_t{cBit | basicBit | newOutputsUncreatableBit},
+                  std::uint64_t{prgBit}}) {
                 std::string input = seed.input;
-                const std::uint32_t options =
+                const std::uint64_t options =
                     (outputs | code << addressShift | rawBit | static_cast<std::uint8_t>(input[0]) |
-                     std::uint32_t{static_cast<std::uint8_t>(input[1])} << 8) &
-                    ~static_cast<std::uint32_t>(rawUncreatableBit);
+                     std::uint64_t{static_cast<std::uint8_t>(input[1])} << 8) &
+                    ~static_cast<std::uint64_t>(rawUncreatableBit);
                 input[0] = static_cast<char>(options & 0xFF);
                 input[1] = static_cast<char>(options >> 8 & 0xFF);
                 input[2] = static_cast<char>((options >> 16) | (input[2] & 1));
@@ -115,6 +115,46 @@ TEST(FuzzInputs, NewOutputBitsSelectTheWords) {
     for (std::uint32_t code = 1; code < 8; ++code) EXPECT_NE(addressTextOf(code), addressTextOf(0));
 }
 
+// The build-script bits: "-strict", the other spellings, the C header and no "-d", on every seed
+// and with the outputs placed at each address code.
+TEST(FuzzInputs, BuildScriptBitsKeepEveryProperty) {
+    for (const Seed& seed : seedInputs()) {
+        if (seed.input.size() < optionBytes) continue;
+        SCOPED_TRACE(seed.name);
+        for (const std::uint64_t bits :
+             {std::uint64_t{strictBit}, std::uint64_t{spellingBit | strictBit},
+              std::uint64_t{cHeaderBit | cBit}, std::uint64_t{cHeaderBit | noSourceBit},
+              std::uint64_t{noSourceBit | prgBit | basicBit | strictBit},
+              std::uint64_t{noSourceBit}}) {
+            for (const std::uint64_t code : {0u, 3u, 4u, 5u}) {
+                std::string input = seed.input;
+                const std::uint64_t options = bits | code << addressShift;
+                for (std::size_t k = 0; k < optionBytes; ++k) {
+                    const auto bitsOfByte = static_cast<std::uint8_t>(options >> (8 * k) & 0xFF);
+                    input[k] = static_cast<char>(static_cast<std::uint8_t>(input[k]) | bitsOfByte);
+                }
+                // The address code is the one given, whatever the seed had.
+                input[2] =
+                    static_cast<char>((static_cast<std::uint8_t>(input[2]) & 0x8F) | code << 4);
+                EXPECT_EQ(checkInput(input), "") << "bits " << bits << ", address code " << code;
+            }
+        }
+    }
+}
+
+TEST(FuzzInputs, BuildScriptBitsSelectTheWords) {
+    const std::string picture = "BM\x01\x02";
+    EXPECT_EQ(worldOf(inputOf(spellingBit | coloursBit | 1u << addressShift | noSourceBit | rawBit |
+                                  strictBit | cHeaderBit | hexBit,
+                              picture))
+                  .arguments,
+              (std::vector<std::string>{"--s", "sheet.bmp", "--b", "out.bin", "--ch", "out.h",
+                                        "--hex", "--at", "0xFFC0", "--colors", "--strict"}));
+    // Without another output "-d" stays.
+    EXPECT_EQ(worldOf(inputOf(noSourceBit, picture)).arguments,
+              (std::vector<std::string>{"-s", "sheet.bmp", "-d", "out.asm"}));
+}
+
 // Every dialect code and the label option, with every name of the table: the picture gets one
 // more byte behind it, which picks the name.
 TEST(FuzzInputs, DialectAndLabelBitsKeepEveryProperty) {
@@ -124,10 +164,10 @@ TEST(FuzzInputs, DialectAndLabelBitsKeepEveryProperty) {
         for (unsigned code = 0; code < 8; ++code) {
             for (unsigned pick = 0; pick < 9; ++pick) {
                 std::string input = seed.input;
-                const std::uint32_t bytes = std::uint32_t{static_cast<std::uint8_t>(input[0])} |
-                                            std::uint32_t{static_cast<std::uint8_t>(input[1])} << 8;
+                const std::uint64_t bytes = std::uint64_t{static_cast<std::uint8_t>(input[0])} |
+                                            std::uint64_t{static_cast<std::uint8_t>(input[1])} << 8;
                 auto options = static_cast<std::uint16_t>(
-                    bytes & ~static_cast<std::uint32_t>(dialectBits | labelBit));
+                    bytes & ~static_cast<std::uint64_t>(dialectBits | labelBit));
                 options = static_cast<std::uint16_t>(options | code << dialectShift);
                 if (pick < 8) {
                     options |= labelBit;
@@ -196,13 +236,13 @@ TEST(FuzzInputs, GridAndScaleBitsKeepEveryProperty) {
     for (const Seed& seed : seedInputs()) {
         if (seed.input.size() < optionBytes) continue;
         SCOPED_TRACE(seed.name);
-        const std::uint32_t options = static_cast<std::uint8_t>(seed.input[0]) |
-                                      std::uint32_t{static_cast<std::uint8_t>(seed.input[1])} << 8 |
-                                      std::uint32_t{static_cast<std::uint8_t>(seed.input[2])}
+        const std::uint64_t options = static_cast<std::uint8_t>(seed.input[0]) |
+                                      std::uint64_t{static_cast<std::uint8_t>(seed.input[1])} << 8 |
+                                      std::uint64_t{static_cast<std::uint8_t>(seed.input[2])}
                                           << 16 |
-                                      std::uint32_t{static_cast<std::uint8_t>(seed.input[3])} << 24;
+                                      std::uint64_t{static_cast<std::uint8_t>(seed.input[3])} << 24;
         const std::string picture = seed.input.substr(optionBytes);
-        for (std::uint32_t code = 0; code < 4; ++code) {
+        for (std::uint64_t code = 0; code < 4; ++code) {
             const std::uint64_t scaled = (options & ~scaleBits) | std::uint64_t{code} << scaleShift;
             EXPECT_EQ(checkInput(inputOf(scaled, picture)), "") << "scale code " << code;
             for (const char gap : {'\x00', '\x08', '\x31', '\x3F'}) {
@@ -223,7 +263,7 @@ TEST(FuzzInputs, GridAndScaleBitsSelectTheWords) {
     EXPECT_EQ(last(worldOf(inputOf(gridBit, picture + "\x38")).arguments),
               (std::vector<std::string>{"-grid", "9"}));
     const char* scales[] = {"2", "3", "0"};
-    for (std::uint32_t code = 1; code < 4; ++code) {
+    for (std::uint64_t code = 1; code < 4; ++code) {
         EXPECT_EQ(last(worldOf(inputOf(code << scaleShift, picture)).arguments),
                   (std::vector<std::string>{"-scale", scales[code - 1]}));
     }
@@ -275,6 +315,7 @@ TEST(FuzzInputs, GridAndScaleChecksCatchAlteredRuns) {
          [](World& w) {
              w.console = w.console.substr(0, w.console.find("\r\n") + 2) +
                          std::string(console::noSpriteData) + "\r\n";
+             w.errors = "mevrolxx: " + std::string(console::noSpriteData) + "\n";
          },
          "no scale error for a sheet with a block of two colours"},
     };
@@ -334,12 +375,12 @@ TEST(FuzzInputs, ChecksCatchAlteredRuns) {
     }
     ASSERT_FALSE(picture.empty());
     picture += '\x04';  // the label name "Ship_2xx..." (see labelNameOf)
-    const std::uint32_t every = rawBit | spritePadBit | previewBit | cBit | prgBit | basicBit |
+    const std::uint64_t every = rawBit | spritePadBit | previewBit | cBit | prgBit | basicBit |
                                 labelBit | 3u << addressShift;
     using World = memory::World;
     struct Row {
         const char* name;
-        std::uint32_t options;
+        std::uint64_t options;
         void (*alter)(World& world);
         std::string broken;
     };
@@ -394,6 +435,53 @@ TEST(FuzzInputs, ChecksCatchAlteredRuns) {
          [](World& w) { w.files["out.c"] = ""; }, "output files after the address [$10000] error"},
         {"an output after the one that cannot be created", every | rawUncreatableBit,
          [](World& w) { w.files["out.c"] = ""; }, "an output after the failing one"},
+        {"the option error without its copy", (every & ~addressBits) | 6u << addressShift,
+         [](World& w) { w.errors.clear(); },
+         "standard error holds more than the address [$10000] error's copy"},
+        {"an error line without its copy", every | rawUncreatableBit,
+         [](World& w) { w.errors.clear(); },
+         "the error lines' copies on standard error are not the error lines"},
+        // The sheet's sprites lose pixels to the multicolour packing: "-strict" ends with its
+        // error.
+        {"no -strict error after a warning", every | strictBit,
+         [](World& w) {
+             w.console.erase(w.console.find("Error: Warnings with -strict.\r\n"));
+             w.errors.erase(w.errors.find("mevrolxx: Error: Warnings with -strict.\n"));
+             w.exitStatus = 0;
+         },
+         "no -strict error after a warning"},
+        {"a -strict error without a warning", every | strictBit,
+         [](World& w) { w.errors = "mevrolxx: Error: Warnings with -strict.\n"; },
+         "the -strict error without a warning or after another error"},
+        {"an area warning the address does not meet", every,
+         [](World& w) {
+             w.errors +=
+                 "mevrolxx: the sprites at $C000-$C0BF meet the screen at $0400; the "
+                 "VIC-II would not show them there\n";
+         },
+         "the sprite address's area warnings are wrong"},
+        {"a BASIC warning that suggests the address given", every,
+         [](World& w) {
+             w.errors +=
+                 "mevrolxx: the BASIC listing takes $0801-$C100 on the C64, past the "
+                 "sprites at $C000; -at $C000 is the lowest that fits\n";
+         },
+         "a BASIC listing's suggested address that is none: mevrolxx: the BASIC listing takes "
+         "$0801-$C100 on the C64, past the sprites at $C000; -at $C000 is the lowest that fits"},
+        {"the C header's guard", every | cHeaderBit,
+         [](World& w) {
+             std::string& header = fileOf(w, "out.h");
+             header.replace(header.find("#ifndef OUT_H"), 13, "#ifndef OUT_C");
+         },
+         "a C header line is wrong: #ifndef OUT_C"},
+        {"the C file without its include", every | cHeaderBit,
+         [](World& w) {
+             std::string& c = fileOf(w, "out.c");
+             c.replace(c.find("#include"), 8, "#import ");
+         },
+         "the C file does not include its header"},
+        {"a source without -d", every | noSourceBit, [](World& w) { w.files["out.asm"] = ""; },
+         "the file out.asm without -d"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

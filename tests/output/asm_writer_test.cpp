@@ -120,14 +120,18 @@ TEST(MainJob, IllegalColourInTheThirdSpriteKeepsTheFirstTwo) {
 
 TEST(MainJob, DestinationChecks) {
     const std::string sheet = mixedSheet();
-    // No "-d": reported after the sprites were found, and no file is made, not even the raw one.
-    for (const auto& arguments : std::vector<std::vector<std::string>>{
-             {"-s", "sheet.bmp", "-b", "out.bin"}, {"-s", "sheet.bmp", "-b", "out.bin", "-d"}}) {
-        const memory::World world = runTool(arguments, {{"sheet.bmp", sheet}});
-        EXPECT_EQ(world.console,
-                  bannerLine() + "Error: No destination file for sourcecode output.\r\n");
-        EXPECT_EQ(world.files.size(), 1u);
-    }
+    // "-d" without its name: reported after the sprites were found, and no file is made, not even
+    // the raw one. Without "-d" at all, the raw file is written alone.
+    memory::World unnamed =
+        runTool({"-s", "sheet.bmp", "-b", "out.bin", "-d"}, {{"sheet.bmp", sheet}});
+    EXPECT_EQ(unnamed.console,
+              bannerLine() + "Error: No destination file for sourcecode output.\r\n");
+    EXPECT_EQ(unnamed.files.size(), 1u);
+    unnamed = runTool({"-s", "sheet.bmp", "-b", "out.bin"}, {{"sheet.bmp", sheet}});
+    EXPECT_EQ(unnamed.console, readGolden("mixed-kick-dec.console"));
+    EXPECT_EQ(unnamed.files.size(), 2u);
+    EXPECT_EQ(unnamed.files.at("out.bin"), readGolden("mixed.bin"));
+    EXPECT_EQ(unnamed.exitStatus, 0);
     // A picture without sprites reports that first.
     memory::World world = runTool({"-s", "sheet.bmp"},
                                   {{"sheet.bmp", sheets::encodeBmp(sheets::blankPicture(4, 4))}});
@@ -184,10 +188,17 @@ TEST(MainJob, OutputsThatCannotBeWritten) {
          {},
          1},
         {"the picture check comes after the source name's",
-         {"-b", "sheet.bmp"},
+         {"-b", "sheet.bmp", "-d"},
          {},
          {},
          "Error: No destination file for sourcecode output.\r\n",
+         {},
+         1},
+        {"without -d, the picture check",
+         {"-b", "sheet.bmp"},
+         {},
+         {},
+         "Error: Output file is the source picture: sheet.bmp\r\n",
          {},
          1},
         {"-d and -b one file",

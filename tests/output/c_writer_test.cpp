@@ -131,13 +131,13 @@ TEST(CFile, EveryEndOfTheRun) {
                         "       Remap colors on source pic and use",
                         "       colors 0-3 only inside rectangle frame.", ""}),
          {{"out.asm", source.substr(0, source.find("//  sprite: 0"))}, {"out.c", ""}}},
-        {"-c counts as an option",
+        {"-c without -d: the C file alone",
          sheet,
          {"-c", "out.c"},
          {},
          {},
-         "Error: No destination file for sourcecode output.\r\n",
-         {}},
+         progress,
+         {{"out.c", whole}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -152,7 +152,7 @@ TEST(CFile, EveryEndOfTheRun) {
         std::map<std::string, std::string> expected = row.files;
         expected["sheet.bmp"] = row.sheet;
         EXPECT_EQ(world.files, expected);
-        EXPECT_EQ(world.exitStatus, row.name == std::string("complete") ? 0 : 1);
+        EXPECT_EQ(world.exitStatus, row.console == progress ? 0 : 1);
     }
     // Alone, "-c" is counted: the run asks for the sheet instead of showing the help.
     EXPECT_EQ(runTool({"-c", "out.c"}).console,

@@ -28,8 +28,7 @@ void paintFromPicture(void* painter, std::uint32_t y, std::uint8_t* out) {
 
 // The file writePng makes of `pixels` with `threads` painters, each asked for rows in increasing
 // order, and between them for every row.
-std::string writePicture(std::uint32_t width, std::uint32_t height,
-                         const std::vector<Rgb>& palette,
+std::string writePicture(std::uint32_t width, std::uint32_t height, const std::vector<Rgb>& palette,
                          const std::vector<std::uint8_t>& pixels, std::size_t threads) {
     std::string file;
     std::vector<PicturePainter> painters(threads, PicturePainter{&pixels, width, {}});

@@ -12,6 +12,7 @@
 #include "support/golden.h"
 #include "support/runs.h"
 #include "support/sheets.h"
+#include "text/sprite_address_text.h"
 
 namespace mevrolxx::testing {
 namespace {
@@ -41,7 +42,7 @@ TEST(SpriteAddress, FormsAndRange) {
         {"$2001", -1},
         {"", -1},
         {"$", -1},
-        {"0x2000", -1},
+        {"0x2000", 0x2000},
         {"$$2000", -1},
         {"-64", -1},
         {"+64", -1},
@@ -57,10 +58,11 @@ TEST(SpriteAddress, FormsAndRange) {
         {"4294967232", -1},
     };
     for (const Row& row : rows) {
-        std::uint32_t address = 12345;
-        const bool valid = parseSpriteAddress(row.text, address);
-        EXPECT_EQ(valid, row.address >= 0) << row.text;
-        EXPECT_EQ(address, valid ? static_cast<std::uint32_t>(row.address) : 12345u) << row.text;
+        const std::optional<std::uint32_t> address = spriteAddressFromText(row.text);
+        EXPECT_EQ(address.has_value(), row.address >= 0) << row.text;
+        if (address) {
+            EXPECT_EQ(*address, static_cast<std::uint32_t>(row.address)) << row.text;
+        }
     }
 }
 

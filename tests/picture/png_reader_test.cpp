@@ -626,8 +626,8 @@ TEST(PngReader, TheHeaderDecidesThePreviewBeforeAnyRow) {
         const memory::World previewed =
             runTool({"-s", name, "-d", "out.asm", "-preview", "out.png"}, {{name, row.sheet}});
         EXPECT_EQ(previewed.console, bannerLine() + crlfLines({row.withPreview}));
-        // Told before the rows: not even the cut file's warning.
-        EXPECT_EQ(previewed.errors, "");
+        // Told before the rows: not even the cut file's warning, only the error's copy.
+        EXPECT_EQ(previewed.errors, "mevrolxx: " + std::string(row.withPreview) + "\n");
         EXPECT_EQ(previewed.files.size(), 1u);
         EXPECT_EQ(previewed.exitStatus, 1);
         const memory::World plain = runTool({"-s", name, "-d", "out.asm"}, {{name, row.sheet}});

@@ -57,7 +57,9 @@ struct ProgramRun {
     std::string err;
 };
 
-inline std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+inline std::string quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
 
 // A line as the program writes it to standard error: with the system's own line end.
 inline std::string errorLine(const std::string& text) {
@@ -66,6 +68,17 @@ inline std::string errorLine(const std::string& text) {
 #else
     return text + "\n";
 #endif
+}
+
+// What standard error holds of the error lines of `out` (the tool's standard output): the copy
+// of each "Error: " line after the tool's name, in their order.
+inline std::string errorCopies(const std::string& out) {
+    std::string copies;
+    for (std::size_t at = out.find("Error: "); at != std::string::npos;
+         at = out.find("Error: ", at + 1)) {
+        copies += errorLine("mevrolxx: " + out.substr(at, out.find("\r\n", at) - at));
+    }
+    return copies;
 }
 
 // The program under test, as an absolute path. A path that names no drive (a Windows build
@@ -96,8 +109,8 @@ inline ProgramRun runProgramLine(const TempFolder& folder, const std::string& co
                                  const std::string& input = {}) {
     writeFile(folder / "stdin.txt", input);
     ProgramRun run;
-    run.status = runInFolder(folder, quoted(programPath()) + " " + commandLine +
-                                         " <stdin.txt >stdout.txt 2>stderr.txt");
+    run.status = runInFolder(
+        folder, quoted(programPath()) + " " + commandLine + " <stdin.txt >stdout.txt 2>stderr.txt");
     run.out = readFile(folder / "stdout.txt");
     run.err = readFile(folder / "stderr.txt");
     return run;

@@ -163,6 +163,61 @@ TEST(CCompilers, ArrayColoursAndConstantsAreTheToolsBytes) {
                      << " host compilers were run";
 }
 
+// The C header ("-ch"): a program of two sources that both include it, linked with the C file,
+// builds without a warning; on the host it prints the array, the colour table and the count,
+// which must be the raw file's and the SpritePad file's. cc65 builds the same three files for
+// the C64.
+TEST(CCompilers, HeaderSharedByTwoSources) {
+    const bool cc65 = installed("cl65");
+    std::vector<std::string> hosts;
+    for (const char* compiler : {"gcc", "clang"}) {
+        if (installed(compiler)) hosts.emplace_back(compiler);
+    }
+    if (hosts.empty() && !cc65) GTEST_SKIP() << "no C compiler here (gcc, clang, cc65)";
+    TempFolder folder;
+    writeFile(folder / "sheet.bmp", compilerSheet());
+    const ProgramRun run =
+        runProgram(folder, {"-s", "sheet.bmp", "-b", "raw.bin", "-f", "sheet.spd", "-c",
+                            "sprites.c", "-ch", "sprites.h", "-l", "ship", "-q"});
+    ASSERT_EQ(run.status, 0) << run.out;
+    ASSERT_FALSE(std::filesystem::exists(folder / "sprites.asm"));
+    const std::string raw = readFile(folder / "raw.bin");
+    const std::string spritePad = readFile(folder / "sheet.spd");
+    std::string colours;
+    for (std::size_t n = 0; n < 20; ++n) colours += spritePad[3 + 64 * n + 63];
+    writeFile(folder / "colours.c",
+              "#include \"sprites.h\"\n"
+              "const unsigned char* colour_table(void) { return ship_colours; }\n");
+    writeFile(folder / "main.c",
+              "#include <stdio.h>\n"
+              "#include \"sprites.h\"\n"
+              "const unsigned char* colour_table(void);\n"
+              "int main(void)\n"
+              "{\n"
+              "    fwrite(ship, 1, sizeof ship, stdout);\n"
+              "    fwrite(colour_table(), 1, ship_count, stdout);\n"
+              "    putchar(ship_count);\n"
+              "    return 0;\n"
+              "}\n");
+    for (const std::string& compiler : hosts) {
+        SCOPED_TRACE(compiler);
+        std::string printed;
+        EXPECT_EQ(runCaptured(folder,
+                              compiler + " -std=c99 -Wall -Wextra -pedantic -Werror -o two main.c "
+                                         "colours.c sprites.c",
+                              printed),
+                  0);
+        EXPECT_EQ(printed, "");
+        ASSERT_EQ(runInFolder(folder, "./two >printed.bin"), 0);
+        EXPECT_TRUE(readFile(folder / "printed.bin") == raw + colours + "\x14")
+            << "the printed bytes differ from the tool's";
+    }
+    if (!cc65) GTEST_SKIP() << "cc65 is not installed here (Debian package cc65)";
+    std::string printed;
+    EXPECT_EQ(runCaptured(folder, "cl65 -t c64 -o two.prg main.c colours.c sprites.c", printed), 0);
+    EXPECT_EQ(printed, "");
+}
+
 // The README's and the manual page's C examples, built as they are printed: each compiler's
 // lines, then the common main. gcc and clang link it for the host (it is not run there) and the
 // array must lie at a multiple of 64; cc65 builds it for the C64 with the README's command and
@@ -171,7 +226,8 @@ TEST(CCompilers, ArrayColoursAndConstantsAreTheToolsBytes) {
 TEST(Documentation, CExamplesBuildAsPrinted) {
     const std::string readme = readFile(MEVROLXX_README);
     const std::string manual = readFile(MEVROLXX_MANUAL);
-    for (const char* marker : {"C main", "cc65 C", "cc65 linker segment", "gcc C", "oscar64 C"}) {
+    for (const char* marker :
+         {"C main", "cc65 C", "cc65 linker segment", "gcc C", "oscar64 C", "c header"}) {
         SCOPED_TRACE(marker);
         EXPECT_NE(readmeExample(readme, marker), "");
         EXPECT_EQ(readmeExample(readme, marker), manualExample(manual, marker));
@@ -216,13 +272,14 @@ TEST(Documentation, CExamplesBuildAsPrinted) {
         arguments.insert(arguments.end(), {"-b", "raw.bin"});
         ASSERT_EQ(runProgram(folder, arguments).status, 0);
         writeFile(folder / "main.c", lines + main);
-        // cc65's own configuration with the README's line after its RODATA line.
+        // cc65's own configuration with the README's line after its LOWCODE line.
         std::string printed;
         ASSERT_EQ(
             runCaptured(folder, "cat \"$(cl65 --print-target-path)/../cfg/c64.cfg\"", printed), 0);
-        const std::size_t rodata = printed.find("    RODATA:");
-        ASSERT_NE(rodata, std::string::npos) << printed;
-        printed.insert(printed.find('\n', rodata) + 1,
+        const std::size_t lowcode = printed.find("    LOWCODE:");
+        ASSERT_NE(lowcode, std::string::npos) << printed;
+        ASSERT_NE(readme.find("after the `LOWCODE` line"), std::string::npos);
+        printed.insert(printed.find('\n', lowcode) + 1,
                        readmeExample(readme, "cc65 linker segment"));
         writeFile(folder / "sprites.cfg", printed);
         ASSERT_NE(readme.find("`cl65 -t c64 -C sprites.cfg main.c`"), std::string::npos);
@@ -234,6 +291,9 @@ TEST(Documentation, CExamplesBuildAsPrinted) {
         EXPECT_EQ(labels.at("_ship") % 64, 0u);
         const std::string raw = readFile(folder / "raw.bin");
         ASSERT_EQ(raw.size(), 3u * 64u);
+        // Where bank 0 shows them: past the screen and below the character ROM's image at $1000.
+        EXPECT_GE(labels.at("_ship"), 0x0800u);
+        EXPECT_LE(labels.at("_ship") + raw.size(), 0x1000u);
         EXPECT_TRUE(prgBytes(readFile(folder / "main"), labels.at("_ship"), raw.size()) == raw);
         ++built;
     }

@@ -36,6 +36,7 @@ TEST(HostilePicture, FileAndPipeEndAlike) {
         return errorLine("mevrolxx: the picture's file ends " + bytes +
                          " bytes before its last pixel row; the missing pixels read as colour 0");
     };
+    const std::string noSprites = errorLine("mevrolxx: Error: No spritedata found in source file.");
     struct Row {
         const char* name;
         std::string picture;
@@ -43,13 +44,15 @@ TEST(HostilePicture, FileAndPipeEndAlike) {
         std::string err;
     };
     const Row rows[] = {
-        {"empty file", "", "Error: BITMAPHEADER check failed.\r\n", ""},
+        {"empty file", "", "Error: BITMAPHEADER check failed.\r\n",
+         errorLine("mevrolxx: Error: BITMAPHEADER check failed.")},
         {"ends inside the header", frameSheet({.truncateAt = 28}),
-         "Error: Wromg bitmap format. Use only 256color files.\r\n", ""},
+         "Error: Wromg bitmap format. Use only 256color files.\r\n",
+         errorLine("mevrolxx: Error: Wromg bitmap format. Use only 256color files.")},
         // 2147483644 × 2147483647 pixels less the 46 in the file, every one of them 255.
         {"100 bytes claiming 2147483644 x 2147483647 pixels", tinyHuge,
          "Error: No spritedata found in source file.\r\n",
-         cut("4611686007689969622") +
+         cut("4611686007689969622") + noSprites +
              errorLine("mevrolxx: 46 pixels of the frame colour are on no frame; the first at 0, "
                        "2147483646")},
         {"1 GiB biSizeImage", frameSheet({.biSizeImage = 1 << 30}),
@@ -60,7 +63,7 @@ TEST(HostilePicture, FileAndPipeEndAlike) {
         // 643 of the 672 pixel bytes: the frame but the last pixel of its top edge.
         {"cut before the frame's top-right corner", frameSheet({.truncateAt = 1721}),
          "Error: No spritedata found in source file.\r\n",
-         cut("29") +
+         cut("29") + noSprites +
              errorLine(
                  "mevrolxx: 93 pixels of the frame colour are on no frame; the first at 2, 1")},
     };
@@ -152,7 +155,8 @@ TEST(HostilePicture, FramelessPictureUnderAnAddressSpaceLimit) {
         EXPECT_EQ(status, 1);
         EXPECT_EQ(readFile(folder / "stdout.txt"),
                   banner() + "Error: No spritedata found in source file.\r\n");
-        EXPECT_EQ(readFile(folder / "stderr.txt"), "");
+        EXPECT_EQ(readFile(folder / "stderr.txt"),
+                  "mevrolxx: Error: No spritedata found in source file.\n");
     }
 }
 #endif

@@ -54,7 +54,8 @@ TEST(HostileSetup, TheConsolesFileIsNoOutput) {
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out,
                   banner() + "Error: Two outputs name the same file: " + row.named + "\r\n");
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err,
+                  errorLine("mevrolxx: Error: Two outputs name the same file: " + row.named));
     }
 }
 
@@ -83,7 +84,8 @@ TEST(HostileSetup, ConsoleStreamsAgainstTheRun) {
          1, "", "", samePipe, true, false},
         {"standard error a pipe, named",
          "{ {} -q -d out.asm -b /dev/stderr 2>&1 >stdout.txt" + status + " | cat >piped.txt", 1,
-         sameErrorPipe, "", "", true, false},
+         sameErrorPipe, "", "mevrolxx: " + sameErrorPipe.substr(0, sameErrorPipe.size() - 2) + "\n",
+         true, false},
         {"standard output a pipe, not named", source + status + " | cat >piped.txt", 0, "", "", "",
          true, true},
         {"the null device as console and output",
@@ -173,7 +175,8 @@ TEST(HostileSetup, FileSizeLimitEndsWithTheWriteMessage) {
                                                " <stdin.txt >stdout.txt 2>stderr.txt");
     EXPECT_EQ(status, 1);
     EXPECT_EQ(readFile(folder / "stdout.txt"), "Error: Cannot write output file: out.asm\r\n");
-    EXPECT_EQ(readFile(folder / "stderr.txt"), "");
+    EXPECT_EQ(readFile(folder / "stderr.txt"),
+              "mevrolxx: Error: Cannot write output file: out.asm\n");
     EXPECT_LE(readFile(folder / "out.asm").size(), 8u * 1024u);
 }
 
@@ -208,7 +211,10 @@ TEST(HostileSetup, FileSizeLimitNamesEachOutputThatFails) {
               "Error: Cannot write output file: out.asm\r\n"
               "Error: Cannot write output file: out.png\r\n"
               "Error: Cannot write output file: out.c\r\n");
-    EXPECT_EQ(readFile(folder / "stderr.txt"), "");
+    EXPECT_EQ(readFile(folder / "stderr.txt"),
+              "mevrolxx: Error: Cannot write output file: out.asm\n"
+              "mevrolxx: Error: Cannot write output file: out.png\n"
+              "mevrolxx: Error: Cannot write output file: out.c\n");
     EXPECT_EQ(readFile(folder / "out.bin"), raw);
 }
 
@@ -305,9 +311,12 @@ TEST(HostileSetup, AddressSpaceLimitEndsWithTheMessage) {
         ++ends[1];
         // Every lack of memory, the preview's included, ends the run alike.
         EXPECT_EQ(out, "Error: Out of memory.\r\n");
-        EXPECT_EQ(warnings.compare(0, readFile(folder / "stderr.txt").size(),
-                                   readFile(folder / "stderr.txt")),
-                  0);
+        // Standard error: the complete run's warnings up to the message's copy, which ends it.
+        std::string err = readFile(folder / "stderr.txt");
+        const std::string copy = "mevrolxx: " + out.substr(0, out.size() - 2) + "\n";
+        ASSERT_TRUE(err.ends_with(copy)) << err;
+        err.resize(err.size() - copy.size());
+        EXPECT_EQ(warnings.compare(0, err.size(), err), 0);
         // Every output holds the same sprites, read back; the preview is whole or empty.
         long sprites = -1;
         for (const std::string& name : outputs) {

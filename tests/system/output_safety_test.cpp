@@ -79,7 +79,10 @@ TEST(OutputSafety, OnlyTheNamedFilesAreWritten) {
          illegalPlace},
         {"no sprite", sheets::encodeBmp(sheets::blankPicture(8, 8)), both, {}},
         {"bad magic", "BX", both, {}},
-        {"no -d", mixedSheet(), {"-s", "work/sheet.bmp", "-b", "work/out.bin"}, {}},
+        {"no -d: the raw file alone",
+         mixedSheet(),
+         {"-s", "work/sheet.bmp", "-b", "work/out.bin"},
+         {"work/out.bin"}},
         {"-b without a name",
          mixedSheet(),
          {"-s", "work/sheet.bmp", "-d", "work/out.asm", "-b"},
@@ -99,7 +102,7 @@ TEST(OutputSafety, OnlyTheNamedFilesAreWritten) {
             run.out.find("\nERROR:") != std::string::npos ||
             (run.out.find("> Usage:") != std::string::npos && row.arguments[0] != "-h");
         EXPECT_EQ(run.status, error ? 1 : 0);
-        EXPECT_EQ(run.err, row.err);
+        EXPECT_EQ(run.err, row.err + errorCopies(run.out));
         std::set<std::string> expected = runner;
         expected.insert(row.written.begin(), row.written.end());
         EXPECT_EQ(listing(folder), expected);
@@ -124,7 +127,8 @@ TEST(OutputSafety, UncreatableDestinationEndsTheRunAndTouchesNothing) {
             EXPECT_EQ(run.status, 1);
             EXPECT_EQ(run.out, golden("help.console").substr(0, 65) +
                                    "Error: Cannot create output file: " + bad + "\r\n");
-            EXPECT_EQ(run.err, "");
+            EXPECT_EQ(run.err,
+                      errorLine("mevrolxx: Error: Cannot create output file: " + std::string(bad)));
             // The source file, created before the raw one, is left empty; nothing after it.
             if (badIsSource) {
                 EXPECT_FALSE(std::filesystem::exists(folder / "out.bin"));

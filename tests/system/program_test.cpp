@@ -118,12 +118,19 @@ TEST(Program, EveryEndHasItsStatusAndItsWarnings) {
 #else
     rows.push_back({"discarded twice", {"-s", "sheet.bmp", "-d", "NUL", "-b", "NUL"}, job, 0});
 #endif
+    rows.push_back({"-strict after a warning",
+                    {"-s", "sheet.bmp", "-d", "out.asm", "-strict", "--acm"},
+                    job + "Error: Warnings with -strict.\r\n",
+                    1,
+                    errorLine("mevrolxx: unknown option ignored: --acm")});
+    rows.push_back({"two dashes and no -d", {"--s", "sheet.bmp", "--b", "out.bin"}, job, 0});
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const ProgramRun run = runProgram(folder, row.arguments);
         EXPECT_EQ(run.status, row.status);
         EXPECT_EQ(run.out, row.out);
-        EXPECT_EQ(run.err, row.err);
+        // Standard error: the row's warnings, then the copy of each error line of standard output.
+        EXPECT_EQ(run.err, row.err + errorCopies(row.out));
     }
     EXPECT_EQ(readFile(folder / "sheet.bmp"), mixedSheet());
 }
@@ -153,6 +160,7 @@ TEST(Program, WarningsFollowTheLinesTheyExplain) {
          banner + errorLine("mevrolxx: unknown option ignored: -x") + job.substr(banner.size())},
         {"the frame pixels after the message", "-s broken.bmp -d out.asm",
          banner + "Error: No spritedata found in source file.\r\n" +
+             errorLine("mevrolxx: Error: No spritedata found in source file.") +
              errorLine("mevrolxx: 93 pixels of the frame colour are on no frame; the first at 30, "
                        "5")},
         {"the place after the report", "-s illegal.bmp -d out.asm -q",
