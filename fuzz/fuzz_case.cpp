@@ -76,7 +76,7 @@ const AddressChoice addressChoices[8] = {
 };
 
 std::uint32_t addressCodeOf(std::uint64_t options) {
-    return (options & addressBits) >> addressShift;
+    return static_cast<std::uint32_t>((options & addressBits) >> addressShift);
 }
 
 // "-scale" by code 1 to 3, typed here on their own: the value, or 0 for one the tool must refuse.
@@ -88,7 +88,7 @@ struct ScaleChoice {
 const ScaleChoice scaleChoices[4] = {{"", 1}, {"2", 2}, {"3", 3}, {"0", 0}};
 
 std::uint32_t scaleCodeOf(std::uint64_t options) {
-    return (options & scaleBits) >> scaleShift;
+    return static_cast<std::uint32_t>((options & scaleBits) >> scaleShift);
 }
 
 // The scale the run reads the sheet at: 1 without "-scale" or with one the tool refuses.
