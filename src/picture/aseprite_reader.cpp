@@ -635,13 +635,12 @@ AsepriteFailure readTilemap(Region& chunk, Reading& reading, Cel& cel) {
     return AsepriteFailure::none;
 }
 
-// A linked cel draws the image of its layer's cel in an earlier frame, at its own place and
-// opacity. A link to no such cel draws nothing, as Aseprite drops it.
+// A linked cel draws the image of its layer's cel in an earlier frame (the only ones read so
+// far), at its own place and opacity. A link to no such cel draws nothing, as Aseprite drops it.
 void linkCel(Region& chunk, Reading& reading, Cel& cel) {
-    const std::uint16_t frame = chunk.u16();
     const auto& earlier = reading.celsOf[cel.layer];
-    const auto found = earlier.find(frame);
-    if (frame < reading.frame && found != earlier.end()) cel.image = found->second.image;
+    const auto found = earlier.find(chunk.u16());
+    if (found != earlier.end()) cel.image = found->second.image;
 }
 
 AsepriteFailure readCel(Region& chunk, Reading& reading) {

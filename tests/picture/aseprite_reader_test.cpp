@@ -212,14 +212,16 @@ std::vector<Case> flatteningCases() {
                       imageCel(1, 1, 0, {"5252", "3555", "0000"}, true)}}};
         cases.push_back({"indexed: transparent index 5, no background", d});
     }
-    for (const bool indexed : {false, true}) {
+    for (const auto& [indexed, zeroIsEmpty] :
+         {std::pair{false, true}, std::pair{true, true}, std::pair{false, false}}) {
         AseDocument d = canvas(9, 7, indexed);
         d.palette = {{0, 0, 0, 255}, {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
         const auto& legend = indexed ? indices : colours;
         const std::vector<std::string> arts =
-            indexed ? std::vector<std::string>{"0000", "1231", "3020"}
-                    : std::vector<std::string>{"....", "rgbw", "b.g."};
+            indexed ? std::vector<std::string>{"0300", "1231", "3020"}
+                    : std::vector<std::string>{".w.w", "rgbw", "b.g."};
         sheets::AseTileset tiles{7, 2, 2};
+        tiles.zeroIsEmpty = zeroIsEmpty;
         for (const std::string& art : arts) {
             tiles.tiles.push_back(sheets::artPixels({art}, legend, indexed));
         }
@@ -238,8 +240,10 @@ std::vector<Case> flatteningCases() {
         tilemap.tiles = {1, 2, 0, 1 | x,      2 | y, 9, 1 | x | y, 2 | d1, 1 | d1, 2 | x | d1,
                          0, 1, 2, 1 | y | d1, 2,     1, 1 | x,     2,      0,      1};
         d.frames = {{{imageCel(0, 0, 0, {indexed ? "1111" : "wwww"}, indexed), tilemap}}};
-        cases.push_back(
-            {indexed ? "indexed tilemap layer" : "rgba tilemap layer, flips, partly off", d});
+        cases.push_back({std::string(indexed ? "indexed tilemap layer"
+                                             : "rgba tilemap layer, flips, partly off") +
+                             (zeroIsEmpty ? "" : ", tile 0 drawn"),
+                         d});
     }
     for (const int type : {0x0004, 0x000B, 0x0011}) {
         AseDocument d = canvas(4, 1, true);
@@ -259,6 +263,10 @@ std::vector<Case> flatteningCases() {
             {{imageCel(0, 0, 0, {"120"}, true)}},
             {{linkedCel(0, 0, 0, 0)}, std::vector<Rgba>{{0, 0, 0, 255}, {90, 90, 90, 255}}}};
         cases.push_back({"a palette of a later frame", d});
+        // An old palette chunk after a new one does not count.
+        d.frames[1].extraChunks = {
+            {0x0004, std::string("\x01\0\0\x02\x50\x50\x50\x60\x60\x60", 10)}};
+        cases.push_back({"an old palette chunk after a new one", d});
     }
     {
         AseDocument d = twoLayers();
@@ -334,6 +342,11 @@ TEST(AsepriteReader, NormalBlendAsAsepriteComputesIt) {
          255,
          {200, 200, 200, 255}},
         {"opacity 0", {5, 5, 5, 255}, {100, 100, 100, 255}, 0, {5, 5, 5, 255}},
+        {"opacity 0 over nothing keeps the colour",
+         {7, 7, 7, 0},
+         {10, 20, 30, 200},
+         0,
+         {10, 20, 30, 0}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -580,9 +593,9 @@ TEST(AsepriteReader, SizeClaimsAreNotTrusted) {
         auto u32 = [&](std::uint32_t v) {
             for (int k = 0; k < 4; ++k) data.push_back(static_cast<char>(v >> (8 * k) & 0xFF));
         };
-        u32(0);                                            // id
-        u32(2);                                            // tiles inside
-        u32(0xFFFFFFFF);                                   // tiles
+        u32(0);                // id
+        u32(2);                // tiles inside
+        u32(0xFFFFFFFF);       // tiles
         u32(side * 0x10001u);  // width and height
         data += std::string(2 + 14, '\0');
         data += std::string("\x01\0t", 3);
