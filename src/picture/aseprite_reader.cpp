@@ -278,7 +278,6 @@ struct Header {
     std::uint8_t pixelHeight = 0;
 
     bool layerOpacityValid() const { return (flags & 1) != 0; }
-    bool layersHaveUuid() const { return (flags & 4) != 0; }
     std::uint64_t pixelBytes() const { return depth == 32 ? 4 : 1; }
 };
 
@@ -391,7 +390,8 @@ AsepriteFailure readLayer(Region& chunk, Reading& reading) {
         level == 0 ||
         (level - 1u < reading.shownAtLevel.size() ? reading.shownAtLevel[level - 1u] != 0 : true);
     const bool shown = above && (flags & 1) != 0;
-    reading.shownAtLevel.resize(std::size_t{level} + 1);
+    // Deeper levels keep their last layer: a level that jumps finds the nearest one there.
+    if (reading.shownAtLevel.size() <= level) reading.shownAtLevel.resize(std::size_t{level} + 1);
     reading.shownAtLevel[level] = shown ? 1 : 0;
     layer.group = type == 1;
     layer.background = (flags & 8) != 0;

@@ -143,6 +143,16 @@ std::vector<Case> flatteningCases() {
                                     {imageCel(2, 0, 0, {"rrrr"}), imageCel(3, 1, 1, {"gggg"})})});
     }
     {
+        // A child level two below the layer before it: the group above is the nearest layer
+        // one level up, a hidden group's child here.
+        AseLayer hiddenGroup{"hidden", false, true};
+        AseLayer child{"child", true, true, false, false, 1};
+        AseLayer jump{"jump", true, false, false, false, 2};
+        cases.push_back({"a child level that jumps",
+                         withLayers({hiddenGroup, child, {"top"}, jump},
+                                    {imageCel(2, 0, 0, {"rrrr"}), imageCel(3, 1, 1, {"gggg"})})});
+    }
+    {
         AseLayer reference{"sketch"};
         reference.reference = true;
         cases.push_back({"reference layer never drawn",
