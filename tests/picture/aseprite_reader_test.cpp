@@ -5,6 +5,8 @@
 
 #include <zlib.h>
 
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include "aseprite_builder.h"
@@ -303,6 +305,105 @@ TEST(AsepriteReader, FramesAreFlattenedByThePlainRule) {
         const Read throughFile = readFile(file);
         EXPECT_EQ(throughFile.failure, AsepriteFailure::none);
         EXPECT_EQ(throughFile.sheet.frames, read.sheet.frames);
+    }
+}
+
+// A document of random layers, flags, cels and palettes. A linked cel keeps its target's place:
+// a link that moves a cel draws only what lay on the canvas at the target's place.
+AseDocument randomDocument(std::mt19937& random) {
+    auto pick = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    auto chance = [&](int percent) { return pick(1, 100) <= percent; };
+    AseDocument d = canvas(static_cast<std::uint16_t>(pick(1, 10)),
+                           static_cast<std::uint16_t>(pick(1, 8)), chance(40));
+    d.transparentIndex = static_cast<std::uint8_t>(pick(0, 3));
+    d.layerOpacityValid = chance(70);
+    for (int k = pick(1, 6); k > 0; --k) {
+        d.palette.push_back(
+            {static_cast<std::uint8_t>(pick(0, 255)), static_cast<std::uint8_t>(pick(0, 255)),
+             static_cast<std::uint8_t>(pick(0, 255)), static_cast<std::uint8_t>(pick(0, 255))});
+    }
+    auto pixel = [&](std::vector<std::uint8_t>& out) {
+        if (d.indexed) {
+            out.push_back(static_cast<std::uint8_t>(pick(0, 7)));
+            return;
+        }
+        const int alphas[] = {0, 255, 128, pick(1, 254)};
+        for (int c = 0; c < 3; ++c) out.push_back(static_cast<std::uint8_t>(pick(0, 255)));
+        out.push_back(static_cast<std::uint8_t>(alphas[pick(0, 3)]));
+    };
+    sheets::AseTileset tileset{1, static_cast<std::uint16_t>(pick(1, 3)),
+                               static_cast<std::uint16_t>(pick(1, 3))};
+    tileset.zeroIsEmpty = chance(50);
+    for (int t = pick(1, 4); t > 0; --t) {
+        std::vector<std::uint8_t> tile;
+        for (int p = tileset.tileWidth * tileset.tileHeight; p > 0; --p) pixel(tile);
+        tileset.tiles.push_back(tile);
+    }
+    d.tilesets = {tileset};
+    std::uint16_t level = 0;
+    for (int k = pick(1, 5); k > 0; --k) {
+        AseLayer layer{"layer " + std::to_string(k)};
+        layer.visible = chance(80);
+        layer.group = chance(20);
+        layer.reference = chance(10);
+        layer.background = d.layers.empty() && chance(20);
+        layer.childLevel = level;
+        layer.opacity = static_cast<std::uint8_t>(chance(50) ? 255 : pick(0, 255));
+        if (!layer.group && chance(25)) layer.tileset = 1;
+        level = layer.group ? static_cast<std::uint16_t>(level + 1)
+                            : static_cast<std::uint16_t>(pick(0, level));
+        d.layers.push_back(layer);
+    }
+    for (int f = pick(1, 3); f > 0; --f) {
+        AseFrame frame;
+        const std::size_t index = d.frames.size();
+        for (std::size_t l = 0; l < d.layers.size(); ++l) {
+            if (d.layers[l].group || chance(25)) continue;
+            AseCel cel;
+            cel.layer = static_cast<std::uint16_t>(l);
+            cel.x = static_cast<std::int16_t>(pick(-4, 10));
+            cel.y = static_cast<std::int16_t>(pick(-4, 9));
+            cel.opacity = static_cast<std::uint8_t>(chance(50) ? 255 : pick(0, 255));
+            cel.zIndex = static_cast<std::int16_t>(chance(60) ? 0 : pick(-3, 3));
+            cel.width = static_cast<std::uint16_t>(pick(1, 6));
+            cel.height = static_cast<std::uint16_t>(pick(1, 5));
+            if (index > 0 && chance(30)) {
+                cel.kind = AseCelKind::linked;
+                cel.linkedFrame = static_cast<std::uint16_t>(pick(0, static_cast<int>(index) - 1));
+                for (const AseCel& target : d.frames[cel.linkedFrame].cels) {
+                    if (target.layer != cel.layer) continue;
+                    cel.x = target.x;
+                    cel.y = target.y;
+                }
+            } else if (d.layers[l].tileset) {
+                cel.kind = AseCelKind::tilemap;
+                for (int t = cel.width * cel.height; t > 0; --t) {
+                    cel.tiles.push_back(static_cast<std::uint32_t>(pick(0, 5)) |
+                                        static_cast<std::uint32_t>(pick(0, 7)) << 29);
+                }
+            } else {
+                cel.kind = chance(50) ? AseCelKind::raw : AseCelKind::zlib;
+                for (int p = cel.width * cel.height; p > 0; --p) pixel(cel.pixels);
+            }
+            frame.cels.push_back(cel);
+        }
+        if (index > 0 && chance(20))
+            frame.palette = std::vector<Rgba>{{9, 8, 7, 255}, {1, 2, 3, 4}};
+        d.frames.push_back(frame);
+    }
+    return d;
+}
+
+TEST(AsepriteReader, RandomDocumentsAreFlattenedByThePlainRule) {
+    std::mt19937 random(37);
+    for (int k = 0; k < 400; ++k) {
+        SCOPED_TRACE(k);
+        const AseDocument d = randomDocument(random);
+        const Read read = readBytes(sheets::encodeAseprite(d));
+        ASSERT_EQ(read.failure, AsepriteFailure::none);
+        ASSERT_EQ(read.sheet.frames, sheets::flattenAseprite(d));
     }
 }
 
