@@ -420,7 +420,9 @@ AsepriteFailure readNewPalette(Region& chunk, Reading& reading) {
         Rgba entry;
         chunk.take(entry.data(), 4);
         if ((flags & 1) != 0) chunk.text();  // the entry's name
-        if (i < reading.palette.size() && (size == 0 || i < size)) reading.palette[i] = entry;
+        if (i < reading.palette.size() && (size == 0 || i < size)) {
+            reading.palette[static_cast<std::size_t>(i)] = entry;
+        }
     }
     if (chunk.broken()) return AsepriteFailure::damaged;
     reading.newPaletteSeen = true;
@@ -444,7 +446,7 @@ AsepriteFailure readOldPalette(Region& chunk, Reading& reading, bool sixBits) {
                     entry[c] = static_cast<std::uint8_t>(value << 2 | value >> 4);
                 }
             }
-            if (index < palette.size()) palette[index] = entry;
+            if (index < palette.size()) palette[static_cast<std::size_t>(index)] = entry;
         }
     }
     if (chunk.broken()) return AsepriteFailure::damaged;
@@ -713,15 +715,18 @@ void forEachPixel(const Cel& cel, const Header& header, Draw&& draw) {
 }
 
 void drawRgba(const Cel& cel, const Layer& layer, const Header& header, std::uint8_t* canvas) {
-    // The Background layer is opaque: its pixels and cels are drawn whole.
-    const int opacity = layer.background ? 255 : mulUn8(cel.opacity, layer.opacity);
+    if (layer.background) {
+        // The Background layer is opaque: its pixels are drawn whole, whatever their alpha and
+        // the cel's opacity.
+        forEachPixel(cel, header, [&](std::size_t at, const std::uint8_t* src) {
+            const std::uint8_t opaque[4] = {src[0], src[1], src[2], 255};
+            blendNormal(canvas + at * 4, opaque, 255);
+        });
+        return;
+    }
+    const int opacity = mulUn8(cel.opacity, layer.opacity);
     forEachPixel(cel, header, [&](std::size_t at, const std::uint8_t* src) {
-        if (!layer.background) {
-            blendNormal(canvas + at * 4, src, opacity);
-            return;
-        }
-        const std::uint8_t opaque[4] = {src[0], src[1], src[2], 255};
-        blendNormal(canvas + at * 4, opaque, 255);
+        blendNormal(canvas + at * 4, src, opacity);
     });
 }
 
