@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <new>
@@ -499,6 +500,7 @@ AsepriteFailure readTileset(Region& chunk, Reading& reading) {
             !multiply(rows, rowBytes, total)) {
             return AsepriteFailure::damaged;
         }
+        if (total > SIZE_MAX / 2) return AsepriteFailure::tooLarge;  // a 32-bit build's limit
         RowCutter cutter(rowBytes, {0, rows}, {0, rowBytes}, tileset.pixels);
         const AsepriteFailure inflated = inflateInto(chunk, cutter, reading.window);
         if (inflated != AsepriteFailure::none) return inflated;
@@ -839,7 +841,7 @@ AsepriteFailure readFrame(Reading& reading, std::uint64_t& fileLeft) {
     fileLeft -= size;
     const Header& header = reading.header;
     const std::uint64_t pixels = std::uint64_t{header.width} * header.height;
-    if (pixels * (reading.sheet->frames.size() + 1) > largestFlattened) {
+    if (pixels * (reading.sheet->frames.size() + 1) > largestFlattened || pixels * 4 > SIZE_MAX) {
         return AsepriteFailure::tooLarge;
     }
     Region frame(reading.reader, size - frameHeaderBytes);

@@ -18,7 +18,8 @@ enum class AsepriteFailure {
     wrongFormat,  // grayscale (16 bits per pixel): only RGBA and indexed files are read
     damaged,      // a bad header or frame magic, a file shorter than its header says, a frame or
                   // chunk longer than what holds it, a cel or tileset that does not inflate
-    tooLarge,     // the flattened frames together are more than 2^31 - 1 pixels
+    tooLarge,     // the flattened frames together are more than 2^31 - 1 pixels, or a frame or a
+                  // tileset more bytes than the build can address
 };
 
 enum class AsepriteColourMode { rgba, indexed };
