@@ -202,6 +202,8 @@ public:
     }
 
     bool done() const { return at_ >= need_; }
+    // More bytes came to be kept than the build can address (only a 32-bit build can tell).
+    bool full() const { return full_; }
 
     void take(const std::uint8_t* bytes, std::size_t count) {
         while (count > 0 && !done()) {
@@ -212,6 +214,10 @@ public:
             const std::uint64_t from = std::max(column, columns_.first);
             const std::uint64_t to = std::min(column + span, columns_.end);
             if (row >= rows_.first && from < to) {
+                if (to - from > maxKept - out_.size()) {
+                    full_ = true;
+                    return;
+                }
                 out_.insert(out_.end(), bytes + (from - column), bytes + (to - column));
             }
             bytes += span;
@@ -227,11 +233,14 @@ private:
     std::vector<std::uint8_t>& out_;
     std::uint64_t need_ = 0;
     std::uint64_t at_ = 0;
+    bool full_ = false;
+    static constexpr std::size_t maxKept = SIZE_MAX / 2;
 };
 
 // Inflates the zlib stream that fills the rest of `chunk` into `cutter`, only as far as it
 // needs: what the stream holds after that is not looked at. Damaged when the stream breaks or
-// ends, or the chunk or the file ends, first. Throws std::bad_alloc when zlib lacks memory.
+// ends, or the chunk or the file ends, first; too large when the bytes to keep are more than the
+// build can address. Throws std::bad_alloc when zlib or the kept bytes lack memory.
 AsepriteFailure inflateInto(Region& chunk, RowCutter& cutter, std::vector<std::uint8_t>& window) {
     if (cutter.done()) return AsepriteFailure::none;
     z_stream stream{};
@@ -255,6 +264,7 @@ AsepriteFailure inflateInto(Region& chunk, RowCutter& cutter, std::vector<std::u
             stream.avail_out = static_cast<uInt>(window.size());
             const int status = inflate(&stream, Z_NO_FLUSH);
             cutter.take(window.data(), window.size() - stream.avail_out);
+            if (cutter.full()) return AsepriteFailure::tooLarge;
             if (cutter.done()) break;
             if (status == Z_MEM_ERROR) throw std::bad_alloc();
             if (status != Z_OK && status != Z_BUF_ERROR) return AsepriteFailure::damaged;
@@ -500,7 +510,6 @@ AsepriteFailure readTileset(Region& chunk, Reading& reading) {
             !multiply(rows, rowBytes, total)) {
             return AsepriteFailure::damaged;
         }
-        if (total > SIZE_MAX / 2) return AsepriteFailure::tooLarge;  // a 32-bit build's limit
         RowCutter cutter(rowBytes, {0, rows}, {0, rowBytes}, tileset.pixels);
         const AsepriteFailure inflated = inflateInto(chunk, cutter, reading.window);
         if (inflated != AsepriteFailure::none) return inflated;
@@ -537,6 +546,7 @@ AsepriteFailure readImage(Region& chunk, Reading& reading, bool compressed, Cel&
             const std::size_t got = chunk.next(data);
             if (got == 0) return AsepriteFailure::damaged;
             cutter.take(data, got);
+            if (cutter.full()) return AsepriteFailure::tooLarge;
         }
     }
     cel.image = std::move(image);
