@@ -41,8 +41,8 @@ constexpr std::size_t inflateBlock = 4 * 1024;
 // Chunk types read; every other one is skipped.
 enum ChunkType : std::uint16_t {
     oldPalette8 = 0x0004,   // values 0 to 255
-    oldPalette6 = 0x000B,   // values 0 to 63, as Aseprite's own code numbers it
-    oldPalette6b = 0x0011,  // the same chunk as the published format numbers it
+    oldPalette6 = 0x000B,   // values 0 to 63; files carry it under this number
+    oldPalette6b = 0x0011,  // and the format description lists it under this one
     layerChunk = 0x2004,
     celChunk = 0x2005,
     tagsChunk = 0x2018,
