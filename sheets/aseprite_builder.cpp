@@ -421,6 +421,42 @@ std::string framesPng(std::uint32_t width, std::uint32_t height,
     return encodePngRows(picture, rows, options);
 }
 
+std::string stackedSheetPng(const AseDocument& document) {
+    const std::vector<std::vector<std::uint8_t>> frames = flattenAseprite(document);
+    const std::uint32_t times = document.pixelWidth == 2 && document.pixelHeight == 1 ? 2 : 1;
+    const std::uint32_t w = document.width * times;
+    const std::uint32_t h = document.height;
+    const auto count = static_cast<std::uint32_t>(frames.size());
+    const bool framed = w % 24 == 0 && h % 21 == 0 && w / 24 <= 8 && h / 21 <= 8;
+    const std::uint32_t sheetWidth = framed ? count * (w + 3) - 1 : w;
+    const std::uint32_t sheetHeight = framed ? h + 2 : count * (h + 23) - 23;
+    std::vector<std::uint8_t> sheet(std::size_t{sheetWidth} * sheetHeight * 4, 0);
+    auto put = [&](std::uint32_t x, std::uint32_t y, const std::uint8_t* rgba) {
+        std::copy(rgba, rgba + 4, sheet.begin() + (std::ptrdiff_t{y} * sheetWidth + x) * 4);
+    };
+    const std::uint8_t magenta[4] = {255, 0, 255, 255};
+    for (std::uint32_t f = 0; f < count; ++f) {
+        const std::uint32_t left = framed ? f * (w + 3) + 1 : 0;
+        const std::uint32_t top = framed ? 1 : f * (h + 23);
+        for (std::uint32_t y = 0; y < h; ++y) {
+            for (std::uint32_t x = 0; x < w; ++x) {
+                put(left + x, top + y,
+                    frames[f].data() + (std::size_t{y} * document.width + x / times) * 4);
+            }
+        }
+        if (!framed) continue;
+        for (std::uint32_t x = 0; x < w + 2; ++x) {
+            put(left - 1 + x, 0, magenta);
+            put(left - 1 + x, h + 1, magenta);
+        }
+        for (std::uint32_t y = 0; y < h + 2; ++y) {
+            put(left - 1, y, magenta);
+            put(left + w, y, magenta);
+        }
+    }
+    return framesPng(sheetWidth, sheetHeight, {sheet});
+}
+
 std::vector<std::uint8_t> artPixels(const std::vector<std::string>& art,
                                     const std::map<char, Rgba>& legend, bool indexed) {
     std::vector<std::uint8_t> pixels;

@@ -104,6 +104,12 @@ std::vector<std::vector<std::uint8_t>> flattenAseprite(const AseDocument& docume
 std::string framesPng(std::uint32_t width, std::uint32_t height,
                       const std::vector<std::vector<std::uint8_t>>& frames);
 
+// The sheet the tool reads an Aseprite file as, as an RGBA PNG (filter None): each frame
+// flattened, a 2:1 pixel ratio doubled in width; a canvas of 24a x 21b (a, b 1 to 8) with the
+// frames in one row, frame f inside a #FF00FF frame whose corner is at column f x (24a + 3);
+// any other canvas with the frames one under the other, 23 transparent rows between.
+std::string stackedSheetPng(const AseDocument& document);
+
 // Pixels from text art, each character through `legend`: RGBA bytes, or with `indexed` the
 // first byte of each entry as the index.
 std::vector<std::uint8_t> artPixels(const std::vector<std::string>& art,

@@ -91,9 +91,11 @@ std::string coloursLine(const ColourDecision& decision) {
            std::to_string(decision.multicolour2) + " (" + std::string(decision.palette->name) + ")";
 }
 
-std::string colourFaultMessage(const ColourFault& fault, const ColourDecision& decision) {
+std::string colourFaultMessage(const ColourFault& fault, const ColourDecision& decision,
+                               std::int64_t frame) {
     const std::string n = std::to_string(fault.sprite);
-    const std::string at = std::to_string(fault.x) + ", " + std::to_string(fault.y);
+    const std::string at = std::to_string(fault.x) + ", " + std::to_string(fault.y) +
+                           (frame >= 0 ? " of frame " + std::to_string(frame) : std::string());
     switch (fault.kind) {
         case ColourFault::Kind::notAC64Colour: {
             char rgb[8];
@@ -124,10 +126,11 @@ std::string unknownOptionWarning(std::string_view word) {
     return std::string(warningPrefix) + "unknown option ignored: " + std::string(word);
 }
 
-std::string strayFramePixelsWarning(std::uint64_t count, std::int64_t x, std::int64_t y) {
+std::string strayFramePixelsWarning(std::uint64_t count, std::int64_t x, std::int64_t y,
+                                    std::int64_t frame) {
     return std::string(warningPrefix) + std::to_string(count) +
            " pixels of the frame colour are on no frame; the first at " + std::to_string(x) + ", " +
-           std::to_string(y);
+           std::to_string(y) + (frame >= 0 ? " of frame " + std::to_string(frame) : std::string());
 }
 
 std::string multicolourLossWarning(std::uint64_t count, std::ptrdiff_t firstSprite) {
@@ -140,6 +143,11 @@ std::string illegalColourPlace(std::uint8_t index, std::int64_t x, std::int64_t 
                                std::ptrdiff_t sprite) {
     return std::string(warningPrefix) + "colour index " + std::to_string(index) + " at " +
            std::to_string(x) + ", " + std::to_string(y) + " in sprite " + std::to_string(sprite);
+}
+
+std::string blendModeWarning(std::string_view layer, std::string_view mode) {
+    return std::string(warningPrefix) + "layer " + std::string(layer) + " uses blend mode " +
+           std::string(mode) + "; drawn as normal";
 }
 
 std::string cutPictureWarning(std::uint64_t missing) {
@@ -175,12 +183,17 @@ std::string_view readFailureMessage(ReadFailure failure) {
             return "Error: Wrong PNG format. Use only non-interlaced files.";
         case ReadFailure::tooManyColours:
             return "Error: More than 255 colours besides the frame colour near the frames.";
+        case ReadFailure::asepriteFormat:
+            return "Error: Wrong Aseprite format. Use only RGBA or indexed files.";
+        case ReadFailure::asepriteDamaged:
+            return "Error: Aseprite file is damaged.";
     }
     return "Error: Source file not found.";
 }
 
-ConsoleLine progressLine(std::ptrdiff_t n, SpriteOrigin origin, std::int64_t offset) {
-    static_assert(progressPrefix.size() + 4 * maxDecimalLength + 27 <= sizeof ConsoleLine{}.text);
+ConsoleLine progressLine(std::ptrdiff_t n, SpriteOrigin origin, std::int64_t offset,
+                         std::int64_t frame) {
+    static_assert(progressPrefix.size() + 5 * maxDecimalLength + 37 <= sizeof ConsoleLine{}.text);
     ConsoleLine line;
     char* end = putText(line.text, progressPrefix);
     end = putDecimal(end, n);
@@ -188,6 +201,10 @@ ConsoleLine progressLine(std::ptrdiff_t n, SpriteOrigin origin, std::int64_t off
     end = putDecimal(end, origin.x);
     end = putText(end, ", ");
     end = putDecimal(end, origin.y);
+    if (frame >= 0) {
+        end = putText(end, " of frame ");
+        end = putDecimal(end, frame);
+    }
     end = putText(end, " | offset: ");
     end = putDecimal(end, offset);
     line.length = static_cast<std::size_t>(end - line.text);

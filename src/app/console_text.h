@@ -81,7 +81,10 @@ std::string badColourNumber(std::string_view value);
 std::string coloursLine(const ColourDecision& decision);
 
 // The end for the first fault the checks of a sheet read as colours found.
-std::string colourFaultMessage(const ColourFault& fault, const ColourDecision& decision);
+// With `frame` 0 or more (a sheet from an Aseprite file), the place is in that frame and the
+// message says so: "at x, y of frame f".
+std::string colourFaultMessage(const ColourFault& fault, const ColourDecision& decision,
+                               std::int64_t frame = -1);
 
 // The message for a picture that could not be read; empty for ReadFailure::none. The BMP format
 // messages keep their "Wromg".
@@ -100,13 +103,17 @@ inline constexpr std::string_view illegalColourLines[] = {
 // tool's name, so that a build log tells where it came from.
 std::string unknownOptionWarning(std::string_view word);
 // Pixels of the frame colour that lie on no found frame: their count and the first in scan order.
-std::string strayFramePixelsWarning(std::uint64_t count, std::int64_t x, std::int64_t y);
+// With `frame` 0 or more, the place is in that frame: "x, y of frame f".
+std::string strayFramePixelsWarning(std::uint64_t count, std::int64_t x, std::int64_t y,
+                                    std::int64_t frame = -1);
 // Sprites packed multicolour only because an earlier one was, whose odd columns held pixels that
 // the packing drops.
 std::string multicolourLossWarning(std::uint64_t count, std::ptrdiff_t firstSprite);
 // Where the illegal colour of the report stands.
 std::string illegalColourPlace(std::uint8_t index, std::int64_t x, std::int64_t y,
                                std::ptrdiff_t sprite);
+// A layer of an Aseprite file that draws with blend mode `mode`, drawn as normal.
+std::string blendModeWarning(std::string_view layer, std::string_view mode);
 // A picture file that ends inside its pixel rows, by `missing` bytes.
 std::string cutPictureWarning(std::uint64_t missing);
 
@@ -120,7 +127,10 @@ struct ConsoleLine {
 
 // " >> processing sprite: n at position x, y | offset: o", where o is the linear pixel position
 // of the sprite's origin.
-ConsoleLine progressLine(std::ptrdiff_t n, SpriteOrigin origin, std::int64_t offset);
+// With `frame` 0 or more (a sheet from an Aseprite file), the position is in that frame:
+// " >> processing sprite: n at position x, y of frame f | offset: o".
+ConsoleLine progressLine(std::ptrdiff_t n, SpriteOrigin origin, std::int64_t offset,
+                         std::int64_t frame = -1);
 
 // Row r of a sprite with "-v", put at `out`: its picture, " - " and its three bytes as the source
 // file shows them (decimal "000,060,255", hex " $00, $3C, $FF"); row 0 also names the packing.

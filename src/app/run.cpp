@@ -42,13 +42,29 @@ void warn(std::string_view text) {
     platform::writeErrorLine(text);
 }
 
+// A place of the picture as the console names it: for the frames of an Aseprite file, within
+// its frame (`frame` 0 or more); else as it stands (`frame` -1).
+struct NamedPlace {
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    std::int64_t frame = -1;
+};
+
+NamedPlace namedPlace(const Picture& picture, std::int64_t x, std::int64_t y) {
+    if (!picture.frames) return {x, y, -1};
+    const FramePlace place = placeInFrame(*picture.frames, x, y);
+    return {place.x, place.y, place.frame};
+}
+
 // The frame-colour pixels that the found frames' boxes do not account for, when there are any.
-void warnOfStrayFramePixels(const PixelBuffer& pixels, FrameBoxes& boxes) {
+void warnOfStrayFramePixels(const Picture& picture, FrameBoxes& boxes) {
+    const PixelBuffer& pixels = picture.pixels;
     if (pixels.width <= 0) return;
     const StrayPixels stray = boxes.strayPixels(pixels);
     if (stray.count == 0) return;
-    warn(console::strayFramePixelsWarning(stray.count, stray.first % pixels.width,
-                                          stray.first / pixels.width));
+    const NamedPlace at =
+        namedPlace(picture, stray.first % pixels.width, stray.first / pixels.width);
+    warn(console::strayFramePixelsWarning(stray.count, at.x, at.y, at.frame));
 }
 
 // One output file of the plan, with the file the run writes it into.
@@ -125,11 +141,14 @@ RunEnd closeOutputs(std::vector<RunOutput>& outputs, bool report) {
 
 // The progress line, with "-v" between empty lines; nothing with "-q".
 void printSpriteLines(const RunPlan& plan, std::ptrdiff_t n, SpriteOrigin origin,
-                      std::int32_t width) {
+                      const Picture& picture) {
     if (plan.quiet) return;
     if (plan.verbose) printLine("");
-    const std::int64_t offset = static_cast<std::int64_t>(origin.y) * width + origin.x;
-    printLine(console::progressLine(n, origin, offset).view());
+    const std::int64_t offset =
+        static_cast<std::int64_t>(origin.y) * picture.pixels.width + origin.x;
+    const NamedPlace at = namedPlace(picture, origin.x, origin.y);
+    const SpriteOrigin shown{static_cast<std::ptrdiff_t>(at.x), static_cast<std::ptrdiff_t>(at.y)};
+    printLine(console::progressLine(n, shown, offset, at.frame).view());
     if (plan.verbose) printLine("");
 }
 
@@ -318,7 +337,7 @@ std::optional<RunEnd> walkSprite(SpriteWalk& walk, std::ptrdiff_t n, SpriteOrigi
         printLine(walk.limit.message);
         return stopWalk(walk, RunOutcome::End::error);
     }
-    printSpriteLines(walk.plan, n, origin, walk.picture.pixels.width);
+    printSpriteLines(walk.plan, n, origin, walk.picture);
     std::uint8_t ownColour = 0;
     const SpriteEncoding encoding = packSprite(walk, n, origin, ownColour);
     walk.multicolour = encoding.multicolour;
@@ -358,7 +377,7 @@ RunEnd writeSprites(const RunPlan& plan, const Picture& picture, PictureSprites&
     if (const RunOutput* failed = finishOutputs(outputs, format, walk.outcome)) {
         return fail(console::cannotWriteOutput(failed->plan->name));
     }
-    warnOfStrayFramePixels(picture.pixels, walk.boxes);
+    warnOfStrayFramePixels(picture, walk.boxes);
     return RunEnd::complete;
 }
 
@@ -386,7 +405,11 @@ RunEnd decidePictureColours(const RunPlan& plan, const Picture& picture, Picture
                                             plan.givenColours, decision);
     if (!plan.quiet) printLine(console::coloursLine(decision));
     if (fault.kind != ColourFault::Kind::none) {
-        return fail(console::colourFaultMessage(fault, decision));
+        ColourFault named = fault;
+        const NamedPlace at = namedPlace(picture, fault.x, fault.y);
+        named.x = at.x;
+        named.y = at.y;
+        return fail(console::colourFaultMessage(named, decision, at.frame));
     }
     colours.shown = shownColours(picture.colours, decision);
     return RunEnd::complete;
@@ -426,12 +449,17 @@ RunEnd convertPicture(const RunSettings& settings, RunPlan& plan, std::vector<Ru
         readPicture(plan.pictureName, *plan.pictureFormat, plan.meaning, picture);
     if (failure != ReadFailure::none) return fail(console::readFailureMessage(failure));
     if (picture.pixels.missing > 0) warn(console::cutPictureWarning(picture.pixels.missing));
+    if (picture.frames) {
+        for (const AsepriteBlendNote& note : picture.frames->blendNotes) {
+            warn(console::blendModeWarning(note.layer, note.modeName));
+        }
+    }
     PictureSprites sprites;
     if (!nextSpriteOrigin(picture.pixels, sprites.scan, sprites.first)) {
         fail(console::noSpriteData);
         // The one place a user learns why: every pixel of the frame colour is on no frame.
         FrameBoxes none(picture.pixels.width);
-        warnOfStrayFramePixels(picture.pixels, none);
+        warnOfStrayFramePixels(picture, none);
         return RunEnd::failed;
     }
     if (const RunEnd end = checkPictureSize(plan, picture.pixels); end != RunEnd::complete) {

@@ -30,6 +30,12 @@ constexpr std::uint64_t headerBytes = 128;
 constexpr std::uint64_t frameHeaderBytes = 16;
 constexpr std::uint64_t chunkHeaderBytes = 6;
 constexpr std::uint64_t largestFlattened = 0x7FFFFFFF;  // pixels of all frames together
+// The flattened frames take 4 bytes a pixel whatever the file holds, and a frame of no cels is
+// 16 bytes: without a bound a file of a few bytes claims gigabytes. The frames together may hold
+// this many pixels, or this many for each byte of the file (zlib packs at most about 1032 bytes
+// into one, a quarter of them pixels), whichever is more; a larger claim is too large.
+constexpr std::uint64_t flattenedFloor = std::uint64_t{4} << 20;
+constexpr std::uint64_t flattenedPerFileByte = 1024;
 
 #ifndef MEVROLXX_FUZZ_BUILD
 constexpr std::size_t inflateBlock = 64 * 1024;
@@ -851,7 +857,10 @@ AsepriteFailure readFrame(Reading& reading, std::uint64_t& fileLeft) {
     fileLeft -= size;
     const Header& header = reading.header;
     const std::uint64_t pixels = std::uint64_t{header.width} * header.height;
-    if (pixels * (reading.sheet->frames.size() + 1) > largestFlattened || pixels * 4 > SIZE_MAX) {
+    const std::uint64_t flattened = pixels * (reading.sheet->frames.size() + 1);
+    const std::uint64_t allowed =
+        std::max(flattenedFloor, std::uint64_t{header.fileSize} * flattenedPerFileByte);
+    if (flattened > largestFlattened || flattened > allowed || pixels * 4 > SIZE_MAX) {
         return AsepriteFailure::tooLarge;
     }
     Region frame(reading.reader, size - frameHeaderBytes);

@@ -8,9 +8,11 @@
 // the file really holds, never the size its header claims.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "picture/frame_stack.h"
 #include "picture/picture_colours.h"
 #include "picture/picture_palette.h"
 #include "picture/pixel_buffer.h"
@@ -33,6 +35,10 @@ enum class ReadFailure {
     pngNotIndexed,   // not indexed (bit depth 1, 2, 4 or 8), nor RGB or RGBA of bit depth 8
     pngInterlaced,   // an interlace method other than 0
     tooManyColours,  // read as colours, the held rows bring more than 255 besides the frame's
+    // An Aseprite file neither RGBA nor indexed.
+    asepriteFormat,
+    // A broken Aseprite file: header, frame or chunk, or a cel that does not inflate.
+    asepriteDamaged,
 };
 
 // The source sheet: its pixels and the first palette entries; read as colours, its pixels are
@@ -41,6 +47,8 @@ struct Picture {
     PixelBuffer pixels;
     PicturePalette palette;
     PictureColours colours;
+    // An Aseprite file: how its frames lie in the picture, its tags and its blend notes.
+    std::optional<FrameStack> frames;
 };
 
 // How the pixels are to be read: as pens (colour indices), or as colours. A format whose pixels
@@ -64,6 +72,6 @@ const PictureFormat* pictureFormatFor(std::string_view extension);
 // it. Returns the first failure met; `picture` is then unusable. A lack of memory throws
 // std::bad_alloc, the file closed on the way out.
 ReadFailure readPicture(const std::string& name, const PictureFormat& format, PixelMeaning meaning,
-                       Picture& picture);
+                        Picture& picture);
 
 }  // namespace mevrolxx

@@ -511,6 +511,43 @@ ReadFailure readChunks(ByteReader& reader, RowDecoder& rows, PicturePalette& pal
 
 }  // namespace
 
+struct RgbaRows::State {
+    State(std::uint32_t w, std::uint32_t h, PictureColours& colours)
+        : width(w),
+          height(h),
+          slots(colours),
+          pixels(w, RowLayout{8, 4}, nullptr, &slots),
+          held(w, h) {}
+    std::uint32_t width;
+    std::uint32_t height;
+    ColourSlots slots;
+    RowPixels pixels;
+    HeldRowStore held;
+    std::int64_t rows = 0;
+};
+
+RgbaRows::RgbaRows(std::uint32_t width, std::uint32_t height, PictureColours& colours)
+    : state_(std::make_unique<State>(width, height, colours)) {}
+
+RgbaRows::~RgbaRows() = default;
+
+ReadFailure RgbaRows::add(const std::uint8_t* row) {
+    State& s = *state_;
+    bool hold = s.held.held(s.rows);
+    const std::uint8_t* pixels = nullptr;
+    const ReadFailure made = s.pixels.make(row, hold, pixels);
+    if (made != ReadFailure::none) return made;
+    s.held.offer(s.rows, pixels, hold);
+    ++s.rows;
+    return ReadFailure::none;
+}
+
+void RgbaRows::finish(PixelBuffer& pixels) {
+    pixels.width = static_cast<std::int32_t>(state_->width);
+    pixels.height = static_cast<std::int32_t>(state_->height);
+    state_->held.finish(pixels);
+}
+
 ReadFailure loadPng(platform::FileId file, PngImage& image, PixelBuffer& pixels,
                     PicturePalette& palette, PixelMeaning meaning, PictureColours* colours) {
     ByteReader reader(file);

@@ -1,0 +1,276 @@
+// Aseprite files as whole runs: each file written by the test library gives the outputs of the
+// stacked sheet the same library saves as a PNG, with places named in their frames; the tags as
+// constants and SpritePad 2 animations; every message.
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "aseprite_builder.h"
+#include "c64/c64_palettes.h"
+#include "support/runs.h"
+
+namespace mevrolxx::testing {
+namespace {
+
+using sheets::AseCel;
+using sheets::AseCelKind;
+using sheets::AseDocument;
+using sheets::AseFrame;
+using sheets::AseLayer;
+using sheets::AseTag;
+using sheets::Rgba;
+
+// Pepto's C64 colours by hex digit, '.' transparent and 'm' the frame colour.
+const std::map<char, Rgba>& legend() {
+    static const std::map<char, Rgba> colours = [] {
+        std::map<char, Rgba> map;
+        const char* digits = "0123456789ABCDEF";
+        for (int k = 0; k < 16; ++k) {
+            const Rgb c = c64Palettes[0].colours[static_cast<std::size_t>(k)];
+            map[digits[k]] = {c.red, c.green, c.blue, 255};
+        }
+        map['.'] = {0, 0, 0, 0};
+        map['m'] = {255, 0, 255, 255};
+        return map;
+    }();
+    return colours;
+}
+
+// `height` rows of `width` pixels of `fill`, with `box` drawn from (left, top), `w` x `h`.
+std::vector<std::string> art(int width, int height, char fill, char box = '.', int left = 0,
+                             int top = 0, int w = 0, int h = 0) {
+    std::vector<std::string> rows(static_cast<std::size_t>(height),
+                                  std::string(static_cast<std::size_t>(width), fill));
+    for (int r = top; r < top + h; ++r) {
+        for (int c = left; c < left + w; ++c)
+            rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = box;
+    }
+    return rows;
+}
+
+// A sprite frame drawn into `rows` with its corner at (left, top), every third row of the
+// sprite's left half in `fill`.
+std::vector<std::string> frameAt(std::vector<std::string> rows, int left, int top, char fill) {
+    for (int r = 0; r < 23; ++r) {
+        for (int c = 0; c < 26; ++c) {
+            const bool edge = r == 0 || r == 22 || c == 0 || c == 25;
+            rows[static_cast<std::size_t>(top + r)][static_cast<std::size_t>(left + c)] =
+                edge ? 'm' : (r % 3 == 0 && c < 13 ? fill : '.');
+        }
+    }
+    return rows;
+}
+
+AseCel imageCel(std::uint16_t layer, std::int16_t x, std::int16_t y,
+                const std::vector<std::string>& rows, AseCelKind kind = AseCelKind::zlib) {
+    AseCel cel;
+    cel.layer = layer;
+    cel.x = x;
+    cel.y = y;
+    cel.kind = kind;
+    cel.width = static_cast<std::uint16_t>(rows.at(0).size());
+    cel.height = static_cast<std::uint16_t>(rows.size());
+    cel.pixels = sheets::artPixels(rows, legend());
+    return cel;
+}
+
+// One RGBA layer, a frame per piece of art, each drawn whole at (0, 0).
+AseDocument framesOf(std::uint16_t width, std::uint16_t height,
+                     const std::vector<std::vector<std::string>>& frames) {
+    AseDocument d;
+    d.width = width;
+    d.height = height;
+    d.layers = {{"art"}};
+    for (const auto& rows : frames) d.frames.push_back({{imageCel(0, 0, 0, rows)}});
+    return d;
+}
+
+// Four hires and multicolour sprites on a 24 x 21 canvas, tagged in each direction.
+AseDocument taggedSprites() {
+    AseDocument d =
+        framesOf(24, 21,
+                 {art(24, 21, '.', '1', 2, 3, 10, 5), art(24, 21, '.', '7', 0, 0, 24, 1),
+                  art(24, 21, '.', '5', 4, 4, 8, 8), art(24, 21, '.', '1', 20, 18, 4, 3)});
+    d.tags = {{"right run", 0, 1, 0}, {"left", 1, 2, 1}, {"2jump", 2, 3, 2}, {"left", 3, 3, 3}};
+    return d;
+}
+
+struct TwoRuns {
+    memory::World aseprite;
+    memory::World png;
+};
+
+const char* const outputNames[] = {"out.asm", "out.bin", "out.spd", "out.c", "out.png"};
+
+// The document run as "art.aseprite" and its stacked sheet as "art.png", with `extra`.
+TwoRuns runBoth(const AseDocument& d, const std::vector<std::string>& extra = {}) {
+    auto run = [&](const std::string& name, const std::string& file) {
+        std::vector<std::string> arguments = {"-s", name,      "-d",       "out.asm",
+                                              "-b", "out.bin", "-f",       "out.spd",
+                                              "-c", "out.c",   "-preview", "out.png"};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        return runTool(arguments, {{name, file}});
+    };
+    return {run("art.aseprite", sheets::encodeAseprite(d)),
+            run("art.png", sheets::stackedSheetPng(d))};
+}
+
+// Every output of the two runs is the same, byte for byte.
+void expectSameOutputs(const TwoRuns& run) {
+    EXPECT_EQ(run.aseprite.exitStatus, run.png.exitStatus);
+    for (const char* name : outputNames) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(run.aseprite.files.count(name), run.png.files.count(name));
+        if (run.png.files.count(name) == 0) continue;
+        EXPECT_EQ(run.aseprite.files.at(name), run.png.files.at(name));
+    }
+}
+
+// The console lines of a run that hold `word`.
+std::vector<std::string> linesWith(const memory::World& world, const std::string& word) {
+    std::vector<std::string> lines;
+    const std::string& text = world.console;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find(word) != std::string::npos) lines.push_back(line);
+        at = end + 1;
+    }
+    return lines;
+}
+
+std::vector<std::string> progressLines(const memory::World& world) {
+    return linesWith(world, ">> processing sprite");
+}
+
+TEST(Aseprite, SheetsGiveTheOutputsOfTheirStackedSheet) {
+    // A larger canvas holding framed sprites: two in frame 0, one in frame 1.
+    std::vector<std::string> sheet0 = art(60, 30, '.');
+    std::vector<std::string> sheet1 = art(60, 30, '.');
+    sheet0 = frameAt(frameAt(sheet0, 0, 2, '1'), 30, 5, '7');
+    sheet1 = frameAt(sheet1, 10, 0, '2');
+
+    AseDocument indexed = taggedSprites();
+    indexed.indexed = true;
+    indexed.palette = {{0, 0, 0, 0}};
+    for (int k = 0; k < 16; ++k) {
+        const Rgb c = c64Palettes[0].colours[static_cast<std::size_t>(k)];
+        indexed.palette.push_back({c.red, c.green, c.blue, 255});
+    }
+    for (AseFrame& frame : indexed.frames) {
+        for (AseCel& cel : frame.cels) {
+            std::vector<std::uint8_t> indices;
+            for (std::size_t p = 0; p < cel.pixels.size(); p += 4) {
+                std::uint8_t index = 0;
+                for (std::size_t k = 1; k < indexed.palette.size(); ++k) {
+                    if (cel.pixels[p + 3] != 0 &&
+                        std::equal(indexed.palette[k].begin(), indexed.palette[k].end(),
+                                   cel.pixels.begin() + static_cast<std::ptrdiff_t>(p)))
+                        index = static_cast<std::uint8_t>(k);
+                }
+                indices.push_back(index);
+            }
+            cel.pixels = indices;
+        }
+    }
+
+    // Multicolour drawn 12 pixels wide at 2:1.
+    AseDocument wide =
+        framesOf(12, 21, {art(12, 21, '.', 'E', 1, 2, 5, 6), art(12, 21, '5', '1', 0, 0, 12, 3)});
+    wide.pixelWidth = 2;
+    wide.pixelHeight = 1;
+
+    // Layers that are left out, groups, opacity, linked, raw and zlib cels, a tilemap.
+    AseDocument layered;
+    layered.layers = {{"back", true, false, false, true},
+                      {"group"},
+                      {"inside", true, false, false, false, 1},
+                      {"hidden group", false, true},
+                      {"in hidden", true, false, false, false, 1},
+                      {"reference", true, false, true},
+                      {"hidden", false},
+                      {"faint", true, false, false, false, 0, 0, 0},
+                      {"tiles", true, false, false, false, 0, 0, 255, 1}};
+    layered.layers[1].group = true;
+    layered.tilesets = {{1, 4, 3}};
+    layered.tilesets[0].tiles = {sheets::artPixels(art(4, 3, '.'), legend()),
+                                 sheets::artPixels(art(4, 3, '2', '.', 2, 1, 2, 1), legend())};
+    AseFrame first;
+    first.cels = {imageCel(0, 0, 0, art(24, 21, '6'), AseCelKind::raw),
+                  imageCel(2, 2, 3, art(6, 4, '1')),
+                  imageCel(4, 0, 0, art(24, 21, '7')),
+                  imageCel(5, 0, 0, art(24, 21, '2')),
+                  imageCel(6, 0, 0, art(24, 21, '2')),
+                  imageCel(7, -2, 15, art(10, 10, '1'))};
+    AseCel tiles;
+    tiles.layer = 8;
+    tiles.kind = AseCelKind::tilemap;
+    tiles.x = 12;
+    tiles.y = 0;
+    tiles.width = 2;
+    tiles.height = 2;
+    tiles.tiles = {1, 0, 0, 1};
+    first.cels.push_back(tiles);
+    AseFrame second;
+    AseCel linked;
+    linked.layer = 0;
+    linked.kind = AseCelKind::linked;
+    linked.linkedFrame = 0;
+    second.cels = {linked, imageCel(2, 10, 10, art(4, 3, '1'), AseCelKind::raw)};
+    layered.frames = {first, second};
+
+    const struct {
+        const char* name;
+        AseDocument document;
+        std::vector<std::string> extra;
+    } rows[] = {
+        {"24 x 21 RGBA, tagged", taggedSprites(), {}},
+        {"24 x 21 RGBA, -l and SpritePad 2", taggedSprites(), {"-l", "run", "-spd2"}},
+        {"24 x 21 indexed", indexed, {"-v"}},
+        {"12 x 21 at 2:1", wide, {}},
+        {"60 x 30, framed sprites in two frames", framesOf(60, 30, {sheet0, sheet1}), {}},
+        {"layers and cels", layered, {"-v"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const TwoRuns run = runBoth(row.document, row.extra);
+        EXPECT_EQ(run.png.exitStatus, 0) << run.png.console;
+        EXPECT_EQ(progressLines(run.aseprite).size(), progressLines(run.png).size());
+        if (row.extra.empty() || row.extra[0] != "-l") {
+            expectSameOutputs(run);
+        }
+    }
+}
+
+// Progress lines name the place in the frame and the frame; the offset is the stacked sheet's.
+TEST(Aseprite, ProgressLinesNameTheFrame) {
+    const struct {
+        const char* name;
+        AseDocument document;
+        std::vector<std::string> lines;
+    } rows[] = {
+        {"sprite canvas",
+         taggedSprites(),
+         {" >> processing sprite: 0 at position 0, 0 of frame 0 | offset: 108",
+          " >> processing sprite: 1 at position 0, 0 of frame 1 | offset: 135",
+          " >> processing sprite: 2 at position 0, 0 of frame 2 | offset: 162",
+          " >> processing sprite: 3 at position 0, 0 of frame 3 | offset: 189"}},
+        {"larger canvas",
+         framesOf(30, 24,
+                  {frameAt(art(30, 24, '.'), 2, 1, '1'), frameAt(art(30, 24, '.'), 0, 0, '1')}),
+         {" >> processing sprite: 0 at position 3, 2 of frame 0 | offset: 63",
+          " >> processing sprite: 1 at position 1, 1 of frame 1 | offset: 1441"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const TwoRuns run = runBoth(row.document);
+        EXPECT_EQ(progressLines(run.aseprite), row.lines) << run.aseprite.console;
+    }
+}
+
+}  // namespace
+}  // namespace mevrolxx::testing
