@@ -51,6 +51,20 @@ void drawFrame(Picture& picture, std::int32_t column, std::int32_t row) {
     }
 }
 
+void drawObjectFrame(Picture& picture, std::int32_t column, std::int32_t row, std::int32_t columns,
+                     std::int32_t rows) {
+    const std::int32_t width = 24 * columns + 2;
+    const std::int32_t height = 21 * rows + 2;
+    for (std::int32_t i = 0; i < width; ++i) {
+        setPixel(picture, column + i, row, frameColour);
+        setPixel(picture, column + i, row + height - 1, frameColour);
+    }
+    for (std::int32_t j = 0; j < height; ++j) {
+        setPixel(picture, column, row + j, frameColour);
+        setPixel(picture, column + width - 1, row + j, frameColour);
+    }
+}
+
 void drawArt(Picture& picture, std::int32_t column, std::int32_t row,
              const std::vector<std::string>& art) {
     for (std::size_t j = 0; j < art.size(); ++j) {

@@ -33,6 +33,11 @@ void setPixel(Picture& picture, std::int32_t column, std::int32_t row, std::uint
 // The 26 × 23 border of colour 255 whose top-left corner is at (column, row).
 void drawFrame(Picture& picture, std::int32_t column, std::int32_t row);
 
+// The border of colour 255 around `columns` × `rows` sprites side by side, (24 × columns + 2) ×
+// (21 × rows + 2), whose top-left corner is at (column, row): an object frame.
+void drawObjectFrame(Picture& picture, std::int32_t column, std::int32_t row, std::int32_t columns,
+                     std::int32_t rows);
+
 // Paints text art with its top-left character at (column, row): "." is 0, "1" "2" "3" are
 // those indices, "#" is 255, any other digit or "A" to "F" is that index (hex: a C64 colour
 // number), and a space leaves the pixel alone.

@@ -192,8 +192,9 @@ std::string_view readFailureMessage(ReadFailure failure) {
 }
 
 ConsoleLine progressLine(std::ptrdiff_t n, SpriteOrigin origin, std::int64_t offset,
-                         std::int64_t frame) {
-    static_assert(progressPrefix.size() + 5 * maxDecimalLength + 37 <= sizeof ConsoleLine{}.text);
+                         std::ptrdiff_t under, std::int64_t frame) {
+    static_assert(progressPrefix.size() + 6 * maxDecimalLength + 27 + 20 + 10 <=
+                  sizeof ConsoleLine{}.text);
     ConsoleLine line;
     char* end = putText(line.text, progressPrefix);
     end = putDecimal(end, n);
@@ -207,6 +208,11 @@ ConsoleLine progressLine(std::ptrdiff_t n, SpriteOrigin origin, std::int64_t off
     }
     end = putText(end, " | offset: ");
     end = putDecimal(end, offset);
+    if (under >= 0) {
+        end = putText(end, " (hires, over sprite ");
+        end = putDecimal(end, under);
+        end = putText(end, ")");
+    }
     line.length = static_cast<std::size_t>(end - line.text);
     return line;
 }

@@ -120,17 +120,18 @@ std::string cutPictureWarning(std::uint64_t missing);
 // A line printed once per sprite or per sprite row, put together in place: a verbose run prints
 // hundreds of thousands of them, and a string for each would cost more than printing it.
 struct ConsoleLine {
-    char text[160];
+    char text[224];
     std::size_t length = 0;
     std::string_view view() const { return std::string_view(text, length); }
 };
 
 // " >> processing sprite: n at position x, y | offset: o", where o is the linear pixel position
 // of the sprite's origin.
-// With `frame` 0 or more (a sheet from an Aseprite file), the position is in that frame:
-// " >> processing sprite: n at position x, y of frame f | offset: o".
+// The hires sprite of an overlay pair adds " (hires, over sprite u)", u the sprite under it
+// (`under`, -1 for any other sprite). With `frame` 0 or more (a sheet from an Aseprite file), the
+// position is in that frame: " >> processing sprite: n at position x, y of frame f | offset: o".
 ConsoleLine progressLine(std::ptrdiff_t n, SpriteOrigin origin, std::int64_t offset,
-                         std::int64_t frame = -1);
+                         std::ptrdiff_t under = -1, std::int64_t frame = -1);
 
 // Row r of a sprite with "-v", put at `out`: its picture, " - " and its three bytes as the source
 // file shows them (decimal "000,060,255", hex " $00, $3C, $FF"); row 0 also names the packing.

@@ -34,7 +34,8 @@ void setColour(RunSettings& settings, std::string value) {
     settings.*option = {true, std::move(value)};
 }
 
-// The flags "-p", "-q", "--version", "-spd2" and "-colours" and the value options "-l", "-at",
+// The flags "-p", "-q", "--version", "-spd2", "-colours" and "-overlays" and the value options
+// "-l", "-at",
 // "-bg", "-mc1" and "-mc2" do not count: alone they show the help. "-spd2" only changes the
 // layout of the "-f" file, "-at" only places the sprites of "-prg" and "-basic".
 constexpr Option optionTable[] = {
@@ -78,6 +79,10 @@ constexpr Option optionTable[] = {
      "  -mc1 <0-15> multicolour 1 of a sheet in colours."},
     {"-mc2", true, false, setColour<&RunSettings::multicolour2>,
      "  -mc2 <0-15> multicolour 2 of a sheet in colours."},
+    {"-overlays", false, false,
+     [](RunSettings& settings, std::string) { settings.overlays = true; },
+     "  -overlays a sprite in colours may split into a multicolour sprite and a hires one over "
+     "it."},
     {"-q", false, false, [](RunSettings& settings, std::string) { settings.quiet = true; },
      "  -q no banner and no progress lines."},
     {"--version", false, false,

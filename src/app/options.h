@@ -43,6 +43,7 @@ struct RunSettings {
     ColourOption background;
     ColourOption multicolour1;
     ColourOption multicolour2;
+    bool overlays = false;  // "-overlays": a sprite of too many colours may be an overlay pair
     bool hexNumbers = false;
     bool verbose = false;
     bool pauseAtEnd = false;

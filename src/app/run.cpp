@@ -17,6 +17,7 @@
 #include "picture/picture.h"
 #include "platform/platform.h"
 #include "sprites/frame_locator.h"
+#include "sprites/object_frame.h"
 #include "sprites/sprite_colours.h"
 #include "sprites/sprite_encoder.h"
 #include "sprites/stray_pixels.h"
@@ -141,14 +142,16 @@ RunEnd closeOutputs(std::vector<RunOutput>& outputs, bool report) {
 
 // The progress line, with "-v" between empty lines; nothing with "-q".
 void printSpriteLines(const RunPlan& plan, std::ptrdiff_t n, SpriteOrigin origin,
-                      const Picture& picture) {
+                      const Picture& picture, OverlayRole overlay) {
     if (plan.quiet) return;
     if (plan.verbose) printLine("");
     const std::int64_t offset =
         static_cast<std::int64_t>(origin.y) * picture.pixels.width + origin.x;
     const NamedPlace at = namedPlace(picture, origin.x, origin.y);
     const SpriteOrigin shown{static_cast<std::ptrdiff_t>(at.x), static_cast<std::ptrdiff_t>(at.y)};
-    printLine(console::progressLine(n, shown, offset, at.frame).view());
+    printLine(console::progressLine(n, shown, offset, overlay == OverlayRole::over ? n - 1 : -1,
+                                    at.frame)
+                  .view());
     if (plan.verbose) printLine("");
 }
 
@@ -239,20 +242,65 @@ struct SheetColours {
     PicturePalette shown;
 };
 
+// One sprite of the sheet: an ordinary frame's, or one cell of an object frame.
+struct SheetSprite {
+    SpriteOrigin origin;
+    ObjectShape object;  // {0, 0} for an ordinary frame
+    int cell = 0;        // in the object, left to right, then top to bottom
+};
+
+// The sides of its frame that a sprite's box on the sheet has: all four for an ordinary frame,
+// for a cell of an object the ones on the object's outline.
+std::uint8_t frameSidesOf(const SheetSprite& sprite) {
+    if (!sprite.object.isObject()) return allFrameSides;
+    const int column = sprite.cell % sprite.object.columns;
+    const int row = sprite.cell / sprite.object.columns;
+    std::uint8_t sides = 0;
+    if (row == 0) sides |= frameTop;
+    if (row == sprite.object.rows - 1) sides |= frameBottom;
+    if (column == 0) sides |= frameLeft;
+    if (column == sprite.object.columns - 1) sides |= frameRight;
+    return sides;
+}
+
 // The sprites of the run in scan order: found one at a time, or for a sheet in colours all
-// found already.
+// found already. An object frame gives its cells one after the other.
 struct PictureSprites {
     FrameScan scan;
-    SpriteOrigin first;
-    std::vector<SpriteOrigin> origins;  // a sheet in colours: every one
+    SheetSprite first;
+    std::vector<SpriteOrigin> cells;  // of the object last found
+    std::size_t nextCell = 0;
+    ObjectShape object;
+    std::vector<SheetSprite> all;       // a sheet in colours: every frame's and cell's
+    std::vector<SpriteOrigin> origins;  // and their origins
 
-    // The origin of sprite n, right after sprite n - 1's; false when there is none.
+    // The next sprite in scan order from the locator; false when there is none.
+    bool locate(const PixelBuffer& pixels, SheetSprite& sprite) {
+        if (nextCell < cells.size()) {
+            sprite = {cells[nextCell], object, static_cast<int>(nextCell)};
+            ++nextCell;
+            return true;
+        }
+        LocatedFrame frame;
+        if (!nextFrame(pixels, scan, frame)) return false;
+        if (!frame.shape.isObject()) {
+            sprite = {frame.origin, {}, 0};
+            return true;
+        }
+        object = frame.shape;
+        cells = objectSpriteOrigins(frame.origin, frame.shape);
+        nextCell = 1;
+        sprite = {cells.front(), object, 0};
+        return true;
+    }
+
+    // Sprite n, right after sprite n - 1; false when there is none.
     bool next(const PixelBuffer& pixels, const OutputFormat& format, std::ptrdiff_t n,
-              SpriteOrigin& origin) {
-        if (!format.inColours()) return nextSpriteOrigin(pixels, scan, origin);
+              SheetSprite& sprite) {
+        if (!format.inColours()) return locate(pixels, sprite);
         const auto k = static_cast<std::size_t>(n);
-        if (k >= origins.size()) return false;
-        origin = origins[k];
+        if (k >= format.decision->sprites.size()) return false;
+        sprite = all[format.decision->sprites[k].origin];
         return true;
     }
 };
@@ -268,6 +316,7 @@ struct SpriteWalk {
     const SpriteLimit& limit = tightestLimit(outputs);
     std::vector<KeptSprite> kept;
     std::vector<KeptPictures> keptPictures;
+    std::vector<SheetObject> objects;  // in the order met
     RunOutcome outcome;
     SpriteRecord record;
     bool multicolour = false;                // with pens: sticky from the first multicolour sprite
@@ -318,34 +367,54 @@ RunEnd stopAtIllegalColour(SpriteWalk& walk, std::ptrdiff_t n, SpriteOrigin orig
     return stopWalk(walk, RunOutcome::End::illegalColour);
 }
 
-// What the finishes and the checks at the end need of sprite n, once it is written.
-void keepSprite(SpriteWalk& walk, std::ptrdiff_t n, SpriteOrigin origin,
+// Sprite n's part in an overlay pair.
+OverlayRole overlayOf(const OutputFormat& format, std::ptrdiff_t n) {
+    if (!format.inColours()) return OverlayRole::none;
+    return format.decision->sprites[static_cast<std::size_t>(n)].overlay;
+}
+
+// What the finishes and the checks at the end need of sprite n, once it is written. An object's
+// outline counts as a frame from its first sprite on, an overlay pair's frame once.
+void keepSprite(SpriteWalk& walk, std::ptrdiff_t n, const SheetSprite& sprite,
                 const SpriteEncoding& encoding, std::uint8_t ownColour) {
+    const SpriteOrigin origin = sprite.origin;
+    const OverlayRole overlay = overlayOf(walk.format, n);
     if (walk.keep != Kept::nothing) {
-        walk.kept.push_back({origin, walk.multicolour, walk.record.bytes, ownColour});
+        walk.kept.push_back({origin, walk.multicolour, walk.record.bytes, ownColour,
+                             frameSidesOf(sprite), overlay == OverlayRole::under,
+                             overlay == OverlayRole::over});
     }
     if (walk.keep == Kept::spritesAndPictures) walk.keptPictures.push_back(walk.record.rowPictures);
-    walk.boxes.add(origin);
     if (encoding.losesPixels && walk.losses++ == 0) walk.firstLoss = n;
+    // The hires sprite of a pair has the frame of the sprite under it.
+    if (overlay == OverlayRole::over) return;
+    if (!sprite.object.isObject()) {
+        walk.boxes.add(origin);
+    } else if (sprite.cell == 0) {
+        walk.boxes.addObject(origin, sprite.object);
+        walk.objects.push_back({n, sprite.object});
+    }
 }
 
 // Sprite n: the end for a sprite beyond the most an output holds, before its progress line;
 // then its console lines, the end for an illegal colour before anything of it is written, and
 // its block in each output. Nothing when the walk goes on.
-std::optional<RunEnd> walkSprite(SpriteWalk& walk, std::ptrdiff_t n, SpriteOrigin origin) {
+std::optional<RunEnd> walkSprite(SpriteWalk& walk, std::ptrdiff_t n, const SheetSprite& sprite) {
+    const SpriteOrigin origin = sprite.origin;
     if (n == walk.limit.sprites) {
         printLine(walk.limit.message);
         return stopWalk(walk, RunOutcome::End::error);
     }
-    printSpriteLines(walk.plan, n, origin, walk.picture);
+    const OverlayRole overlay = overlayOf(walk.format, n);
+    printSpriteLines(walk.plan, n, origin, walk.picture, overlay);
     std::uint8_t ownColour = 0;
     const SpriteEncoding encoding = packSprite(walk, n, origin, ownColour);
     walk.multicolour = encoding.multicolour;
     printRowLines(walk.plan, walk.record, encoding);
     if (encoding.illegalRow < spriteHeight) return stopAtIllegalColour(walk, n, origin, encoding);
-    const RunOutput* failed =
-        writeBlocks(walk.outputs, walk.format, {n, walk.multicolour, &walk.record, ownColour});
-    keepSprite(walk, n, origin, encoding, ownColour);
+    const RunOutput* failed = writeBlocks(walk.outputs, walk.format,
+                                          {n, walk.multicolour, &walk.record, ownColour, overlay});
+    keepSprite(walk, n, sprite, encoding, ownColour);
     if (failed != nullptr) {
         printLine(console::cannotWriteOutput(failed->plan->name));
         return stopWalk(walk, RunOutcome::End::error);
@@ -362,17 +431,18 @@ RunEnd writeSprites(const RunPlan& plan, const Picture& picture, PictureSprites&
     SpriteWalk walk{plan, picture, outputs, format};
     walk.outcome.kept = &walk.kept;
     walk.outcome.pictures = &walk.keptPictures;
+    walk.outcome.objects = &walk.objects;
     walk.outcome.picture = &picture;
     if (const RunOutput* failed = writeHeaders(outputs, format)) {
         printLine(console::cannotWriteOutput(failed->plan->name));
         return stopWalk(walk, RunOutcome::End::error);
     }
     std::ptrdiff_t n = 0;
-    SpriteOrigin origin = sprites.first;
+    SheetSprite sprite = sprites.first;
     do {
-        if (const std::optional<RunEnd> end = walkSprite(walk, n, origin)) return *end;
+        if (const std::optional<RunEnd> end = walkSprite(walk, n, sprite)) return *end;
         ++n;
-    } while (sprites.next(picture.pixels, format, n, origin));
+    } while (sprites.next(picture.pixels, format, n, sprite));
     warnOfLosses(walk);
     if (const RunOutput* failed = finishOutputs(outputs, format, walk.outcome)) {
         return fail(console::cannotWriteOutput(failed->plan->name));
@@ -396,13 +466,18 @@ RunEnd checkPictureSize(const RunPlan& plan, const PixelBuffer& pixels) {
 // sprites; then the line that tells what was decided (not with "-q"), or the first fault.
 RunEnd decidePictureColours(const RunPlan& plan, const Picture& picture, PictureSprites& sprites,
                             SheetColours& colours) {
-    sprites.origins.push_back(sprites.first);
-    for (SpriteOrigin origin; nextSpriteOrigin(picture.pixels, sprites.scan, origin);) {
-        sprites.origins.push_back(origin);
+    sprites.all.push_back(sprites.first);
+    for (SheetSprite sprite; sprites.locate(picture.pixels, sprite);) sprites.all.push_back(sprite);
+    sprites.origins.reserve(sprites.all.size());
+    for (const SheetSprite& sprite : sprites.all) sprites.origins.push_back(sprite.origin);
+    // With "-overlays" every frame but the cells of an object may be an overlay pair.
+    OverlayFrames overlays;
+    if (plan.overlays) {
+        for (const SheetSprite& sprite : sprites.all) overlays.push_back(!sprite.object.isObject());
     }
     ColourDecision& decision = colours.decided;
     const ColourFault fault = decideColours(picture.pixels, picture.colours, sprites.origins,
-                                            plan.givenColours, decision);
+                                            plan.givenColours, decision, overlays);
     if (!plan.quiet) printLine(console::coloursLine(decision));
     if (fault.kind != ColourFault::Kind::none) {
         ColourFault named = fault;
@@ -455,7 +530,7 @@ RunEnd convertPicture(const RunSettings& settings, RunPlan& plan, std::vector<Ru
         }
     }
     PictureSprites sprites;
-    if (!nextSpriteOrigin(picture.pixels, sprites.scan, sprites.first)) {
+    if (!sprites.locate(picture.pixels, sprites.first)) {
         fail(console::noSpriteData);
         // The one place a user learns why: every pixel of the frame colour is on no frame.
         FrameBoxes none(picture.pixels.width);

@@ -52,6 +52,7 @@ PlanCheck planRun(const RunSettings& settings) {
     plan.pictureFormat = picture.format;
     plan.meaning = settings.colours ? PixelMeaning::colours : PixelMeaning::pens;
     plan.givenColours = numbers.given;
+    plan.overlays = settings.overlays;
     plan.source = sourceFormatOf(settings);
     plan.c = {settings.labelOutput ? settings.labelName : std::string(defaultCArrayName),
               settings.hexNumbers};

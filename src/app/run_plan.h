@@ -29,6 +29,7 @@ struct RunPlan {
     const PictureFormat* pictureFormat = nullptr;  // the reader the picture's name picks
     PixelMeaning meaning = PixelMeaning::pens;
     GivenColours givenColours;  // "-bg", "-mc1", "-mc2", for a sheet in colours
+    bool overlays = false;      // "-overlays", for a sheet in colours
     SourceFormat source;
     CFormat c;
     std::uint32_t spriteAddress = defaultSpriteAddress;

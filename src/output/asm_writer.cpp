@@ -180,9 +180,12 @@ constexpr std::size_t longestLabelOpener() {
     }
     return longest;
 }
-constexpr std::size_t longestLabelLine =
-    longestLabelOpener() + maxDecimalLength + std::string_view(" - MULTICOLOR\r\n").size();
-static_assert(longestLabelLine <= lineRoom);
+// An overlay pair's line names the other sprite: ", under sprite n" or ", over sprite n".
+constexpr std::size_t longestLabelLine = longestLabelOpener() + maxDecimalLength +
+                                         std::string_view(" - MULTICOLOR, under sprite ").size() +
+                                         maxDecimalLength + 2;
+constexpr std::size_t labelRoom = 2 * lineRoom;
+static_assert(longestLabelLine <= labelRoom);
 
 // A whole block takes one piece of the buffer, however its lines fall.
 constexpr std::size_t longestBlock = longestLabelLine + spriteHeight * lineRoom + lineRoom;
@@ -218,15 +221,21 @@ char* putDataLines(char* out, const SpriteRecord& record, const char* withComma,
 
 template <std::size_t d>
 void putBlock(OutputFile& source, const SourceFormat& format, std::ptrdiff_t n, bool multicolour,
-              const SpriteRecord& record) {
+              const SpriteRecord& record, OverlayRole overlay) {
     constexpr const AsmDialect& dialect = *dialectTable[d];
     constexpr const DialectLines& lines = dialectLines[d];
     char number[maxDecimalLength];
     const auto numberLength = static_cast<std::size_t>(putDecimal(number, n) - number);
-    char label[lineRoom];
+    char label[labelRoom];
     char* labelEnd = putText(label, dialect.labelOpener);
     labelEnd = putText(labelEnd, std::string_view(number, numberLength));
-    labelEnd = putText(labelEnd, multicolour ? " - MULTICOLOR\r\n" : " - HIRES\r\n");
+    labelEnd = putText(labelEnd, multicolour ? " - MULTICOLOR" : " - HIRES");
+    if (overlay != OverlayRole::none) {
+        const bool under = overlay == OverlayRole::under;
+        labelEnd = putText(labelEnd, under ? ", under sprite " : ", over sprite ");
+        labelEnd = putDecimal(labelEnd, under ? n + 1 : n - 1);
+    }
+    labelEnd = putText(labelEnd, "\r\n");
     const auto labelLength = static_cast<std::size_t>(labelEnd - label);
     const bool hex = format.hexNumbers;
     const LineTemplate& end = hex ? lines.endHex : lines.endDecimal;
@@ -238,7 +247,8 @@ void putBlock(OutputFile& source, const SourceFormat& format, std::ptrdiff_t n, 
     if (nameLineLength <= longestNameLineInPiece) {
         out = reserve(source, labelLength + nameLineLength + rest);
         if (out == nullptr) return;
-        std::memcpy(out, label, lineRoom);
+        // A whole line's room at once, which every label line but an overlay pair's fits in.
+        std::memcpy(out, label, labelLength <= lineRoom ? lineRoom : labelLength);
         out += labelLength;
         if (nameLineLength > 0) {
             std::memcpy(out, name.data(), name.size());
@@ -260,7 +270,7 @@ void putBlock(OutputFile& source, const SourceFormat& format, std::ptrdiff_t n, 
 }
 
 using BlockPutter = void (*)(OutputFile&, const SourceFormat&, std::ptrdiff_t, bool,
-                             const SpriteRecord&);
+                             const SpriteRecord&, OverlayRole);
 
 template <std::size_t... d>
 constexpr std::array<BlockPutter, dialectCount> makeBlockPutters(std::index_sequence<d...>) {
@@ -294,8 +304,8 @@ void writeSourceHeader(OutputFile& source, const SourceFormat& format) {
 }
 
 void writeSourceBlock(OutputFile& source, const SourceFormat& format, std::ptrdiff_t n,
-                      bool multicolour, const SpriteRecord& record) {
-    blockPutters[entryOf(format.dialect)](source, format, n, multicolour, record);
+                      bool multicolour, const SpriteRecord& record, OverlayRole overlay) {
+    blockPutters[entryOf(format.dialect)](source, format, n, multicolour, record, overlay);
 }
 
 void writeSourceTrailer(OutputFile& source, const SourceFormat& format,
@@ -328,6 +338,13 @@ void writeSourceTrailer(OutputFile& source, const SourceFormat& format,
     addLine(opener + "_background = " + std::to_string(trailer.colours.background));
     addLine(opener + "_multicolour1 = " + std::to_string(trailer.colours.multicolour1));
     addLine(opener + "_multicolour2 = " + std::to_string(trailer.colours.multicolour2));
+    for (std::size_t k = 0; k < trailer.objects.size(); ++k) {
+        const SheetObject& object = trailer.objects[k];
+        const std::string objectName = opener + "_object_" + std::to_string(k);
+        addLine(objectName + " = " + std::to_string(object.firstSprite));
+        addLine(objectName + "_columns = " + std::to_string(object.shape.columns));
+        addLine(objectName + "_rows = " + std::to_string(object.shape.rows));
+    }
     addLine("");
     writeBytes(source, text.data(), text.size());
 }
@@ -340,7 +357,8 @@ OutputFailure sourceHeader(OutputFile& file, const OutputFormat& format) {
 }
 
 OutputFailure sourceBlock(OutputFile& file, const OutputFormat& format, const SpriteBlock& sprite) {
-    writeSourceBlock(file, format.source, sprite.number, sprite.multicolour, *sprite.record);
+    writeSourceBlock(file, format.source, sprite.number, sprite.multicolour, *sprite.record,
+                     sprite.overlay);
     return writeResult(file);
 }
 
@@ -353,9 +371,11 @@ OutputFailure sourceFinish(OutputFile& file, const OutputFormat& format,
     SourceTrailer trailer;
     trailer.spriteColours.reserve(outcome.kept->size());
     for (const KeptSprite& sprite : *outcome.kept) {
-        trailer.spriteColours.push_back(spritePadFlag(sprite.multicolour, sprite.ownColour));
+        trailer.spriteColours.push_back(
+            spritePadFlag(sprite.multicolour, sprite.ownColour, sprite.overlaid));
     }
     trailer.colours = format.colours;
+    if (outcome.objects != nullptr) trailer.objects = *outcome.objects;
     writeSourceTrailer(file, format.source, trailer);
     return writeResult(file);
 }

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "output/spritepad_writer.h"
+#include "sprites/object_frame.h"
+#include "sprites/sprite_colours.h"
 
 namespace mevrolxx {
 
@@ -63,22 +65,28 @@ struct SourceFormat {
 // that aligns the first block and another empty line.
 void writeSourceHeader(OutputFile& source, const SourceFormat& format);
 
-// Writes sprite n's label line (" - MULTICOLOR" when `multicolour`), with a label name the line
-// "NAME_n:", then 21 data lines, align line and empty line as one piece. Does nothing for no file.
+// Writes sprite n's label line (" - MULTICOLOR" when `multicolour`; in an overlay pair then
+// ", under sprite n+1" or ", over sprite n-1"), with a label name the line "NAME_n:", then 21
+// data lines, align line and empty line as one piece. Does nothing for no file.
 void writeSourceBlock(OutputFile& source, const SourceFormat& format, std::ptrdiff_t n,
-                      bool multicolour, const SpriteRecord& record);
+                      bool multicolour, const SpriteRecord& record,
+                      OverlayRole overlay = OverlayRole::none);
 
 // What closes a labelled source after its last block.
 struct SourceTrailer {
-    // Every sprite's SpritePad flag byte: its own C64 colour, plus 128 when packed multicolour.
+    // Every sprite's SpritePad flag byte: its own C64 colour, plus 128 when packed multicolour,
+    // plus 16 when the next sprite lies over it.
     std::vector<std::uint8_t> spriteColours;
     // The background and the two multicolours; the sprites' own colours are in spriteColours.
     SpritePadColours colours;
+    // The sheet's objects in the order met.
+    std::vector<SheetObject> objects;
 };
 
 // With a label name: "NAME_colours:", the sprite colours as data lines of up to 16 numbers, an
 // empty line, the constants NAME_count, NAME_background, NAME_multicolour1 and
-// NAME_multicolour2, and an empty line. Does nothing without a label name or for no file.
+// NAME_multicolour2, for each object K NAME_object_K (its first sprite), NAME_object_K_columns
+// and NAME_object_K_rows, and an empty line. Does nothing without a label name or for no file.
 void writeSourceTrailer(OutputFile& source, const SourceFormat& format,
                         const SourceTrailer& trailer);
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "output/raw_writer.h"
 #include "text/number_text.h"
@@ -58,9 +59,10 @@ void writeSprite(OutputFile& file, std::size_t n, const KeptSprite& sprite,
     writeLine(file, std::string_view(line, static_cast<std::size_t>(out - line)));
 }
 
-// `NAME_colours`, every sprite's SpritePad flag byte, and the constants.
-void writeColours(OutputFile& file, const OutputFormat& format,
-                  const std::vector<KeptSprite>& kept) {
+// `NAME_colours`, every sprite's SpritePad flag byte, and the constants: the count, the colours
+// and each object's first sprite, columns and rows.
+void writeColours(OutputFile& file, const OutputFormat& format, const std::vector<KeptSprite>& kept,
+                  const std::vector<SheetObject>& objects) {
     const std::string& name = format.c.arrayName;
     const bool hex = format.c.hexNumbers;
     writeLine(file, "");
@@ -71,8 +73,9 @@ void writeColours(OutputFile& file, const OutputFormat& format,
         line = "    ";
         for (std::size_t k = first; k < kept.size() && k < first + coloursPerLine; ++k) {
             char number[5];
-            char* end =
-                putNumber(number, spritePadFlag(kept[k].multicolour, kept[k].ownColour), hex);
+            char* end = putNumber(
+                number, spritePadFlag(kept[k].multicolour, kept[k].ownColour, kept[k].overlaid),
+                hex);
             if (k + 1 == kept.size()) --end;  // no comma after the last number
             if (k > first) line += ' ';
             line.append(number, static_cast<std::size_t>(end - number));
@@ -87,8 +90,18 @@ void writeColours(OutputFile& file, const OutputFormat& format,
               "    " + name + "_background = " + std::to_string(format.colours.background) + ",");
     writeLine(file, "    " + name +
                         "_multicolour1 = " + std::to_string(format.colours.multicolour1) + ",");
-    writeLine(file,
-              "    " + name + "_multicolour2 = " + std::to_string(format.colours.multicolour2));
+    std::vector<std::string> constants;
+    constants.push_back(name + "_multicolour2 = " + std::to_string(format.colours.multicolour2));
+    for (std::size_t k = 0; k < objects.size(); ++k) {
+        const std::string objectName = name + "_object_" + std::to_string(k);
+        constants.push_back(objectName + " = " + std::to_string(objects[k].firstSprite));
+        constants.push_back(objectName + "_columns = " + std::to_string(objects[k].shape.columns));
+        constants.push_back(objectName + "_rows = " + std::to_string(objects[k].shape.rows));
+    }
+    // A comma after every constant but the last.
+    for (std::size_t k = 0; k < constants.size(); ++k) {
+        writeLine(file, "    " + constants[k] + (k + 1 < constants.size() ? "," : ""));
+    }
     writeLine(file, "};");
 }
 
@@ -107,7 +120,10 @@ OutputFailure cFinish(OutputFile& file, const OutputFormat& format, const RunOut
         writeSprite(file, n, kept[n], (*outcome.pictures)[n], format.c.hexNumbers);
     }
     writeLine(file, "};");
-    if (outcome.end == RunOutcome::End::complete) writeColours(file, format, kept);
+    if (outcome.end == RunOutcome::End::complete) {
+        static const std::vector<SheetObject> none;
+        writeColours(file, format, kept, outcome.objects != nullptr ? *outcome.objects : none);
+    }
     return writeResult(file);
 }
 

@@ -68,7 +68,15 @@ struct SpriteBlock {
     bool multicolour = false;
     const SpriteRecord* record = nullptr;
     std::uint8_t ownColour = 0;  // the sprite's C64 colour ($D027 + n)
+    OverlayRole overlay = OverlayRole::none;
 };
+
+// The sides of a sprite's frame, as bits.
+inline constexpr std::uint8_t frameTop = 1;
+inline constexpr std::uint8_t frameBottom = 2;
+inline constexpr std::uint8_t frameLeft = 4;
+inline constexpr std::uint8_t frameRight = 8;
+inline constexpr std::uint8_t allFrameSides = frameTop | frameBottom | frameLeft | frameRight;
 
 // A sprite as the run keeps it for the writers that need every sprite at the end.
 struct KeptSprite {
@@ -76,6 +84,11 @@ struct KeptSprite {
     bool multicolour = false;
     std::array<std::uint8_t, 64> bytes{};
     std::uint8_t ownColour = 0;
+    // The sides of its frame that the preview draws: all four for an ordinary frame, for a cell
+    // of an object only those on the object's outline.
+    std::uint8_t frameSides = allFrameSides;
+    bool overlaid = false;  // the next sprite lies over it: the under sprite of an overlay pair
+    bool overlies = false;  // it lies over the sprite before: the hires sprite of a pair
 };
 
 // A kept sprite's row pictures, for the writers that show them.
@@ -93,6 +106,8 @@ struct RunOutcome {
     // else empty. `pictures` holds their row pictures when a writer asked for those too.
     const std::vector<KeptSprite>* kept = nullptr;
     const std::vector<KeptPictures>* pictures = nullptr;
+    // The sheet's objects in the order met, each once its first sprite was handed to the outputs.
+    const std::vector<SheetObject>* objects = nullptr;
     // The picture, for the writers that draw it (drawsPicture); nullptr for the others.
     const Picture* picture = nullptr;
     // With End::illegalColour: the failing sprite and the row where its packing stopped.

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <numeric>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -66,6 +67,7 @@ private:
     Rgb c64Colour(std::uint8_t number) const;
     void paintPictureRow(std::int64_t y);
     void paintSprite(const KeptSprite& sprite, std::int64_t y);
+    void paintOverlyingSprite(const KeptSprite& sprite, std::int64_t y);
     void paintFailingFrame(std::int64_t y);
     void paintNumber(std::size_t n, std::int64_t y, int half, std::uint8_t* out) const;
     void paintRing(std::int64_t row, std::uint8_t* out) const;
@@ -74,6 +76,9 @@ private:
     std::int64_t pictureWidth_;
     std::int64_t pictureHeight_;
     const std::vector<KeptSprite>* sprites_;
+    // The kept sprites' numbers by position: the cells of an object's lower rows come after the
+    // frames met later in its top row.
+    std::vector<std::size_t> order_;
     bool failed_;
     std::int64_t failingBase_ = 0;  // position of the failing sprite's first inside pixel
     std::int64_t offending_ = -1;   // position of the offending pixel, -1 when none
@@ -211,6 +216,15 @@ PreviewPainter::PreviewPainter(const OutputFormat& format, const RunOutcome& out
                                      : 0) {
     buildPalette(format.inColours() ? *format.pictureShownAs : outcome.picture->palette,
                  format.colours, format.inColours());
+    order_.resize(sprites_->size());
+    std::iota(order_.begin(), order_.end(), std::size_t{0});
+    // By position, then by number (shared borders paint in number order); std::sort, since
+    // std::stable_sort takes a buffer of its own and goes on without it when memory is short.
+    std::sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
+        const std::int64_t at = insideBase((*sprites_)[a].origin, pictureWidth_);
+        const std::int64_t bt = insideBase((*sprites_)[b].origin, pictureWidth_);
+        return at != bt ? at < bt : a < b;
+    });
     if (failed_ && pictureWidth_ > 0) {
         failingBase_ = insideBase(outcome.failingOrigin, pictureWidth_);
         const std::int64_t start =
@@ -382,9 +396,10 @@ void PreviewPainter::paintRow(std::int64_t row, std::uint8_t* out) {
     // painting a row, which other threads do, never allocates.
     // W1p -4.9 % on one core, -2.6 % on three, `taskset -c 0 bench/pairs.sh A B W1p 30`.
     const std::vector<KeptSprite>& sprites = *sprites_;
-    for (std::size_t n = first_; n < end_; ++n) {
+    for (std::size_t k = first_; k < end_; ++k) {
+        const std::size_t n = order_[k];
         const std::int64_t top = sprites[n].origin.y;
-        if (y >= top && y <= top + 3 + numberCarry_) {
+        if (!sprites[n].overlies && y >= top && y <= top + 3 + numberCarry_) {
             paintNumber(n, y, static_cast<int>(row % 2), out);
         }
     }
@@ -407,31 +422,45 @@ void PreviewPainter::paintPictureRow(std::int64_t y) {
     // The kept sprites are in position order, and so are the first and the last row each reaches.
     const std::vector<KeptSprite>& sprites = *sprites_;
     while (first_ < sprites.size() &&
-           lastRowOf(insideBase(sprites[first_].origin, pictureWidth_), pictureWidth_) < y) {
+           lastRowOf(insideBase(sprites[order_[first_]].origin, pictureWidth_), pictureWidth_) <
+               y) {
         ++first_;
     }
     end_ = std::max(end_, first_);
     while (end_ < sprites.size() &&
-           firstRowOf(insideBase(sprites[end_].origin, pictureWidth_), pictureWidth_) <= y) {
+           firstRowOf(insideBase(sprites[order_[end_]].origin, pictureWidth_), pictureWidth_) <=
+               y) {
         ++end_;
     }
-    for (std::size_t n = first_; n < end_; ++n) paintSprite(sprites[n], y);
+    for (std::size_t k = first_; k < end_; ++k) paintSprite(sprites[order_[k]], y);
     if (failed_) paintFailingFrame(y);
     if (offending_ >= 0 && offending_ / pictureWidth_ == y) {
         row_[static_cast<std::size_t>(offending_ % pictureWidth_)] = offendingPixel_;
     }
 }
 
-// The sprite's inside from its bytes and its frame, where they meet sheet row y.
+// The sprite's inside from its bytes and the sides of its frame it draws, where they meet sheet
+// row y.
 void PreviewPainter::paintSprite(const KeptSprite& sprite, std::int64_t y) {
     const std::int64_t base = insideBase(sprite.origin, pictureWidth_);
     const std::int64_t rowStart = y * pictureWidth_;
     const std::uint8_t frame = sprite.multicolour ? multicolourFrame_ : hiresFrame_;
     const RowRange rows = rowsMeeting(base, y, pictureWidth_, firstFrameRow, lastFrameRow);
+    const int firstColumn = (sprite.frameSides & frameLeft) != 0 ? firstFrameColumn : 0;
+    const int lastColumn =
+        (sprite.frameSides & frameRight) != 0 ? lastFrameColumn : spriteWidth - 1;
+    if (sprite.overlies) {
+        paintOverlyingSprite(sprite, y);
+        return;
+    }
     for (int r = rows.first; r <= rows.last; ++r) {
+        if ((r == firstFrameRow && (sprite.frameSides & frameTop) == 0) ||
+            (r == lastFrameRow && (sprite.frameSides & frameBottom) == 0)) {
+            continue;
+        }
         const std::int64_t start = base + static_cast<std::int64_t>(r) * pictureWidth_;
-        const std::int64_t from = std::max(start + firstFrameColumn, rowStart);
-        const std::int64_t to = std::min(start + lastFrameColumn, rowStart + pictureWidth_ - 1);
+        const std::int64_t from = std::max(start + firstColumn, rowStart);
+        const std::int64_t to = std::min(start + lastColumn, rowStart + pictureWidth_ - 1);
         // The row's 26 colours from column -1 on: the frame on both ends, the pens between.
         std::uint8_t colours[frameWidth];
         std::fill(std::begin(colours), std::end(colours), frame);
@@ -447,6 +476,25 @@ void PreviewPainter::paintSprite(const KeptSprite& sprite, std::int64_t y) {
             std::memcpy(row_.data() + (from - rowStart),
                         colours + (from - start - firstFrameColumn),
                         static_cast<std::size_t>(to - from + 1));
+        }
+    }
+}
+
+// The hires sprite of an overlay pair: only its set pixels, over the multicolour sprite painted
+// before it, as the VIC-II shows the pair; the frame and the number box are the pair's first's.
+void PreviewPainter::paintOverlyingSprite(const KeptSprite& sprite, std::int64_t y) {
+    const std::int64_t base = insideBase(sprite.origin, pictureWidth_);
+    const std::int64_t rowStart = y * pictureWidth_;
+    const std::uint8_t colour = ownPens_[sprite.ownColour & 0x0F];
+    const RowRange rows = rowsMeeting(base, y, pictureWidth_, 0, spriteHeight - 1);
+    for (int r = rows.first; r <= rows.last; ++r) {
+        const std::int64_t start = base + static_cast<std::int64_t>(r) * pictureWidth_;
+        for (int c = 0; c < spriteWidth; ++c) {
+            const std::uint8_t byte = sprite.bytes[static_cast<std::size_t>(3 * r + c / 8)];
+            const std::int64_t p = start + c;
+            if ((byte >> (7 - c % 8) & 1) != 0 && p >= rowStart && p < rowStart + pictureWidth_) {
+                row_[static_cast<std::size_t>(p - rowStart)] = colour;
+            }
         }
     }
 }

@@ -14,6 +14,8 @@ namespace mevrolxx {
 namespace {
 
 constexpr std::uint8_t multicolourFlag = 0x80;
+// Bit 4: the next sprite lies over this one (an overlay pair).
+constexpr std::uint8_t overlaidFlag = 0x10;
 
 constexpr std::uint8_t spritePad2Version = 1;
 
@@ -23,7 +25,8 @@ OutputFailure spritePadHeader(OutputFile& file, const OutputFormat& format) {
 }
 
 OutputFailure spritePadBlock(OutputFile& file, const OutputFormat&, const SpriteBlock& sprite) {
-    writeSpritePadBlock(file, sprite.record->bytes.data(), sprite.multicolour, sprite.ownColour);
+    writeSpritePadBlock(file, sprite.record->bytes.data(), sprite.multicolour, sprite.ownColour,
+                        sprite.overlay == OverlayRole::under);
     return writeResult(file);
 }
 
@@ -37,7 +40,8 @@ OutputFailure spritePad2Finish(OutputFile& file, const OutputFormat& format,
     writeSpritePad2Header(file, format.colours, sprites);
     for (std::ptrdiff_t n = 0; n < sprites; ++n) {
         const KeptSprite& sprite = kept[static_cast<std::size_t>(n)];
-        writeSpritePadBlock(file, sprite.bytes.data(), sprite.multicolour, sprite.ownColour);
+        writeSpritePadBlock(file, sprite.bytes.data(), sprite.multicolour, sprite.ownColour,
+                            sprite.overlaid);
     }
     writeSpritePad2Animation(file);
     return writeResult(file);
@@ -51,14 +55,16 @@ void writeSpritePadHeader(OutputFile& file, const SpritePadColours& colours) {
     writeByte(file, colours.multicolour2);
 }
 
-std::uint8_t spritePadFlag(bool multicolour, std::uint8_t ownColour) {
-    const auto colour = static_cast<std::uint8_t>(ownColour & 0x0F);
-    return multicolour ? static_cast<std::uint8_t>(multicolourFlag | colour) : colour;
+std::uint8_t spritePadFlag(bool multicolour, std::uint8_t ownColour, bool overlaid) {
+    auto flag = static_cast<std::uint8_t>(ownColour & 0x0F);
+    if (multicolour) flag |= multicolourFlag;
+    if (overlaid) flag |= overlaidFlag;
+    return flag;
 }
 
 void writeSpritePadBlock(OutputFile& file, const std::uint8_t* spriteBytes, bool multicolour,
-                         std::uint8_t ownColour) {
-    writeSpriteBlock(file, spriteBytes, spritePadFlag(multicolour, ownColour));
+                         std::uint8_t ownColour, bool overlaid) {
+    writeSpriteBlock(file, spriteBytes, spritePadFlag(multicolour, ownColour, overlaid));
 }
 
 void writeSpritePad2Header(OutputFile& file, const SpritePadColours& colours,

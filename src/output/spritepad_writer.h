@@ -14,17 +14,18 @@ namespace mevrolxx {
 struct OutputFile;
 struct OutputWriter;
 
-// A sprite's flag byte: its own colour, plus bit 7 when it is packed multicolour.
-std::uint8_t spritePadFlag(bool multicolour, std::uint8_t ownColour);
+// A sprite's flag byte: its own colour, plus bit 7 when it is packed multicolour, plus bit 4 when
+// the next sprite lies over it (an overlay pair, as SpritePad reads the bit).
+std::uint8_t spritePadFlag(bool multicolour, std::uint8_t ownColour, bool overlaid = false);
 
 // Writes the three colour bytes that open the file: background, multicolour 1, multicolour 2.
 // Does nothing for no file.
 void writeSpritePadHeader(OutputFile& file, const SpritePadColours& colours);
 
-// Writes a sprite's 63 packed bytes, from `spriteBytes`, and its flag byte (bit 7 when it is
-// packed multicolour, bits 0 to 3 its own colour) as one piece. Does nothing for no file.
+// Writes a sprite's 63 packed bytes, from `spriteBytes`, and its flag byte (spritePadFlag) as
+// one piece. Does nothing for no file.
 void writeSpritePadBlock(OutputFile& file, const std::uint8_t* spriteBytes, bool multicolour,
-                         std::uint8_t ownColour);
+                         std::uint8_t ownColour, bool overlaid = false);
 
 // The most sprites an SPD version 1 file holds: its count byte is the number of sprites minus 1.
 constexpr std::ptrdiff_t spritePad2MostSprites = 256;

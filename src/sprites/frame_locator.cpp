@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "sprites/object_frame.h"
+
 namespace mevrolxx {
 
 namespace {
@@ -107,9 +109,21 @@ std::size_t nextCandidate(const PixelRun& run, std::int64_t width, std::size_t o
                : static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - run.bytes);
 }
 
+// The object frame whose corner is at `position` (byte `offset` of `run`), or {0, 0}. The full
+// test runs only where the cheap look at the pixels right of and below the corner allows one.
+ObjectShape objectAt(const PixelBuffer& pixels, const PixelRun& run, std::size_t offset,
+                     std::int64_t position) {
+    const auto width = static_cast<std::size_t>(pixels.width);
+    const bool mayBe =
+        static_cast<std::uint64_t>(objectLookReach(pixels.width)) <= run.length - offset
+            ? mayBeObjectCornerIn(run.bytes + offset, width)
+            : mayBeObjectCorner(pixels, position);
+    return mayBe ? objectFrameAt(pixels, position) : ObjectShape{};
+}
+
 }  // namespace
 
-bool nextSpriteOrigin(const PixelBuffer& pixels, FrameScan& scan, SpriteOrigin& origin) {
+bool nextFrame(const PixelBuffer& pixels, FrameScan& scan, LocatedFrame& frame) {
     for (; scan.run < pixels.runs.size(); ++scan.run, scan.offset = 0) {
         const PixelRun& run = pixels.runs[scan.run];
         while (scan.offset < run.length) {
@@ -117,9 +131,12 @@ bool nextSpriteOrigin(const PixelBuffer& pixels, FrameScan& scan, SpriteOrigin& 
             if (at >= run.length) break;
             scan.offset = at + 1;
             const std::int64_t position = run.start + static_cast<std::int64_t>(at);
-            if (isCornerIn(pixels, run, position)) {
-                origin.x = static_cast<std::ptrdiff_t>(position % pixels.width + 1);
-                origin.y = static_cast<std::ptrdiff_t>(position / pixels.width + 1);
+            // An object first: the ordinary test alone passes at a corner of an object one
+            // sprite wide and cuts out its top sprite.
+            frame.shape = objectAt(pixels, run, at, position);
+            if (frame.shape.isObject() || isCornerIn(pixels, run, position)) {
+                frame.origin.x = static_cast<std::ptrdiff_t>(position % pixels.width + 1);
+                frame.origin.y = static_cast<std::ptrdiff_t>(position / pixels.width + 1);
                 return true;
             }
         }

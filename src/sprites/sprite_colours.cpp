@@ -3,6 +3,8 @@
 
 #include <bit>
 
+#include "sprites/overlay_split.h"
+
 namespace mevrolxx {
 
 namespace {
@@ -181,6 +183,23 @@ void numberSlots(const PictureColours& colours, ColourDecision& decision) {
     }
 }
 
+// The frame at `origin` (origin k) as an overlay pair, when it splits: the multicolour sprite,
+// then the hires sprite over it.
+bool addOverlayPair(const PixelBuffer& pixels, SpriteOrigin origin, std::size_t k,
+                    ColourDecision& decision) {
+    SpriteNumbers numbers;
+    readNumbers(pixels, origin, decision, numbers);
+    const std::optional<OverlayPair> pair =
+        splitOverlay(numbers, {decision.background, decision.multicolour1, decision.multicolour2});
+    if (!pair) return false;
+    const std::size_t pens = decision.overlayPens.size();
+    decision.overlayPens.push_back(pair->multicolourPens);
+    decision.overlayPens.push_back(pair->hiresPens);
+    decision.sprites.push_back({true, pair->multicolourOwn, k, OverlayRole::under, pens});
+    decision.sprites.push_back({false, pair->hiresColour, k, OverlayRole::over, pens + 1});
+    return true;
+}
+
 }  // namespace
 
 const C64Palette& choosePalette(const PictureColours& colours) {
@@ -201,7 +220,7 @@ const C64Palette& choosePalette(const PictureColours& colours) {
 
 ColourFault decideColours(const PixelBuffer& pixels, const PictureColours& colours,
                           const std::vector<SpriteOrigin>& origins, const GivenColours& given,
-                          ColourDecision& decision) {
+                          ColourDecision& decision, const OverlayFrames& overlays) {
     decision.palette = &choosePalette(colours);
     numberSlots(colours, decision);
     // First look: the colours of every sprite and of the insides' edges.
@@ -227,12 +246,23 @@ ColourFault decideColours(const PixelBuffer& pixels, const PictureColours& colou
         }
     }
     chooseMulticolours(votes, given, decision);
-    decision.sprites.assign(origins.size(), {});
-    for (std::size_t n = 0; n < origins.size(); ++n) {
+    decision.sprites.clear();
+    decision.sprites.reserve(origins.size());
+    decision.overlayPens.clear();
+    for (std::size_t k = 0; k < origins.size(); ++k) {
+        const auto n = static_cast<std::ptrdiff_t>(decision.sprites.size());
+        SpriteColouring colouring;
+        colouring.origin = k;
         const ColourFault fault =
-            checkSprite(pixels, colours, origins[n], static_cast<std::ptrdiff_t>(n), used[n],
-                        decision, decision.sprites[n]);
-        if (fault.kind != ColourFault::Kind::none) return fault;
+            checkSprite(pixels, colours, origins[k], n, used[k], decision, colouring);
+        if (fault.kind == ColourFault::Kind::none) {
+            decision.sprites.push_back(colouring);
+            continue;
+        }
+        const bool mayPair = k < overlays.size() && overlays[k] &&
+                             (fault.kind == ColourFault::Kind::tooManyColours ||
+                              fault.kind == ColourFault::Kind::unpaired);
+        if (!mayPair || !addOverlayPair(pixels, origins[k], k, decision)) return fault;
     }
     return {};
 }
@@ -255,6 +285,10 @@ PicturePalette shownColours(const PictureColours& colours, const ColourDecision&
 
 void spritePens(const PixelBuffer& pixels, SpriteOrigin origin, const ColourDecision& decision,
                 const SpriteColouring& sprite, SpritePens& pens) {
+    if (sprite.overlay != OverlayRole::none) {
+        pens = decision.overlayPens[sprite.pens];
+        return;
+    }
     SpriteNumbers numbers;
     readNumbers(pixels, origin, decision, numbers);
     std::array<std::uint8_t, 18> penOf{};  // every colour the checks let through, and the rest 0

@@ -14,11 +14,11 @@
 #include <optional>
 #include <vector>
 
+#include "c64/c64_palettes.h"
+#include "c64/frame.h"
 #include "picture/picture_colours.h"
 #include "picture/picture_palette.h"
 #include "picture/pixel_buffer.h"
-#include "c64/c64_palettes.h"
-#include "c64/frame.h"
 #include "sprites/frame_locator.h"
 
 namespace mevrolxx {
@@ -35,11 +35,19 @@ constexpr std::uint8_t foreignColour = 16;      // no C64 colour (far from every
                                                 // transparent, or the frame colour)
 constexpr std::uint8_t transparentColour = 17;  // alpha 0: the background, whichever it is
 
+// A sprite's part in an overlay pair: the multicolour sprite under, or the hires sprite over it
+// that follows it.
+enum class OverlayRole : std::uint8_t { none, under, over };
+
 // One sprite as it is drawn: its packing, and its own colour (the background's when it has
-// none).
+// none). With overlays one frame can give two sprites: `origin` is the index of the sprite's
+// frame among the origins decided on, and a sprite of a pair takes its pens from the decision.
 struct SpriteColouring {
     bool multicolour = false;
     std::uint8_t own = 0;
+    std::size_t origin = 0;
+    OverlayRole overlay = OverlayRole::none;
+    std::size_t pens = 0;  // of a pair: its pens in ColourDecision::overlayPens
 };
 
 // What was decided for the sheet.
@@ -50,7 +58,13 @@ struct ColourDecision {
     std::uint8_t multicolour2 = 2;
     std::array<std::uint8_t, 256> numberOf{};  // each slot's C64 colour
     std::vector<SpriteColouring> sprites;      // by sprite number
+    // The pens of the sprites of overlay pairs, the under sprite's first.
+    std::vector<std::array<std::uint8_t, spriteWidth * spriteHeight>> overlayPens;
 };
+
+// Which frames may be split into an overlay pair ("-overlays"): none when empty, else those whose
+// entry is true (the cells of an object never are).
+using OverlayFrames = std::vector<bool>;
 
 // The first fault the checks met, over the sprites in their order and, within a sprite, a
 // colour that is none of the C64's first, then too many colours, then a pixel pair that does not
@@ -70,12 +84,15 @@ struct ColourFault {
 const C64Palette& choosePalette(const PictureColours& colours);
 
 // Decides everything for the sprites at `origins` (at least one) of a sheet read as colours,
-// then checks them in order. The palette, the slots' numbers, the background and the
-// multicolours are always set in `decision`; the sprites' colourings are complete when no
-// fault is returned.
+// then checks them in order. A frame of `overlays` that fails the checks of a single sprite
+// for too many colours or an unpaired pixel pair is tried as an overlay pair (overlay_split.h):
+// when it splits it gives two sprites, the multicolour one and then the hires one, and the
+// numbers of the sprites after it move on by one. The palette, the slots' numbers, the
+// background and the multicolours are always set in `decision`; the sprites' colourings are
+// complete when no fault is returned, the fault naming the sprite by its number.
 ColourFault decideColours(const PixelBuffer& pixels, const PictureColours& colours,
                           const std::vector<SpriteOrigin>& origins, const GivenColours& given,
-                          ColourDecision& decision);
+                          ColourDecision& decision, const OverlayFrames& overlays = {});
 
 // Each slot in the colour of its nearest entry of the chosen palette, whatever the distance
 // (transparency as the background, the frame slot as #FF00FF): the sheet as the preview shows it.
@@ -83,7 +100,7 @@ PicturePalette shownColours(const PictureColours& colours, const ColourDecision&
 
 // The pens of a checked sprite, 24 a row for 21 rows, as the encoder packs them: 0 the
 // background; hires 1 its own colour; multicolour 1 multicolour 1, 2 its own colour, 3
-// multicolour 2.
+// multicolour 2. A sprite of an overlay pair takes its pens from the pair.
 using SpritePens = std::array<std::uint8_t, spriteWidth * spriteHeight>;
 void spritePens(const PixelBuffer& pixels, SpriteOrigin origin, const ColourDecision& decision,
                 const SpriteColouring& sprite, SpritePens& pens);

@@ -91,18 +91,35 @@ void countFramePixels(const std::uint8_t* bytes, std::size_t count, std::int64_t
 }  // namespace
 
 // Past the right edge the box goes on one row lower from column 0, and in a picture narrower
-// than a frame lower still; the parts lower down wait until the count.
-void FrameBoxes::addPastTheEdge(std::int64_t row, std::int64_t column) {
+// than a frame lower still; the parts lower down, and with `later` every part, wait until the
+// count.
+void FrameBoxes::addPastTheEdge(std::int64_t row, std::int64_t column, bool later) {
     for (std::int64_t k = 0; k < frameWidth;) {
         const std::int64_t down = (column + k) / width_;
         const std::int64_t from = (column + k) % width_;
         const std::int64_t to = std::min(width_ - 1, from + (frameWidth - 1 - k));
-        if (down == 0) {
+        if (down == 0 && !later) {
             addPart({row, from, to});
         } else {
             wrapped_.push_back({row + down, from, to});
         }
         k += to - from + 1;
+    }
+}
+
+// The top row of cells comes in order with the other frames; the boxes of the rows below start
+// lower down and wait until the count, as the parts past the right edge do.
+void FrameBoxes::addObject(SpriteOrigin inside, ObjectShape shape) {
+    for (int row = 0; row < shape.rows; ++row) {
+        for (int column = 0; column < shape.columns; ++column) {
+            const SpriteOrigin cell = {inside.x + std::ptrdiff_t{spriteWidth} * column,
+                                       inside.y + std::ptrdiff_t{spriteHeight} * row};
+            if (row == 0) {
+                add(cell);
+            } else {
+                addPastTheEdge(std::int64_t{cell.y} - 1, std::int64_t{cell.x} - 1, true);
+            }
+        }
     }
 }
 
@@ -116,8 +133,8 @@ void FrameBoxes::closeStretch() {
     open_ = false;
 }
 
-// The parts lower down from boxes past the right edge break the order: every part is put in
-// order again and the strips made anew. Only sheets with such boxes come here.
+// The parts lower down from boxes past the right edge or from objects break the order: every part
+// is put in order again and the strips made anew. Only sheets with such boxes come here.
 void FrameBoxes::takeInWrappedParts() {
     closeStretch();
     std::vector<Part> parts = std::move(wrapped_);

@@ -34,9 +34,14 @@ public:
         if (column + frameWidth <= width_) {
             addPart({row, column, column + frameWidth - 1});
         } else {
-            addPastTheEdge(row, column);
+            addPastTheEdge(row, column, false);
         }
     }
+
+    // The boxes of the sprites an object frame at `inside` is cut into, as one box for each:
+    // together they cover its outline and nothing else. Object frames come in scan order of their
+    // corners among the other frames. Never fails but for memory, which throws.
+    void addObject(SpriteOrigin inside, ObjectShape shape);
 
     // Counts the held pixels of the frame colour that lie outside every box; with no box, every
     // held pixel of the frame colour. After a run that packed every sprite these are exactly the
@@ -74,13 +79,14 @@ private:
         openEnd_ = part.last + 1;
     }
     void closeStretch();
-    void addPastTheEdge(std::int64_t row, std::int64_t column);
+    void addPastTheEdge(std::int64_t row, std::int64_t column, bool later);
     void takeInWrappedParts();
 
     std::int64_t width_;
     std::vector<Strip> strips_;  // by top
     std::vector<std::pair<std::int64_t, std::int64_t>> stretches_;
-    std::vector<Part> wrapped_;  // the parts of boxes past the right edge that start lower down
+    // The parts of boxes that break the order: past the right edge, or an object's lower rows.
+    std::vector<Part> wrapped_;
     // The stretch boxes still join, left out of the vectors while they do.
     bool open_ = false;
     std::int64_t openTop_ = 0;

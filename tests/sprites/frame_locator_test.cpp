@@ -69,6 +69,26 @@ sheets::Picture wrappedFrame(bool complete) {
     return picture;
 }
 
+// Object frames of `columns` × `rows` sprites with their corners at the given places, and the
+// ordinary frames.
+sheets::Picture withObjects(std::int32_t width, std::int32_t height,
+                            std::vector<std::array<int, 4>> objects,
+                            std::vector<std::pair<int, int>> frames = {}) {
+    sheets::Picture picture = withFrames(width, height, frames);
+    for (const auto& [column, row, columns, rows] : objects) {
+        sheets::drawObjectFrame(picture, column, row, columns, rows);
+    }
+    return picture;
+}
+
+// A 1 × 2 object whose left edge has a gap at the row between its sprites: the ordinary frame's
+// test still passes at its corner.
+sheets::Picture objectWithGap() {
+    sheets::Picture picture = withObjects(32, 48, {{{2, 1, 1, 2}}});
+    sheets::setPixel(picture, 2, 1 + 30, 0);
+    return picture;
+}
+
 TEST(FrameLocator, OriginsInScanOrder) {
     struct Row {
         const char* name;
@@ -108,6 +128,16 @@ TEST(FrameLocator, OriginsInScanOrder) {
           {9, 7}}},
         {"wrapped at the right edge", wrappedFrame(true), {{31, 3}}},
         {"wrapped, one test pixel missing", wrappedFrame(false), {}},
+        {"1 x 2 object filling its picture",
+         withObjects(26, 44, {{{0, 0, 1, 2}}}),
+         {{1, 1}, {1, 22}}},
+        {"2 x 1 object beside a frame",
+         withObjects(80, 30, {{{25, 0, 2, 1}}}, {{0, 0}}),
+         {{1, 1}, {26, 1}, {50, 1}}},
+        {"2 x 2 object under a frame",
+         withObjects(120, 100, {{{3, 22, 2, 2}}}, {{3, 0}}),
+         {{4, 1}, {4, 23}, {28, 23}, {4, 44}, {28, 44}}},
+        {"1 x 2 object with a gap in its left edge", objectWithGap(), {{3, 2}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

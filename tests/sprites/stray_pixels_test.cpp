@@ -47,8 +47,8 @@ StrayPixels findStrayFramePixels(const PixelBuffer& pixels,
 std::vector<SpriteOrigin> framesOf(const PixelBuffer& pixels) {
     std::vector<SpriteOrigin> sprites;
     FrameScan scan;
-    SpriteOrigin origin;
-    while (nextSpriteOrigin(pixels, scan, origin)) sprites.push_back(origin);
+    LocatedFrame frame;
+    while (nextFrame(pixels, scan, frame)) sprites.push_back(frame.origin);
     return sprites;
 }
 

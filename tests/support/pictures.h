@@ -10,6 +10,7 @@
 #include "picture/pixel_buffer.h"
 #include "platform/platform_memory.h"
 #include "sprites/frame_locator.h"
+#include "sprites/object_frame.h"
 
 namespace mevrolxx::testing {
 
@@ -77,8 +78,16 @@ inline std::vector<std::string> grid(const PixelBuffer& pixels) {
 inline std::vector<std::pair<std::ptrdiff_t, std::ptrdiff_t>> originsOf(const PixelBuffer& pixels) {
     std::vector<std::pair<std::ptrdiff_t, std::ptrdiff_t>> origins;
     FrameScan scan;
-    SpriteOrigin origin;
-    while (nextSpriteOrigin(pixels, scan, origin)) origins.emplace_back(origin.x, origin.y);
+    LocatedFrame frame;
+    while (nextFrame(pixels, scan, frame)) {
+        if (!frame.shape.isObject()) {
+            origins.emplace_back(frame.origin.x, frame.origin.y);
+            continue;
+        }
+        for (const SpriteOrigin cell : objectSpriteOrigins(frame.origin, frame.shape)) {
+            origins.emplace_back(cell.x, cell.y);
+        }
+    }
     return origins;
 }
 
