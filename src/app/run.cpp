@@ -13,6 +13,7 @@
 #include "app/options.h"
 #include "app/output_table.h"
 #include "app/run_plan.h"
+#include "app/tag_animations.h"
 #include "output/outputs.h"
 #include "picture/picture.h"
 #include "platform/platform.h"
@@ -149,9 +150,9 @@ void printSpriteLines(const RunPlan& plan, std::ptrdiff_t n, SpriteOrigin origin
         static_cast<std::int64_t>(origin.y) * picture.pixels.width + origin.x;
     const NamedPlace at = namedPlace(picture, origin.x, origin.y);
     const SpriteOrigin shown{static_cast<std::ptrdiff_t>(at.x), static_cast<std::ptrdiff_t>(at.y)};
-    printLine(console::progressLine(n, shown, offset, overlay == OverlayRole::over ? n - 1 : -1,
-                                    at.frame)
-                  .view());
+    printLine(
+        console::progressLine(n, shown, offset, overlay == OverlayRole::over ? n - 1 : -1, at.frame)
+            .view());
     if (plan.verbose) printLine("");
 }
 
@@ -316,7 +317,9 @@ struct SpriteWalk {
     const SpriteLimit& limit = tightestLimit(outputs);
     std::vector<KeptSprite> kept;
     std::vector<KeptPictures> keptPictures;
-    std::vector<SheetObject> objects;  // in the order met
+    std::vector<SheetObject> objects;         // in the order met
+    std::vector<std::uint32_t> spriteFrames;  // an Aseprite file's: the frame of each sprite
+    std::vector<SpriteAnimation> animations;  // its tags, as far as the sprites handed out go
     RunOutcome outcome;
     SpriteRecord record;
     bool multicolour = false;                // with pens: sticky from the first multicolour sprite
@@ -331,8 +334,16 @@ void warnOfLosses(const SpriteWalk& walk) {
 
 // An end through an error after its message: every output's last step, told how; what goes
 // wrong in them then is not reported.
+// An Aseprite file's tags over the sprites handed to the outputs, before their finishes.
+void noteAnimations(SpriteWalk& walk) {
+    if (!walk.picture.frames) return;
+    walk.animations = tagAnimations(walk.picture.frames->tags, walk.spriteFrames);
+    walk.outcome.animations = &walk.animations;
+}
+
 RunEnd stopWalk(SpriteWalk& walk, RunOutcome::End end) {
     warnOfLosses(walk);
+    noteAnimations(walk);
     walk.outcome.end = end;
     finishOutputs(walk.outputs, walk.format, walk.outcome);
     return RunEnd::failed;
@@ -386,6 +397,9 @@ void keepSprite(SpriteWalk& walk, std::ptrdiff_t n, const SheetSprite& sprite,
     }
     if (walk.keep == Kept::spritesAndPictures) walk.keptPictures.push_back(walk.record.rowPictures);
     if (encoding.losesPixels && walk.losses++ == 0) walk.firstLoss = n;
+    if (walk.picture.frames) {
+        walk.spriteFrames.push_back(placeInFrame(*walk.picture.frames, origin.x, origin.y).frame);
+    }
     // The hires sprite of a pair has the frame of the sprite under it.
     if (overlay == OverlayRole::over) return;
     if (!sprite.object.isObject()) {
@@ -444,6 +458,7 @@ RunEnd writeSprites(const RunPlan& plan, const Picture& picture, PictureSprites&
         ++n;
     } while (sprites.next(picture.pixels, format, n, sprite));
     warnOfLosses(walk);
+    noteAnimations(walk);
     if (const RunOutput* failed = finishOutputs(outputs, format, walk.outcome)) {
         return fail(console::cannotWriteOutput(failed->plan->name));
     }

@@ -345,6 +345,12 @@ void writeSourceTrailer(OutputFile& source, const SourceFormat& format,
         addLine(objectName + "_columns = " + std::to_string(object.shape.columns));
         addLine(objectName + "_rows = " + std::to_string(object.shape.rows));
     }
+    for (const SpriteAnimation& animation : trailer.animations) {
+        const std::string tagName = opener + "_" + animation.name;
+        addLine(tagName + "_first = " + std::to_string(animation.first));
+        addLine(tagName + "_last = " + std::to_string(animation.last));
+        addLine(tagName + "_direction = " + std::to_string(animation.direction));
+    }
     addLine("");
     writeBytes(source, text.data(), text.size());
 }
@@ -376,6 +382,7 @@ OutputFailure sourceFinish(OutputFile& file, const OutputFormat& format,
     }
     trailer.colours = format.colours;
     if (outcome.objects != nullptr) trailer.objects = *outcome.objects;
+    if (outcome.animations != nullptr) trailer.animations = *outcome.animations;
     writeSourceTrailer(file, format.source, trailer);
     return writeResult(file);
 }

@@ -60,9 +60,10 @@ void writeSprite(OutputFile& file, std::size_t n, const KeptSprite& sprite,
 }
 
 // `NAME_colours`, every sprite's SpritePad flag byte, and the constants: the count, the colours
-// and each object's first sprite, columns and rows.
+// and each object's first sprite, columns and rows, each tag's first and last sprite and direction.
 void writeColours(OutputFile& file, const OutputFormat& format, const std::vector<KeptSprite>& kept,
-                  const std::vector<SheetObject>& objects) {
+                  const std::vector<SheetObject>& objects,
+                  const std::vector<SpriteAnimation>& animations) {
     const std::string& name = format.c.arrayName;
     const bool hex = format.c.hexNumbers;
     writeLine(file, "");
@@ -98,6 +99,12 @@ void writeColours(OutputFile& file, const OutputFormat& format, const std::vecto
         constants.push_back(objectName + "_columns = " + std::to_string(objects[k].shape.columns));
         constants.push_back(objectName + "_rows = " + std::to_string(objects[k].shape.rows));
     }
+    for (const SpriteAnimation& animation : animations) {
+        const std::string tagName = name + "_" + animation.name;
+        constants.push_back(tagName + "_first = " + std::to_string(animation.first));
+        constants.push_back(tagName + "_last = " + std::to_string(animation.last));
+        constants.push_back(tagName + "_direction = " + std::to_string(animation.direction));
+    }
     // A comma after every constant but the last.
     for (std::size_t k = 0; k < constants.size(); ++k) {
         writeLine(file, "    " + constants[k] + (k + 1 < constants.size() ? "," : ""));
@@ -122,7 +129,11 @@ OutputFailure cFinish(OutputFile& file, const OutputFormat& format, const RunOut
     writeLine(file, "};");
     if (outcome.end == RunOutcome::End::complete) {
         static const std::vector<SheetObject> none;
-        writeColours(file, format, kept, outcome.objects != nullptr ? *outcome.objects : none);
+        static const std::vector<SpriteAnimation> noAnimations;
+        writeColours(file, format, kept, outcome.objects != nullptr ? *outcome.objects : none,
+                     outcome.animations != nullptr && !format.source.labelName.empty()
+                         ? *outcome.animations
+                         : noAnimations);
     }
     return writeResult(file);
 }

@@ -229,7 +229,6 @@ TEST(Aseprite, SheetsGiveTheOutputsOfTheirStackedSheet) {
         std::vector<std::string> extra;
     } rows[] = {
         {"24 x 21 RGBA, tagged", taggedSprites(), {}},
-        {"24 x 21 RGBA, -l and SpritePad 2", taggedSprites(), {"-l", "run", "-spd2"}},
         {"24 x 21 indexed", indexed, {"-v"}},
         {"12 x 21 at 2:1", wide, {}},
         {"60 x 30, framed sprites in two frames", framesOf(60, 30, {sheet0, sheet1}), {}},
@@ -240,9 +239,7 @@ TEST(Aseprite, SheetsGiveTheOutputsOfTheirStackedSheet) {
         const TwoRuns run = runBoth(row.document, row.extra);
         EXPECT_EQ(run.png.exitStatus, 0) << run.png.console;
         EXPECT_EQ(progressLines(run.aseprite).size(), progressLines(run.png).size());
-        if (row.extra.empty() || row.extra[0] != "-l") {
-            expectSameOutputs(run);
-        }
+        expectSameOutputs(run);
     }
 }
 
@@ -270,6 +267,55 @@ TEST(Aseprite, ProgressLinesNameTheFrame) {
         const TwoRuns run = runBoth(row.document);
         EXPECT_EQ(progressLines(run.aseprite), row.lines) << run.aseprite.console;
     }
+}
+
+// With "-l", each tag gives three constants after the others, in each dialect's constant form and
+// in the C file's enum; without it the C file has none. The SpritePad 2 layout holds an
+// animation per tag. Everything else is the stacked sheet's.
+TEST(Aseprite, TagsAreConstantsAndAnimations) {
+    const std::vector<std::string> tagLines = {
+        "run_right_run_first = 0", "run_right_run_last = 1", "run_right_run_direction = 0",
+        "run_left_first = 1",      "run_left_last = 2",      "run_left_direction = 1",
+        "run_tag_2jump_first = 2", "run_tag_2jump_last = 3", "run_tag_2jump_direction = 2",
+        "run_left_2_first = 3",    "run_left_2_last = 3",    "run_left_2_direction = 3"};
+    const char* const dialects[] = {"-kick", "-acme", "-64tass", "-ca65", "-dasm", "-xa"};
+    for (const char* dialect : dialects) {
+        SCOPED_TRACE(dialect);
+        const TwoRuns run = runBoth(taggedSprites(), {dialect, "-l", "run", "-spd2"});
+        ASSERT_EQ(run.aseprite.exitStatus, 0);
+        // The PNG run's source file with the tag lines after its last constant, in its form.
+        std::string expected = run.png.files.at("out.asm");
+        const std::string last = "run_multicolour2 = 2\r\n";
+        const std::size_t at = expected.find(last);
+        ASSERT_NE(at, std::string::npos);
+        const std::size_t lineStart = expected.rfind("\r\n", at) + 2;
+        const std::string opener = expected.substr(lineStart, at - lineStart);
+        std::string lines;
+        for (const std::string& line : tagLines) lines += opener + line + "\r\n";
+        expected.insert(at + last.size(), lines);
+        EXPECT_EQ(run.aseprite.files.at("out.asm"), expected);
+
+        std::string c = run.png.files.at("out.c");
+        const std::string cLast = "    run_multicolour2 = 2\r\n";
+        const std::size_t cAt = c.find(cLast);
+        ASSERT_NE(cAt, std::string::npos);
+        std::string cLines;
+        for (const std::string& line : tagLines) cLines += ",\r\n    " + line;
+        c.insert(cAt + cLast.size() - 2, cLines);
+        EXPECT_EQ(run.aseprite.files.at("out.c"), c);
+
+        // SPD version 1: the animation count byte, then four arrays of a byte per tag.
+        std::string spd2 = run.png.files.at("out.spd");
+        ASSERT_EQ(spd2.substr(0, 6), std::string("SPD\x01\x03\x00", 6));
+        spd2[5] = 3;
+        spd2.replace(spd2.size() - 4, 4, std::string("\0\1\2\3\1\2\3\3\1\1\1\1\0\0\0\0", 16));
+        EXPECT_EQ(run.aseprite.files.at("out.spd"), spd2);
+        for (const char* name : {"out.bin", "out.png"}) {
+            EXPECT_EQ(run.aseprite.files.at(name), run.png.files.at(name)) << name;
+        }
+    }
+    const TwoRuns plain = runBoth(taggedSprites());
+    EXPECT_EQ(plain.aseprite.files.at("out.c"), plain.png.files.at("out.c"));
 }
 
 }  // namespace
