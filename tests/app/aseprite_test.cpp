@@ -318,5 +318,101 @@ TEST(Aseprite, TagsAreConstantsAndAnimations) {
     EXPECT_EQ(plain.aseprite.files.at("out.c"), plain.png.files.at("out.c"));
 }
 
+// The console after the banner of a run of the tool on `file` named `name`, and its warnings.
+memory::World runOn(const std::string& name, const std::string& file) {
+    return runTool({"-s", name, "-d", "out.asm", "-f", "out.spd"}, {{name, file}});
+}
+
+TEST(Aseprite, Messages) {
+    AseDocument grayscale = taggedSprites();
+    grayscale.colourDepth = 16;
+    AseDocument short_ = taggedSprites();
+    short_.fileSize = static_cast<std::uint32_t>(sheets::encodeAseprite(short_).size() + 1);
+    AseDocument badMagic = taggedSprites();
+    std::string badMagicFile = sheets::encodeAseprite(badMagic);
+    badMagicFile[4] = 0;
+    AseDocument huge;
+    huge.width = 65535;
+    huge.height = 65535;
+    huge.layers = {{"empty"}};
+    huge.frames = {{}, {}};
+    // A colour of no C64 palette in frame 1, at 5, 3.
+    std::vector<std::string> foreign = art(24, 21, '.', '1', 4, 3, 2, 1);
+    AseDocument notC64 = framesOf(24, 21, {art(24, 21, '.'), foreign});
+    std::uint8_t* pixel = notC64.frames[1].cels[0].pixels.data() + (3 * 24 + 5) * 4;
+    pixel[0] = 0x12;
+    pixel[1] = 0x34;
+    pixel[2] = 0x56;
+    // Frame-colour pixels on no frame: one in frame 1 of a larger canvas, at 7, 4.
+    std::vector<std::string> withStray = frameAt(art(40, 30, '.'), 10, 5, '1');
+    withStray[4][7] = 'm';
+    AseDocument stray = framesOf(40, 30, {frameAt(art(40, 30, '.'), 0, 0, '1'), withStray});
+
+    const struct {
+        const char* name;
+        std::string file;
+        std::string console;  // the first line after the banner
+        std::string errors;
+        int status;
+    } rows[] = {
+        {"grayscale", sheets::encodeAseprite(grayscale),
+         "Error: Wrong Aseprite format. Use only RGBA or indexed files.", "", 1},
+        {"shorter than its header says", sheets::encodeAseprite(short_),
+         "Error: Aseprite file is damaged.", "", 1},
+        {"bad header magic", badMagicFile, "Error: Aseprite file is damaged.", "", 1},
+        {"a canvas of 65535 x 65535", sheets::encodeAseprite(huge), "Error: Source file too large.",
+         "", 1},
+        {"not a C64 colour", sheets::encodeAseprite(notC64), "", "", 1},
+        {"stray frame pixels", sheets::encodeAseprite(stray), "",
+         "mevrolxx: 1 pixels of the frame colour are on no frame; the first at 7, 4 of frame 1\n",
+         0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const memory::World world = runOn("art.aseprite", row.file);
+        EXPECT_EQ(world.exitStatus, row.status);
+        EXPECT_EQ(world.errors, row.errors);
+        if (!row.console.empty()) {
+            EXPECT_EQ(world.console.substr(bannerLine().size(), row.console.size() + 2),
+                      row.console + "\r\n");
+        }
+        // A file that cannot be read creates nothing.
+        if (row.status == 1 && row.console.rfind("Error", 0) == 0) {
+            EXPECT_EQ(world.files.size(), 1u);
+        }
+    }
+    const memory::World colour = runOn("art.aseprite", sheets::encodeAseprite(notC64));
+    EXPECT_NE(colour.console.find("Error: Colour #123456 at 5, 3 of frame 1 is not a C64 colour."),
+              std::string::npos)
+        << colour.console;
+    // Memory for the huge canvas stays that of a small picture.
+    const memory::World huge2 = runOn("art.aseprite", sheets::encodeAseprite(huge));
+    EXPECT_LT(huge2.mostBlockBytesHeld, std::size_t{1} << 20);
+}
+
+// Every spelling of the two extensions reads an Aseprite file.
+TEST(Aseprite, ExtensionsInAnyCase) {
+    const std::string file = sheets::encodeAseprite(taggedSprites());
+    const std::string expected = runOn("art.aseprite", file).files.at("out.spd");
+    for (const char* name : {"a.ase", "a.ASE", "a.Aseprite", "a.ASEPRITE"}) {
+        SCOPED_TRACE(name);
+        const memory::World world = runOn(name, file);
+        EXPECT_EQ(world.exitStatus, 0);
+        EXPECT_EQ(world.files.at("out.spd"), expected);
+    }
+}
+
+// A layer drawing in another blend mode is drawn as normal and told of once.
+TEST(Aseprite, BlendModesAreDrawnAsNormal) {
+    AseDocument d = framesOf(24, 21, {art(24, 21, '.', '1', 0, 0, 4, 4), art(24, 21, '.')});
+    d.layers = {{"base"}, {"shade"}};
+    d.layers[1].blendMode = 1;
+    d.frames[0].cels.push_back(imageCel(1, 8, 8, art(4, 4, '1')));
+    d.frames[1].cels.push_back(imageCel(1, 0, 0, art(4, 4, '1')));
+    const memory::World world = runOn("art.aseprite", sheets::encodeAseprite(d));
+    EXPECT_EQ(world.exitStatus, 0) << world.console;
+    EXPECT_EQ(world.errors, "mevrolxx: layer shade uses blend mode Multiply; drawn as normal\n");
+}
+
 }  // namespace
 }  // namespace mevrolxx::testing
