@@ -97,6 +97,12 @@ AseDocument taggedSprites() {
     return d;
 }
 
+// A 48 x 42 canvas, each of two frames one object of 2 x 2 sprites.
+AseDocument bigSprite() {
+    std::vector<std::string> second = art(48, 42, '.', '7', 20, 18, 8, 6);
+    return framesOf(48, 42, {art(48, 42, '.', '1', 2, 2, 40, 3), second});
+}
+
 struct TwoRuns {
     memory::World aseprite;
     memory::World png;
@@ -233,6 +239,7 @@ TEST(Aseprite, SheetsGiveTheOutputsOfTheirStackedSheet) {
         {"12 x 21 at 2:1", wide, {}},
         {"60 x 30, framed sprites in two frames", framesOf(60, 30, {sheet0, sheet1}), {}},
         {"layers and cels", layered, {"-v"}},
+        {"48 x 42, an object per frame", bigSprite(), {"-l", "boss"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -261,10 +268,21 @@ TEST(Aseprite, ProgressLinesNameTheFrame) {
                   {frameAt(art(30, 24, '.'), 2, 1, '1'), frameAt(art(30, 24, '.'), 0, 0, '1')}),
          {" >> processing sprite: 0 at position 3, 2 of frame 0 | offset: 63",
           " >> processing sprite: 1 at position 1, 1 of frame 1 | offset: 1441"}},
+        {"object canvas",
+         bigSprite(),
+         {" >> processing sprite: 0 at position 0, 0 of frame 0 | offset: 102",
+          " >> processing sprite: 1 at position 24, 0 of frame 0 | offset: 126",
+          " >> processing sprite: 2 at position 0, 21 of frame 0 | offset: 2223",
+          " >> processing sprite: 3 at position 24, 21 of frame 0 | offset: 2247",
+          " >> processing sprite: 4 at position 0, 0 of frame 1 | offset: 153",
+          " >> processing sprite: 5 at position 24, 0 of frame 1 | offset: 177",
+          " >> processing sprite: 6 at position 0, 21 of frame 1 | offset: 2274",
+          " >> processing sprite: 7 at position 24, 21 of frame 1 | offset: 2298"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         const TwoRuns run = runBoth(row.document);
+        EXPECT_EQ(run.aseprite.exitStatus, 0);
         EXPECT_EQ(progressLines(run.aseprite), row.lines) << run.aseprite.console;
     }
 }
