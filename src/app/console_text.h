@@ -26,7 +26,7 @@ inline constexpr std::string_view helpLines[] = {
     "> Usage: mevrolxx.exe -s <sourcefile> -d <destination file> <parameter list>",
     "",
     "  -? -h -help This helptext.",
-    "  -s <sourcefile> uncompressed 256color bitmap file.",
+    "  -s <sourcefile> uncompressed 256color bitmap file, PNG or Aseprite (.aseprite, .ase) file.",
     "  -d <output file for sourcecode> ",
     "  -b <binary output file> ",
     "  -f <binary output filename for SpritePad",
