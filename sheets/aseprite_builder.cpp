@@ -422,10 +422,16 @@ std::string framesPng(std::uint32_t width, std::uint32_t height,
 }
 
 std::string stackedSheetPng(const AseDocument& document) {
-    const std::vector<std::vector<std::uint8_t>> frames = flattenAseprite(document);
-    const std::uint32_t times = document.pixelWidth == 2 && document.pixelHeight == 1 ? 2 : 1;
-    const std::uint32_t w = document.width * times;
-    const std::uint32_t h = document.height;
+    return stackedFramesPng(document.width, document.height, document.pixelWidth,
+                            document.pixelHeight, flattenAseprite(document));
+}
+
+std::string stackedFramesPng(std::uint32_t width, std::uint32_t height, std::uint32_t pixelWidth,
+                             std::uint32_t pixelHeight,
+                             const std::vector<std::vector<std::uint8_t>>& frames) {
+    const std::uint32_t times = pixelWidth == 2 && pixelHeight == 1 ? 2 : 1;
+    const std::uint32_t w = width * times;
+    const std::uint32_t h = height;
     const auto count = static_cast<std::uint32_t>(frames.size());
     const bool framed = w % 24 == 0 && h % 21 == 0 && w / 24 <= 8 && h / 21 <= 8;
     const std::uint32_t sheetWidth = framed ? count * (w + 3) - 1 : w;
@@ -441,7 +447,7 @@ std::string stackedSheetPng(const AseDocument& document) {
         for (std::uint32_t y = 0; y < h; ++y) {
             for (std::uint32_t x = 0; x < w; ++x) {
                 put(left + x, top + y,
-                    frames[f].data() + (std::size_t{y} * document.width + x / times) * 4);
+                    frames[f].data() + (std::size_t{y} * width + x / times) * 4);
             }
         }
         if (!framed) continue;

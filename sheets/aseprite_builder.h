@@ -110,6 +110,12 @@ std::string framesPng(std::uint32_t width, std::uint32_t height,
 // any other canvas with the frames one under the other, 23 transparent rows between.
 std::string stackedSheetPng(const AseDocument& document);
 
+// The same for frames already flattened, each `width` x `height` pixels of 4 bytes, with the
+// pixel ratio `pixelWidth`:`pixelHeight`.
+std::string stackedFramesPng(std::uint32_t width, std::uint32_t height, std::uint32_t pixelWidth,
+                             std::uint32_t pixelHeight,
+                             const std::vector<std::vector<std::uint8_t>>& frames);
+
 // Pixels from text art, each character through `legend`: RGBA bytes, or with `indexed` the
 // first byte of each entry as the index.
 std::vector<std::uint8_t> artPixels(const std::vector<std::string>& art,

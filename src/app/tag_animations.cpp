@@ -43,13 +43,17 @@ std::vector<SpriteAnimation> tagAnimations(const std::vector<AsepriteTag>& tags,
     std::vector<SpriteAnimation> animations;
     for (std::size_t k = 0; k < tags.size(); ++k) {
         const AsepriteTag& tag = tags[k];
-        const auto first = std::lower_bound(spriteFrames.begin(), spriteFrames.end(),
-                                            std::uint32_t{tag.firstFrame});
-        const auto end = std::upper_bound(spriteFrames.begin(), spriteFrames.end(),
-                                          std::uint32_t{tag.lastFrame});
-        if (first >= end) continue;
-        animations.push_back({names[k], first - spriteFrames.begin(),
-                              end - spriteFrames.begin() - 1, tag.direction});
+        // Frames whose art holds the frame colour can be met out of order, so every sprite is
+        // looked at.
+        std::ptrdiff_t first = -1;
+        std::ptrdiff_t last = -1;
+        for (std::size_t n = 0; n < spriteFrames.size(); ++n) {
+            if (spriteFrames[n] < tag.firstFrame || spriteFrames[n] > tag.lastFrame) continue;
+            if (first < 0) first = static_cast<std::ptrdiff_t>(n);
+            last = static_cast<std::ptrdiff_t>(n);
+        }
+        if (first < 0) continue;
+        animations.push_back({names[k], first, last, tag.direction});
     }
     return animations;
 }

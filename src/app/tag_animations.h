@@ -17,9 +17,9 @@ namespace mevrolxx {
 // a name met before gets "_2", "_3", ... after it.
 std::vector<std::string> tagConstantNames(const std::vector<AsepriteTag>& tags);
 
-// The tags as animations: the first sprite of a tag's first frames that has one and the last
-// sprite of its last frame that has one, `spriteFrames[n]` the frame of sprite n (in increasing
-// order). A tag whose frames gave no sprite is left out.
+// The tags as animations: the lowest and the highest numbered sprite in a tag's frames (the first
+// sprite of its first frame and the last of its last, where each frame holds sprites),
+// `spriteFrames[n]` the frame of sprite n. A tag whose frames gave no sprite is left out.
 std::vector<SpriteAnimation> tagAnimations(const std::vector<AsepriteTag>& tags,
                                            const std::vector<std::uint32_t>& spriteFrames);
 
