@@ -30,6 +30,10 @@
 //           bit 1 "-bg 6 -mc1 14 -mc2 1"      bit 2 "-mc2 16", which is no colour number
 //           bit 3 the run may use three cores (the preview is then made on three threads; it
 //                 must come out the same)
+//           bit 4 the picture is named sheet.aseprite, so the Aseprite reader reads it: the run
+//                 must give what a run on the PNG of its stacked frames gives (the places in
+//                 their frames, the tags' constants and animations added), and that run must
+//                 keep every property; a file the reader refuses, what a BMP it refuses gives
 #pragma once
 
 #include <cstddef>
@@ -66,6 +70,7 @@ enum OptionBits : std::uint32_t {
     colourNumbersBit = 1u << 25,
     badColourNumberBit = 1u << 26,
     threeCoresBit = 1u << 27,
+    asepriteBit = 1u << 28,
 };
 
 constexpr int dialectShift = 11;
