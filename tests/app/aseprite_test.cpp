@@ -354,6 +354,16 @@ TEST(Aseprite, Messages) {
     huge.height = 65535;
     huge.layers = {{"empty"}};
     huge.frames = {{}, {}};
+    // 16 Mi pixels, within 2^31 - 1, but far more than a file of a few hundred bytes can fill.
+    AseDocument empty = huge;
+    empty.width = 4096;
+    empty.height = 4096;
+    empty.frames = {{}};
+    // Four frames of 1 Mi pixels each: within 4 Mi pixels, read whatever the file's size.
+    AseDocument allowed = empty;
+    allowed.width = 1024;
+    allowed.height = 1024;
+    allowed.frames = {{}, {}, {}, {}};
     // A colour of no C64 palette in frame 1, at 5, 3.
     std::vector<std::string> foreign = art(24, 21, '.', '1', 4, 3, 2, 1);
     AseDocument notC64 = framesOf(24, 21, {art(24, 21, '.'), foreign});
@@ -380,6 +390,10 @@ TEST(Aseprite, Messages) {
         {"bad header magic", badMagicFile, "Error: Aseprite file is damaged.", "", 1},
         {"a canvas of 65535 x 65535", sheets::encodeAseprite(huge), "Error: Source file too large.",
          "", 1},
+        {"a canvas of 4096 x 4096 with no cels", sheets::encodeAseprite(empty),
+         "Error: Source file too large.", "", 1},
+        {"four empty frames of 1024 x 1024", sheets::encodeAseprite(allowed),
+         "Error: No spritedata found in source file.", "", 1},
         {"not a C64 colour", sheets::encodeAseprite(notC64), "", "", 1},
         {"stray frame pixels", sheets::encodeAseprite(stray), "",
          "mevrolxx: 1 pixels of the frame colour are on no frame; the first at 7, 4 of frame 1\n",
