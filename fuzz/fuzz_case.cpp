@@ -119,15 +119,19 @@ std::string pictureOf(std::string_view bytes) {
                                                    : bytes.substr(optionBytes));
     const std::uint32_t options = optionsOf(bytes);
     if ((options & pngNameBit) != 0 && (options & unknownSizeBit) != 0 &&
-        (options & asepriteBit) == 0) {
+        !isAsepritePicture(picture)) {
         setChunkCrcs(picture);
     }
     return picture;
 }
 
 const std::string& sheetNameOf(std::uint32_t options) {
-    if ((options & asepriteBit) != 0) return asepriteName;
     return (options & pngNameBit) != 0 ? pngName : bmpName;
+}
+
+// The name the run reads `picture` under.
+const std::string& sheetNameFor(std::uint32_t options, std::string_view picture) {
+    return isAsepritePicture(picture) ? asepriteName : sheetNameOf(options);
 }
 
 // Whether the run's reader does not learn the picture's size, as from a pipe; the PNG reader
@@ -294,7 +298,20 @@ struct OutputRun {
     const AddressChoice& address;  // of "-at", or the default
     SheetSize size;                // the sheet's, as its reader takes it
     bool colourSheet = false;      // the run read the sheet as colours
+    // Each written sprite's part in an overlay pair, as its progress line tells: 'u' the
+    // multicolour sprite under the next, 'o' the hires sprite over the one before, '-' none;
+    // '?' the last sprite before a sprite limit, whose hires sprite may be the one cut off.
+    std::string overlays;
+    // The sheet's objects by the plain rule, in the order met: first sprite, columns, rows.
+    std::vector<std::array<std::size_t, 3>> objects;
 };
+
+// Whether a sprite of part `role` (OutputRun::overlays) may have the flag of a sprite another lies
+// over (`under`): a pair's multicolour sprite must, any other must not, the one before a limit
+// may.
+bool maybeUnder(char role, bool under) {
+    return role == '?' || under == (role == 'u');
+}
 
 // The SpritePad file of a run that wrote `blocks` whole sprites: colour bytes (on a colour sheet
 // those given by "-bg", "-mc1" and "-mc2"), then whole blocks whose bytes are the raw file's and
@@ -334,7 +351,10 @@ std::string checkSpritePadFile(const OutputRun& run) {
     for (std::size_t n = 0; n < blocks; ++n) {
         const std::size_t block = colours + 3 + 64 * n;
         const auto flag = static_cast<std::uint8_t>(file[block + 63]);
-        if ((flag & 0x70) != 0) return "SpritePad flag bits 4 to 6 set";
+        if ((flag & 0x60) != 0) return "SpritePad flag bits 5 or 6 set";
+        if (!maybeUnder(run.overlays[n], (flag & 0x10) != 0)) {
+            return "SpritePad flag bit 4 without an overlay pair, or a pair without it";
+        }
         if (raw != world.files.end() && raw->second.compare(64 * n, 63, file, block, 63) != 0) {
             return "SpritePad bytes differ from the raw file";
         }
@@ -395,16 +415,25 @@ std::size_t spritePadColoursAt(std::uint32_t options) {
 // Each block: its sprite comment line (with "-l" followed by its NAME_n: line), 21 data lines in
 // the dialect's number form, the align byte and an empty line. Notes each block's packing.
 std::string checkSourceBlocks(SourceLines& source, std::size_t blocks, bool labels,
-                              std::vector<bool>& multicolour) {
+                              const std::string& overlays, std::vector<bool>& multicolour) {
     const std::vector<std::string_view>& lines = source.lines;
     const DialectText& dialect = source.dialect;
     std::size_t& at = source.at;
     for (std::size_t n = 0; n < blocks; ++n) {
         const std::string comment = std::string(dialect.spriteComment) + std::to_string(n);
-        if (lines[at] != comment + " - HIRES" && lines[at] != comment + " - MULTICOLOR") {
+        // A pair's comment lines name the other sprite: the multicolour one under the hires one.
+        const std::string under = ", under sprite " + std::to_string(n + 1);
+        const std::string role = overlays[n] == 'u'   ? under
+                                 : overlays[n] == 'o' ? ", over sprite " + std::to_string(n - 1)
+                                                      : std::string();
+        const bool hires = lines[at] == comment + " - HIRES" + role;
+        const bool cutOffPair =
+            overlays[n] == '?' && lines[at] == comment + " - MULTICOLOR" + under;
+        if ((!hires && !cutOffPair && lines[at] != comment + " - MULTICOLOR" + role) ||
+            (overlays[n] == 'u' && hires) || (overlays[n] == 'o' && !hires)) {
             return "no sprite comment line for sprite " + std::to_string(n);
         }
-        multicolour.push_back(lines[at] == comment + " - MULTICOLOR");
+        multicolour.push_back(!hires);
         ++at;
         if (labels && lines[at++] != source.name + "_" + std::to_string(n) + ":") {
             return "no label line after sprite comment line " + std::to_string(n);
@@ -442,7 +471,8 @@ std::string checkSourceColourTable(SourceLines& source, const OutputRun& run,
         const int value = readNumber(line, field, dialect, source.hex);
         if (value < 0)
             return "a colour table number not in the dialect's form: " + std::string(line);
-        if ((value & 0x70) != 0 || ((value & 0x80) != 0) != multicolour[n]) {
+        if ((value & 0x60) != 0 || ((value & 0x80) != 0) != multicolour[n] ||
+            !maybeUnder(run.overlays[n], (value & 0x10) != 0)) {
             return "a colour table entry disagrees with its sprite's packing";
         }
         if (spritePad != nullptr &&
@@ -485,6 +515,15 @@ std::string checkSourceConstants(SourceLines& source, const OutputRun& run) {
             return "a colour constant differs from the SpritePad file";
         }
     }
+    for (std::size_t k = 0; k < run.objects.size(); ++k) {
+        const std::string object = opener + "_object_" + std::to_string(k);
+        const auto& [first, columns, rows] = run.objects[k];
+        if (lines[at++] != object + " = " + std::to_string(first) ||
+            lines[at++] != object + "_columns = " + std::to_string(columns) ||
+            lines[at++] != object + "_rows = " + std::to_string(rows)) {
+            return "an object's constants are not those of the object frame";
+        }
+    }
     if (lines[at] != "") return "no empty line at the end";
     return "";
 }
@@ -505,7 +544,8 @@ std::string checkSourceFile(const OutputRun& run) {
     const std::size_t blocks = run.blocks;
     const std::size_t tableLines = (blocks + 15) / 16;
     const std::size_t expected =
-        labels ? 4 + 25 * blocks + (run.complete ? 7 + tableLines : 0) : 2 + 24 * blocks;
+        labels ? 4 + 25 * blocks + (run.complete ? 7 + tableLines + 3 * run.objects.size() : 0)
+               : 2 + 24 * blocks;
     if (lines.size() != expected) {
         return "the source file does not hold " + std::to_string(blocks) + " whole blocks";
     }
@@ -518,7 +558,7 @@ std::string checkSourceFile(const OutputRun& run) {
         source.at = 4;
     }
     std::vector<bool> multicolour;
-    if (std::string broken = checkSourceBlocks(source, blocks, labels, multicolour);
+    if (std::string broken = checkSourceBlocks(source, blocks, labels, run.overlays, multicolour);
         !broken.empty()) {
         return broken;
     }
@@ -574,7 +614,8 @@ std::string checkCFile(const OutputRun& run) {
                                  ? labelNameOf(world.files.at(sheetNameOf(options)))
                                  : std::string("sprites");
     const std::size_t arrayLines = 4 + 23 * blocks;
-    if (lines.size() != arrayLines + (complete ? 10 + (blocks + 15) / 16 : 0)) {
+    const std::size_t objectLines = 3 * run.objects.size();
+    if (lines.size() != arrayLines + (complete ? 10 + (blocks + 15) / 16 + objectLines : 0)) {
         return "the C file does not hold " + std::to_string(blocks) + " whole sprites";
     }
     if (!startsWith(lines[0], "/* Generated") || lines[1] != "" ||
@@ -607,10 +648,22 @@ std::string checkCFile(const OutputRun& run) {
     if (!complete) return "";
     if (lines[arrayLines + 1] !=
             "const unsigned char " + name + "_colours[" + std::to_string(blocks) + "] = {" ||
-        lines[lines.size() - 6] != "enum {" ||
-        lines[lines.size() - 5] != "    " + name + "_count = " + std::to_string(blocks) + "," ||
+        lines[lines.size() - 6 - objectLines] != "enum {" ||
+        lines[lines.size() - 5 - objectLines] !=
+            "    " + name + "_count = " + std::to_string(blocks) + "," ||
         lines.back() != "};") {
         return "the C file's colour table or constants are wrong";
+    }
+    for (std::size_t k = 0; k < run.objects.size(); ++k) {
+        const std::string object = "    " + name + "_object_" + std::to_string(k);
+        const auto& [first, columns, rows] = run.objects[k];
+        const std::size_t line = lines.size() - 1 - objectLines + 3 * k;
+        const char* last = k + 1 == run.objects.size() ? "" : ",";
+        if (lines[line] != object + " = " + std::to_string(first) + "," ||
+            lines[line + 1] != object + "_columns = " + std::to_string(columns) + "," ||
+            lines[line + 2] != object + "_rows = " + std::to_string(rows) + last) {
+            return "an object's C constants are not those of the object frame";
+        }
     }
     return "";
 }
@@ -965,6 +1018,91 @@ std::string checkStrayWarning(const Warnings& warnings, const PixelBuffer& pixel
     return warnings.stray == expected ? "" : "the frame warning does not count the stray pixels";
 }
 
+// The sheet's sprites by the plain rule of the frames, in scan order: at each pixel of the frame
+// colour first an object frame, (24a + 2) × (21b + 2) for a and b from 1 to 8, not both 1, every
+// pixel of its four edges of the frame colour and none inside, which gives its a × b sprites
+// left to right, then top to bottom; else an ordinary frame by its twelve tested pixels.
+// Positions are linear: a column past a row's end goes on in the next row.
+struct PlainFrames {
+    std::vector<std::pair<std::int64_t, std::int64_t>> origins;
+    std::vector<std::array<std::size_t, 3>> objects;  // first sprite, columns, rows
+};
+
+bool isFramePixel(const PixelBuffer& pixels, std::int64_t position) {
+    return pixelAt(pixels, position) == 255;
+}
+
+// The object frame's columns and rows with its corner at `p`, or {0, 0}.
+std::pair<int, int> plainObjectAt(const PixelBuffer& pixels, std::int64_t p) {
+    const std::int64_t w = pixels.width;
+    if (isFramePixel(pixels, p + w + 1)) return {0, 0};  // the inside's first pixel
+    // How far the top edge and the left edge go on from the corner, up to the largest object.
+    int across = 0;
+    while (across < 24 * 8 + 2 && isFramePixel(pixels, p + across)) ++across;
+    int down = 0;
+    while (down < 21 * 8 + 2 && isFramePixel(pixels, p + down * w)) ++down;
+    for (int b = 1; b <= 8; ++b) {
+        for (int a = 1; a <= 8; ++a) {
+            const int width = 24 * a + 2;
+            const int height = 21 * b + 2;
+            if ((a == 1 && b == 1) || width > across || height > down) continue;
+            bool whole = true;
+            for (int c = 0; c < width && whole; ++c) {
+                whole = isFramePixel(pixels, p + std::int64_t{height - 1} * w + c);
+            }
+            for (int r = 0; r < height && whole; ++r) {
+                whole = isFramePixel(pixels, p + std::int64_t{r} * w + width - 1);
+            }
+            for (int r = 1; r < height - 1 && whole; ++r) {
+                for (int c = 1; c < width - 1 && whole; ++c) {
+                    whole = !isFramePixel(pixels, p + std::int64_t{r} * w + c);
+                }
+            }
+            if (whole) return {a, b};
+        }
+    }
+    return {0, 0};
+}
+
+bool plainCornerAt(const PixelBuffer& pixels, std::int64_t p) {
+    const std::int64_t w = pixels.width;
+    const int tested[12][2] = {{0, 0},  {1, 0},  {0, 1},  {2, 0},   {0, 2},   {0, 10},
+                               {0, 18}, {0, 25}, {22, 0}, {22, 25}, {18, 25}, {10, 25}};
+    return std::all_of(std::begin(tested), std::end(tested), [&](const int(&rc)[2]) {
+        return isFramePixel(pixels, p + rc[0] * w + rc[1]);
+    });
+}
+
+PlainFrames plainFrames(const PixelBuffer& pixels) {
+    PlainFrames frames;
+    if (pixels.width <= 0) return frames;
+    const std::int64_t w = pixels.width;
+    std::vector<std::int64_t> framePixels;
+    for (const PixelRun& run : pixels.runs) {
+        for (std::size_t k = 0; k < run.length; ++k) {
+            if (run.bytes[k] == 255)
+                framePixels.push_back(run.start + static_cast<std::int64_t>(k));
+        }
+    }
+    std::sort(framePixels.begin(), framePixels.end());
+    for (const std::int64_t p : framePixels) {
+        const std::int64_t x = p % w + 1;
+        const std::int64_t y = p / w + 1;
+        const auto [columns, rows] = plainObjectAt(pixels, p);
+        if (columns > 0) {
+            frames.objects.push_back({frames.origins.size(), static_cast<std::size_t>(columns),
+                                      static_cast<std::size_t>(rows)});
+            for (int r = 0; r < rows; ++r) {
+                for (int c = 0; c < columns; ++c)
+                    frames.origins.emplace_back(x + 24 * c, y + 21 * r);
+            }
+        } else if (plainCornerAt(pixels, p)) {
+            frames.origins.emplace_back(x, y);
+        }
+    }
+    return frames;
+}
+
 // The 24 × 21 area of the sprite at (x, y), row by row.
 std::vector<std::uint8_t> areaOf(const PixelBuffer& pixels, std::int64_t x, std::int64_t y) {
     std::vector<std::uint8_t> area;
@@ -1070,7 +1208,7 @@ const HarnessOutput harnessOutputs[] = {
 memory::World worldFor(std::uint32_t options, const std::string& picture, const SheetSize& size) {
     memory::World world;
     world.arguments.reserve(48);  // room for every word below, grown once instead of step by step
-    world.arguments.insert(world.arguments.end(), {"-s", sheetNameOf(options)});
+    world.arguments.insert(world.arguments.end(), {"-s", sheetNameFor(options, picture)});
     for (const HarnessOutput& output : harnessOutputs) {
         if (!output.asked(options, size)) continue;
         world.arguments.emplace_back(output.word);
@@ -1108,7 +1246,8 @@ memory::World worldFor(std::uint32_t options, const std::string& picture, const 
     }
     world.unknownSizes = unknownSizeOf(options);
     if (options & threeCoresBit) world.cores = 3;
-    world.files[sheetNameOf(options)] = picture;
+    if (options & overlaysBit) world.arguments.push_back("-overlays");
+    world.files[sheetNameFor(options, picture)] = picture;
     return world;
 }
 
@@ -1330,6 +1469,7 @@ std::optional<SpriteLimit> lowestLimit(const Run& run) {
 struct SpriteLines {
     std::size_t sprites = 0;
     std::vector<std::pair<std::int64_t, std::int64_t>> origins;  // each sprite's, as printed
+    std::string overlays;  // each sprite's part in an overlay pair (OutputRun::overlays)
     bool limited = false;  // the run ended on the lowest limit's line
     bool stopped = false;  // the run ended on the illegal-colour report
 };
@@ -1351,11 +1491,26 @@ std::string readSpriteLines(const std::vector<std::string_view>& lines, std::siz
         return "unexpected console line: " + std::string(at < lines.size() ? lines[at] : "");
     }
     std::vector<std::uint64_t> place;
-    if (!matches(lines[at], " >> processing sprite: # at position #, # | offset: #", place)) {
-        return "a progress line of another form: " + std::string(lines[at]);
+    const bool over = matches(lines[at],
+                              " >> processing sprite: # at position #, # | offset: # (hires, over "
+                              "sprite #)",
+                              place);
+    if (!over) {
+        place.clear();
+        if (!matches(lines[at], " >> processing sprite: # at position #, # | offset: #", place)) {
+            return "a progress line of another form: " + std::string(lines[at]);
+        }
     }
-    found.origins.emplace_back(static_cast<std::int64_t>(place[1]),
-                               static_cast<std::int64_t>(place[2]));
+    const std::pair<std::int64_t, std::int64_t> origin = {static_cast<std::int64_t>(place[1]),
+                                                          static_cast<std::int64_t>(place[2])};
+    // The hires sprite of a pair follows the multicolour one, of the same frame.
+    if (over && (found.sprites == 0 || place[4] + 1 != found.sprites ||
+                 found.overlays.back() != '-' || found.origins.back() != origin)) {
+        return "an overlay's hires sprite not right after a sprite of its frame";
+    }
+    if (over) found.overlays.back() = 'u';
+    found.overlays.push_back(over ? 'o' : '-');
+    found.origins.push_back(origin);
     ++at;
     ++found.sprites;
     if (!verbose) return "";
@@ -1406,6 +1561,53 @@ std::string checkSpriteLines(const Run& run, std::vector<std::string_view> lines
         return "the sprite limit after another number of sprites";
     }
     if (limit && found.sprites > limit->sprites) return "more sprites than the lowest limit";
+    return "";
+}
+
+// The parts in overlay pairs of the sprites written (OutputRun::overlays).
+std::string overlaysOf(const SpriteLines& found, bool colourSheet, std::uint32_t options) {
+    std::string overlays = found.overlays;
+    if (found.stopped && !overlays.empty()) overlays.pop_back();
+    if (found.limited && colourSheet && (options & overlaysBit) != 0 && !overlays.empty() &&
+        overlays.back() == '-') {
+        overlays.back() = '?';
+    }
+    return overlays;
+}
+
+// The sprites' places against the plain rule of the frames: the frames' sprites in order, all of
+// them after a run that went through the sheet, and an overlay pair's two sprites at one place.
+// Pairs only with "-overlays" on a sheet in colours, and never in an object's cell. Sets the
+// objects' first sprites, counted with the pairs before them.
+std::string checkFramesAndPairs(const Run& run, const SpriteLines& found, bool colourSheet,
+                                std::vector<std::array<std::size_t, 3>>& objects) {
+    const PlainFrames frames = plainFrames(run.sheet.pixels);
+    std::vector<bool> cell(frames.origins.size());
+    for (const auto& [first, columns, rows] : frames.objects) {
+        for (std::size_t k = 0; k < columns * rows; ++k) cell[first + k] = true;
+    }
+    std::vector<std::size_t> spriteOf;  // each frame's sprite number, as far as the run came
+    for (std::size_t n = 0; n < found.sprites; ++n) {
+        if (found.overlays[n] == 'o') {
+            if (!colourSheet || (run.options & overlaysBit) == 0) {
+                return "an overlay pair without -overlays on a sheet in colours";
+            }
+            if (cell[spriteOf.size() - 1]) return "an overlay pair in an object's cell";
+            continue;
+        }
+        const std::size_t k = spriteOf.size();
+        if (k >= frames.origins.size() || frames.origins[k] != found.origins[n]) {
+            return "a sprite where the plain rule of the frames has none";
+        }
+        spriteOf.push_back(n);
+    }
+    if (!found.stopped && !found.limited && spriteOf.size() != frames.origins.size()) {
+        return "fewer sprites than the plain rule of the frames finds";
+    }
+    for (auto [first, columns, rows] : frames.objects) {
+        if (first >= spriteOf.size()) break;
+        objects.push_back({spriteOf[first], columns, rows});
+    }
     return "";
 }
 
@@ -1708,7 +1910,7 @@ std::string checkAsepriteInput(std::string_view bytes, void (*alter)(memory::Wor
     if (world.files.at(asepriteName) != picture) return "the source picture was changed";
     const std::string label = labelNameOf(picture);
     // The run on a BMP the reader refuses at once, its message for the Aseprite one.
-    const std::uint32_t bmpOptions = options & ~(asepriteBit | pngNameBit);
+    const std::uint32_t bmpOptions = options & ~pngNameBit;
     if (failure != AsepriteFailure::none || tooLarge) {
         const std::string_view message = console::readFailureMessage(
             tooLarge                                  ? ReadFailure::tooLarge
@@ -1742,7 +1944,7 @@ std::string checkAsepriteInput(std::string_view bytes, void (*alter)(memory::Wor
     }
     const std::string png = sheets::stackedFramesPng(sheet.width, sheet.height, sheet.pixelWidth,
                                                      sheet.pixelHeight, sheet.frames);
-    const std::uint32_t pngOptions = (options & ~asepriteBit & ~unknownSizeBit) | pngNameBit;
+    const std::uint32_t pngOptions = (options & ~unknownSizeBit) | pngNameBit;
     if (std::string broken = compareRuns(
             world, pngOptions, png, size, label, blendLines,
             [&](const std::string& text, std::string_view end) {
@@ -1786,12 +1988,19 @@ std::string inputOf(std::uint32_t options, std::string_view picture) {
     return input;
 }
 
+bool isAsepritePicture(std::string_view picture) {
+    return picture.size() >= 6 && static_cast<std::uint8_t>(picture[4]) == 0xE0 &&
+           static_cast<std::uint8_t>(picture[5]) == 0xA5;
+}
+
 std::string checkInput(std::string_view bytes) {
     return checkAlteredInput(bytes, nullptr);
 }
 
 std::string checkAlteredInput(std::string_view bytes, void (*alter)(memory::World& world)) {
-    if ((optionsOf(bytes) & asepriteBit) != 0) return checkAsepriteInput(bytes, alter);
+    if (bytes.size() >= optionBytes && isAsepritePicture(bytes.substr(optionBytes))) {
+        return checkAsepriteInput(bytes, alter);
+    }
     // The run, and beside it the reader once more on its own: what it holds, checked, and for
     // the warnings' plain rules.
     const Run run = runOn(bytes, alter);
@@ -1819,6 +2028,11 @@ std::string checkAlteredInput(std::string_view bytes, void (*alter)(memory::Worl
     SpriteLines found;
     if (std::string broken = checkSpriteLines(run, lines, found); !broken.empty()) return broken;
     const std::size_t blocks = found.stopped ? found.sprites - 1 : found.sprites;
+    std::vector<std::array<std::size_t, 3>> objects;
+    if (std::string broken = checkFramesAndPairs(run, found, colourSheet, objects);
+        !broken.empty()) {
+        return broken;
+    }
     if (std::string broken = checkSpriteRunWarnings(run, found, blocks); !broken.empty()) {
         return broken;
     }
@@ -1828,7 +2042,9 @@ std::string checkAlteredInput(std::string_view bytes, void (*alter)(memory::Worl
                              .complete = !found.stopped && !found.limited,
                              .address = addressChoices[addressCodeOf(run.options)],
                              .size = run.sheet.size,
-                             .colourSheet = colourSheet});
+                             .colourSheet = colourSheet,
+                             .overlays = overlaysOf(found, colourSheet, run.options),
+                             .objects = objects});
 }
 
 }  // namespace mevrolxx::fuzzing

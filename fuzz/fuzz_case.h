@@ -30,10 +30,12 @@
 //           bit 1 "-bg 6 -mc1 14 -mc2 1"      bit 2 "-mc2 16", which is no colour number
 //           bit 3 the run may use three cores (the preview is then made on three threads; it
 //                 must come out the same)
-//           bit 4 the picture is named sheet.aseprite, so the Aseprite reader reads it: the run
-//                 must give what a run on the PNG of its stacked frames gives (the places in
-//                 their frames, the tags' constants and animations added), and that run must
-//                 keep every property; a file the reader refuses, what a BMP it refuses gives
+//           bit 4 "-overlays": a sprite of a sheet in colours may be an overlay pair
+// A picture whose bytes 4 and 5 are E0 A5, the Aseprite header's magic (in a BMP the top of its
+// file size, in a PNG its signature), is named sheet.aseprite whatever byte 1 says, so that the
+// Aseprite reader reads it: the run must give what a run on the PNG of its stacked frames gives
+// (the places in their frames, the blend warnings, the tags' constants and animations added), and
+// that run must keep every property; a file the reader refuses, what a BMP it refuses gives.
 #pragma once
 
 #include <cstddef>
@@ -70,7 +72,7 @@ enum OptionBits : std::uint32_t {
     colourNumbersBit = 1u << 25,
     badColourNumberBit = 1u << 26,
     threeCoresBit = 1u << 27,
-    asepriteBit = 1u << 28,
+    overlaysBit = 1u << 28,
 };
 
 constexpr int dialectShift = 11;
@@ -90,6 +92,9 @@ std::string labelNameOf(std::string_view picture);
 
 // An input: the option bytes followed by the picture.
 std::string inputOf(std::uint32_t options, std::string_view picture);
+
+// Whether a picture is read as an Aseprite file (see above).
+bool isAsepritePicture(std::string_view picture);
 
 // Runs the tool on the input and checks what it left behind. Returns an empty text when every
 // property holds, otherwise a description of the first one broken.

@@ -101,6 +101,20 @@ Picture manySprites(int count) {
     return picture;
 }
 
+// Object frames beside ordinary frames, all sharing their borders: a frame, a 2 × 1 and a 1 × 2
+// object in the top row, a 2 × 2 object below the 2 × 1 one. The file's last byte, the top
+// row's last pixel, is 0: the label name "s".
+Picture objectsBesideFrames() {
+    Picture picture = sheets::blankPicture(104, 66);
+    sheets::drawFramedSprite(picture, 0, 0, spriteArt(false));
+    sheets::drawObjectFrame(picture, 25, 0, 2, 1);
+    sheets::drawArt(picture, 50, 1, spriteArt(true));
+    sheets::drawObjectFrame(picture, 74, 0, 1, 2);
+    sheets::drawObjectFrame(picture, 25, 22, 2, 2);
+    sheets::drawArt(picture, 26, 44, spriteArt(false));
+    return picture;
+}
+
 // A solid block of the frame colour: every pixel whose window fits is a corner.
 Picture solidBlock() {
     Picture picture = sheets::blankPicture(32, 26);
@@ -249,6 +263,9 @@ std::vector<Seed> seedInputs() {
     packed.palette[9] = {0xFF, 0x00, 0xFF};
     Picture unpaired = colours;
     unpaired.pixels[3 * 56 + 31] = 1;
+    // A single pixel of yellow in the multicolour sprite: a colour too many, an overlay pair.
+    Picture pair = colours;
+    pair.pixels[5 * 56 + 33] = 7;
     const std::vector<Seed> colourSeeds = {
         {"colours-rgb",
          inputOf(pngNameBit | rawBit | spritePadBit | verboseBit,
@@ -266,6 +283,13 @@ std::vector<Seed> seedInputs() {
          inputOf(pngNameBit | coloursBit,
                  sheets::encodePngRows(unpaired, sheets::rgbRows(unpaired),
                                        {.paletteEntries = 0, .colourType = 2}))},
+        {"colours-overlay-pair",
+         inputOf(pngNameBit | coloursBit | overlaysBit | spritePadBit | cBit | rawBit,
+                 sheets::encodePngRows(pair, sheets::rgbRows(pair),
+                                       {.paletteEntries = 0, .colourType = 2}))},
+        {"colours-overlay-pair-spd2-preview",
+         inputOf(coloursBit | overlaysBit | spritePadBit | spritePad2Bit | previewBit | verboseBit,
+                 sheets::encodeBmp(pair))},
         {"colours-bad-number",
          inputOf(coloursBit | badColourNumberBit, sheets::encodeBmp(colours))},
         {"png-4-bit",
@@ -333,6 +357,10 @@ std::vector<Seed> seedInputs() {
         {"illegal-colour-xa-labels", inputOf(spritePadBit | labelBit | 4u << dialectShift,
                                              sheets::encodeBmp(illegal, compact()))},
         {"solid-block", inputOf(0, sheets::encodeBmp(solidBlock(), compact()))},
+        {"objects-beside-frames", inputOf(labelBit | cBit | spritePadBit | rawBit | verboseBit,
+                                          sheets::encodeBmp(objectsBesideFrames(), compact()))},
+        {"objects-preview", inputOf(previewBit | labelBit | hexBit,
+                                    sheets::encodeBmp(objectsBesideFrames(), compact()))},
         {"cut-inside-rows",
          inputOf(rawBit,
                  sheets::encodeBmp(three, {.paletteEntries = 0, .truncateAt = 54 + 80 * 12}))},
@@ -369,14 +397,12 @@ std::vector<Seed> seedInputs() {
     // A byte after the last frame, which the reader does not look at, picks the label name "s".
     auto labelled = [](const sheets::AseDocument& d) { return sheets::encodeAseprite(d) + '\0'; };
     const std::vector<Seed> asepriteSeeds = {
-        {"aseprite-tagged", inputOf(asepriteBit | labelBit | spritePadBit | spritePad2Bit | cBit,
-                                    labelled(taggedAseprite()))},
-        {"aseprite-framed",
-         inputOf(asepriteBit | labelBit | previewBit, labelled(framedAseprite()))},
-        {"aseprite-indexed-wide",
-         inputOf(asepriteBit | spritePadBit, sheets::encodeAseprite(indexed))},
-        {"aseprite-object", inputOf(asepriteBit | labelBit, labelled(object))},
-        {"aseprite-grayscale", inputOf(asepriteBit, sheets::encodeAseprite(grayscale))},
+        {"aseprite-tagged",
+         inputOf(labelBit | spritePadBit | spritePad2Bit | cBit, labelled(taggedAseprite()))},
+        {"aseprite-framed", inputOf(labelBit | previewBit, labelled(framedAseprite()))},
+        {"aseprite-indexed-wide", inputOf(spritePadBit, sheets::encodeAseprite(indexed))},
+        {"aseprite-object", inputOf(labelBit, labelled(object))},
+        {"aseprite-grayscale", inputOf(0, sheets::encodeAseprite(grayscale))},
     };
     seeds.insert(seeds.end(), asepriteSeeds.begin(), asepriteSeeds.end());
     return seeds;

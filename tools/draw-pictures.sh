@@ -3,7 +3,8 @@
 # its frames and pixels show, its converted sprites as a C64 shows them (each in its packing,
 # in the colours the SpritePad file gets) and its preview ("-preview"); then the previews of
 # docs/check-sheet.txt as it is and with a stray colour; then the colour example enlarged and its
-# sprites. Needs ImageMagick's convert.
+# sprites; then the layouts (docs/objects-sheet.txt, docs/overlay-sheet.txt) and their previews.
+# Needs ImageMagick's convert.
 #
 #   tools/draw-pictures.sh
 set -euo pipefail
@@ -46,6 +47,20 @@ done
 "$build/mevrolxx_spdview" "$work/colours.spd" "$work/colours-sprites.ppm" "$scale"
 convert examples/colours.png -sample "$((scale * 100))%" "${png[@]}" docs/colours-sheet.png
 convert "$work/colours-sprites.ppm" "${png[@]}" docs/colours-sprites.png
+# The layouts: object frames beside an ordinary frame, and an overlay pair in C64 colours; each
+# sheet enlarged and its preview.
+"$build/mevrolxx_sheetgen" docs/objects-sheet.txt "$work/objects.bmp"
+"$build/mevrolxx" -s "$work/objects.bmp" -d "$work/objects.asm" \
+    -preview "$work/objects-preview.png" >/dev/null
+"$build/mevrolxx_sheetgen" docs/overlay-sheet.txt "$work/overlay.bmp"
+"$build/mevrolxx" -s "$work/overlay.bmp" -colours -overlays -mc1 14 -mc2 1 \
+    -d "$work/overlay.asm" -preview "$work/overlay-preview.png" >/dev/null
+for sheet in objects overlay; do
+    convert "$work/$sheet.bmp" -sample "$((scale * 100))%" "${png[@]}" "docs/$sheet-sheet.png"
+    convert "$work/$sheet-preview.png" -sample "$preview_scale" "${png[@]}" \
+        "docs/$sheet-preview.png"
+done
 echo "drew docs/demo-sheet.png, docs/demo-sprites.png, docs/demo-preview.png," \
-    "docs/check-preview.png, docs/check-illegal-preview.png, docs/colours-sheet.png and" \
-    "docs/colours-sprites.png"
+    "docs/check-preview.png, docs/check-illegal-preview.png, docs/colours-sheet.png," \
+    "docs/colours-sprites.png, docs/objects-sheet.png, docs/objects-preview.png," \
+    "docs/overlay-sheet.png and docs/overlay-preview.png"

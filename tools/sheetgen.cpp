@@ -8,6 +8,9 @@
 //   sprite <column> <row>      a frame with its top-left corner there, followed by 21 lines of
 //                              24 characters: "." 0, "1" "2" "3" those indices, "#" 255, other
 //                              digits and "A" to "F" those indices (hex)
+//   object <column> <row> <a> <b>  an object frame around a × b sprites (a and b 1 to 8) with
+//                              its top-left corner there, followed by 21 × b lines of 24 × a
+//                              characters as for "sprite"
 //   colour <index> <r> <g> <b> palette entry <index> (0 to 255) in RGB, each 0 to 255; entries
 //                              not given are the grey (index, index, index)
 //   pixel <column> <row> <index>  one pixel of colour <index> (0 to 255) over what is there, for
@@ -103,6 +106,30 @@ bool drawSheet(std::istream& in, mevrolxx::sheets::Picture& picture, SheetForm& 
             if (art.size() != 21)
                 return fail("sprite at line " + std::to_string(lineNumber) + ": 21 rows expected");
             mevrolxx::sheets::drawFramedSprite(picture, a, b, art);
+        } else if (word == "object") {
+            std::int32_t columns = 0;
+            std::int32_t rows = 0;
+            if (!(words >> columns >> rows) || columns < 1 || columns > 8 || rows < 1 || rows > 8) {
+                return fail("line " + std::to_string(lineNumber) +
+                            ": object <column> <row> <a> <b> expected");
+            }
+            std::vector<std::string> art;
+            const auto width = static_cast<std::size_t>(24 * columns);
+            while (art.size() < static_cast<std::size_t>(21 * rows) && std::getline(in, line)) {
+                ++lineNumber;
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                if (line.size() != width) {
+                    return fail("line " + std::to_string(lineNumber) + ": " +
+                                std::to_string(width) + " characters expected");
+                }
+                art.push_back(line);
+            }
+            if (art.size() != static_cast<std::size_t>(21 * rows)) {
+                return fail("object at line " + std::to_string(lineNumber) + ": " +
+                            std::to_string(21 * rows) + " rows expected");
+            }
+            mevrolxx::sheets::drawObjectFrame(picture, a, b, columns, rows);
+            mevrolxx::sheets::drawArt(picture, a + 1, b + 1, art);
         } else if (word == "pixel") {
             std::int32_t index = 0;
             if (!(words >> index) || index < 0 || index > 255) {

@@ -243,24 +243,22 @@ struct SheetColours {
     PicturePalette shown;
 };
 
-// One sprite of the sheet: an ordinary frame's, or one cell of an object frame.
-struct SheetSprite {
-    SpriteOrigin origin;
-    ObjectShape object;  // {0, 0} for an ordinary frame
-    int cell = 0;        // in the object, left to right, then top to bottom
+// One sprite of the sheet: an ordinary frame's, or one cell of an object frame (its shape).
+struct SheetSprite : LocatedFrame {
+    int cell = 0;  // in the object, left to right, then top to bottom
 };
 
 // The sides of its frame that a sprite's box on the sheet has: all four for an ordinary frame,
 // for a cell of an object the ones on the object's outline.
 std::uint8_t frameSidesOf(const SheetSprite& sprite) {
-    if (!sprite.object.isObject()) return allFrameSides;
-    const int column = sprite.cell % sprite.object.columns;
-    const int row = sprite.cell / sprite.object.columns;
+    if (!sprite.shape.isObject()) return allFrameSides;
+    const int column = sprite.cell % sprite.shape.columns;
+    const int row = sprite.cell / sprite.shape.columns;
     std::uint8_t sides = 0;
     if (row == 0) sides |= frameTop;
-    if (row == sprite.object.rows - 1) sides |= frameBottom;
+    if (row == sprite.shape.rows - 1) sides |= frameBottom;
     if (column == 0) sides |= frameLeft;
-    if (column == sprite.object.columns - 1) sides |= frameRight;
+    if (column == sprite.shape.columns - 1) sides |= frameRight;
     return sides;
 }
 
@@ -278,20 +276,18 @@ struct PictureSprites {
     // The next sprite in scan order from the locator; false when there is none.
     bool locate(const PixelBuffer& pixels, SheetSprite& sprite) {
         if (nextCell < cells.size()) {
-            sprite = {cells[nextCell], object, static_cast<int>(nextCell)};
-            ++nextCell;
+            sprite.origin = cells[nextCell];
+            sprite.shape = object;
+            sprite.cell = static_cast<int>(nextCell++);
             return true;
         }
-        LocatedFrame frame;
-        if (!nextFrame(pixels, scan, frame)) return false;
-        if (!frame.shape.isObject()) {
-            sprite = {frame.origin, {}, 0};
-            return true;
-        }
-        object = frame.shape;
-        cells = objectSpriteOrigins(frame.origin, frame.shape);
+        if (!nextFrame(pixels, scan, sprite)) return false;
+        sprite.cell = 0;
+        if (!sprite.shape.isObject()) return true;
+        object = sprite.shape;
+        cells = objectSpriteOrigins(sprite.origin, sprite.shape);
         nextCell = 1;
-        sprite = {cells.front(), object, 0};
+        sprite.origin = cells.front();
         return true;
     }
 
@@ -387,9 +383,8 @@ OverlayRole overlayOf(const OutputFormat& format, std::ptrdiff_t n) {
 // What the finishes and the checks at the end need of sprite n, once it is written. An object's
 // outline counts as a frame from its first sprite on, an overlay pair's frame once.
 void keepSprite(SpriteWalk& walk, std::ptrdiff_t n, const SheetSprite& sprite,
-                const SpriteEncoding& encoding, std::uint8_t ownColour) {
-    const SpriteOrigin origin = sprite.origin;
-    const OverlayRole overlay = overlayOf(walk.format, n);
+                const SpriteEncoding& encoding, std::uint8_t ownColour, OverlayRole overlay) {
+    const SpriteOrigin& origin = sprite.origin;
     if (walk.keep != Kept::nothing) {
         walk.kept.push_back({origin, walk.multicolour, walk.record.bytes, ownColour,
                              frameSidesOf(sprite), overlay == OverlayRole::under,
@@ -402,11 +397,11 @@ void keepSprite(SpriteWalk& walk, std::ptrdiff_t n, const SheetSprite& sprite,
     }
     // The hires sprite of a pair has the frame of the sprite under it.
     if (overlay == OverlayRole::over) return;
-    if (!sprite.object.isObject()) {
+    if (!sprite.shape.isObject()) {
         walk.boxes.add(origin);
     } else if (sprite.cell == 0) {
-        walk.boxes.addObject(origin, sprite.object);
-        walk.objects.push_back({n, sprite.object});
+        walk.boxes.addObject(origin, sprite.shape);
+        walk.objects.push_back({n, sprite.shape});
     }
 }
 
@@ -414,7 +409,7 @@ void keepSprite(SpriteWalk& walk, std::ptrdiff_t n, const SheetSprite& sprite,
 // then its console lines, the end for an illegal colour before anything of it is written, and
 // its block in each output. Nothing when the walk goes on.
 std::optional<RunEnd> walkSprite(SpriteWalk& walk, std::ptrdiff_t n, const SheetSprite& sprite) {
-    const SpriteOrigin origin = sprite.origin;
+    const SpriteOrigin& origin = sprite.origin;
     if (n == walk.limit.sprites) {
         printLine(walk.limit.message);
         return stopWalk(walk, RunOutcome::End::error);
@@ -428,7 +423,7 @@ std::optional<RunEnd> walkSprite(SpriteWalk& walk, std::ptrdiff_t n, const Sheet
     if (encoding.illegalRow < spriteHeight) return stopAtIllegalColour(walk, n, origin, encoding);
     const RunOutput* failed = writeBlocks(walk.outputs, walk.format,
                                           {n, walk.multicolour, &walk.record, ownColour, overlay});
-    keepSprite(walk, n, sprite, encoding, ownColour);
+    keepSprite(walk, n, sprite, encoding, ownColour, overlay);
     if (failed != nullptr) {
         printLine(console::cannotWriteOutput(failed->plan->name));
         return stopWalk(walk, RunOutcome::End::error);
@@ -488,7 +483,7 @@ RunEnd decidePictureColours(const RunPlan& plan, const Picture& picture, Picture
     // With "-overlays" every frame but the cells of an object may be an overlay pair.
     OverlayFrames overlays;
     if (plan.overlays) {
-        for (const SheetSprite& sprite : sprites.all) overlays.push_back(!sprite.object.isObject());
+        for (const SheetSprite& sprite : sprites.all) overlays.push_back(!sprite.shape.isObject());
     }
     ColourDecision& decision = colours.decided;
     const ColourFault fault = decideColours(picture.pixels, picture.colours, sprites.origins,

@@ -229,13 +229,15 @@ void putBlock(OutputFile& source, const SourceFormat& format, std::ptrdiff_t n, 
     char label[labelRoom];
     char* labelEnd = putText(label, dialect.labelOpener);
     labelEnd = putText(labelEnd, std::string_view(number, numberLength));
-    labelEnd = putText(labelEnd, multicolour ? " - MULTICOLOR" : " - HIRES");
-    if (overlay != OverlayRole::none) {
+    if (overlay == OverlayRole::none) {
+        labelEnd = putText(labelEnd, multicolour ? " - MULTICOLOR\r\n" : " - HIRES\r\n");
+    } else {
         const bool under = overlay == OverlayRole::under;
+        labelEnd = putText(labelEnd, multicolour ? " - MULTICOLOR" : " - HIRES");
         labelEnd = putText(labelEnd, under ? ", under sprite " : ", over sprite ");
         labelEnd = putDecimal(labelEnd, under ? n + 1 : n - 1);
+        labelEnd = putText(labelEnd, "\r\n");
     }
-    labelEnd = putText(labelEnd, "\r\n");
     const auto labelLength = static_cast<std::size_t>(labelEnd - label);
     const bool hex = format.hexNumbers;
     const LineTemplate& end = hex ? lines.endHex : lines.endDecimal;
@@ -248,7 +250,11 @@ void putBlock(OutputFile& source, const SourceFormat& format, std::ptrdiff_t n, 
         out = reserve(source, labelLength + nameLineLength + rest);
         if (out == nullptr) return;
         // A whole line's room at once, which every label line but an overlay pair's fits in.
-        std::memcpy(out, label, labelLength <= lineRoom ? lineRoom : labelLength);
+        if (labelLength <= lineRoom) {
+            std::memcpy(out, label, lineRoom);
+        } else {
+            std::memcpy(out, label, labelLength);
+        }
         out += labelLength;
         if (nameLineLength > 0) {
             std::memcpy(out, name.data(), name.size());

@@ -20,26 +20,40 @@ constexpr Offset frameTests[] = {{1, 0},  {0, 1},  {2, 0},   {0, 2},   {0, 10}, 
 constexpr std::int64_t lastTestedRow = frameHeight - 1;
 constexpr std::int64_t lastTestedColumn = frameWidth - 1;
 
-// The corner test for a corner inside `run`, without looking the run up again.
-bool isCornerIn(const PixelBuffer& pixels, const PixelRun& run, std::int64_t position) {
+// What the corner test finds at a corner inside `run`, without looking the run up again.
+enum class Corner {
+    none,      // no ordinary frame: an object may still be there
+    ordinary,  // an ordinary frame, and no object can be
+    // An ordinary frame whose bottom edge lacks the pixel below the first inside column: also
+    // the corner of an object one sprite wide, whose inside holds that pixel.
+    ordinaryOrTall,
+};
+
+// The pixel below the ordinary frame's first inside column, on its bottom edge.
+constexpr std::int64_t belowFirstColumnRow = frameHeight - 1;
+
+Corner cornerAt(const PixelBuffer& pixels, const PixelRun& run, std::int64_t position) {
     const std::int64_t width = pixels.width;
     const std::int64_t offset = position - run.start;
     if (offset + lastTestedRow * width + lastTestedColumn < static_cast<std::int64_t>(run.length)) {
         const std::uint8_t* corner = run.bytes + offset;
-        if (*corner != frameColour) return false;
+        if (*corner != frameColour) return Corner::none;
         for (const Offset& test : frameTests) {
-            if (corner[test.rows * width + test.columns] != frameColour) return false;
+            if (corner[test.rows * width + test.columns] != frameColour) return Corner::none;
         }
-        return true;
+        return corner[belowFirstColumnRow * width + 1] == frameColour ? Corner::ordinary
+                                                                      : Corner::ordinaryOrTall;
     }
-    if (pixelAt(pixels, position) != frameColour) return false;
+    if (pixelAt(pixels, position) != frameColour) return Corner::none;
     // Positions are linear: a column past the end of a row carries on into the next row.
     for (const Offset& test : frameTests) {
         if (pixelAt(pixels, position + test.rows * width + test.columns) != frameColour) {
-            return false;
+            return Corner::none;
         }
     }
-    return true;
+    return pixelAt(pixels, position + belowFirstColumnRow * width + 1) == frameColour
+               ? Corner::ordinary
+               : Corner::ordinaryOrTall;
 }
 
 std::uint64_t loadWord(const std::uint8_t* bytes) {
@@ -110,13 +124,13 @@ std::size_t nextCandidate(const PixelRun& run, std::int64_t width, std::size_t o
 }
 
 // The object frame whose corner is at `position` (byte `offset` of `run`), or {0, 0}. The full
-// test runs only where the cheap look at the pixels right of and below the corner allows one.
+// test runs only where the cheap look at the pixels right of and below the corner allows one;
+// `lookReach` is objectLookReach for the picture's width.
 ObjectShape objectAt(const PixelBuffer& pixels, const PixelRun& run, std::size_t offset,
-                     std::int64_t position) {
-    const auto width = static_cast<std::size_t>(pixels.width);
+                     std::int64_t position, std::uint64_t lookReach) {
     const bool mayBe =
-        static_cast<std::uint64_t>(objectLookReach(pixels.width)) <= run.length - offset
-            ? mayBeObjectCornerIn(run.bytes + offset, width)
+        lookReach <= run.length - offset
+            ? mayBeObjectCornerIn(run.bytes + offset, static_cast<std::size_t>(pixels.width))
             : mayBeObjectCorner(pixels, position);
     return mayBe ? objectFrameAt(pixels, position) : ObjectShape{};
 }
@@ -124,6 +138,7 @@ ObjectShape objectAt(const PixelBuffer& pixels, const PixelRun& run, std::size_t
 }  // namespace
 
 bool nextFrame(const PixelBuffer& pixels, FrameScan& scan, LocatedFrame& frame) {
+    const auto lookReach = static_cast<std::uint64_t>(objectLookReach(pixels.width));
     for (; scan.run < pixels.runs.size(); ++scan.run, scan.offset = 0) {
         const PixelRun& run = pixels.runs[scan.run];
         while (scan.offset < run.length) {
@@ -132,9 +147,16 @@ bool nextFrame(const PixelBuffer& pixels, FrameScan& scan, LocatedFrame& frame) 
             scan.offset = at + 1;
             const std::int64_t position = run.start + static_cast<std::int64_t>(at);
             // An object first: the ordinary test alone passes at a corner of an object one
-            // sprite wide and cuts out its top sprite.
-            frame.shape = objectAt(pixels, run, at, position);
-            if (frame.shape.isObject() || isCornerIn(pixels, run, position)) {
+            // sprite wide and cuts out its top sprite. Where it passes, only such an object can
+            // be there, whose inside holds the pixel below the first inside column that an
+            // ordinary frame's bottom edge has; so the ordinary test goes first, which at most
+            // corners of a sheet settles it with one more load.
+            // W1 -0.5 % instructions against the cheap look first, `bench/pairs.sh A B W1 30`.
+            const Corner corner = cornerAt(pixels, run, position);
+            frame.shape = corner == Corner::ordinary ? ObjectShape{}
+                          : corner == Corner::none ? objectAt(pixels, run, at, position, lookReach)
+                                                   : objectFrameAt(pixels, position);
+            if (corner != Corner::none || frame.shape.isObject()) {
                 frame.origin.x = static_cast<std::ptrdiff_t>(position % pixels.width + 1);
                 frame.origin.y = static_cast<std::ptrdiff_t>(position / pixels.width + 1);
                 return true;

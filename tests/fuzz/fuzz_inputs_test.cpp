@@ -65,6 +65,10 @@ TEST(FuzzInputs, ColourSeedsConvertTheirSprites) {
         if (!fails) {
             EXPECT_NE(world.console.find(" >> processing sprite: 1 "), std::string::npos);
         }
+        // The multicolour sprite with one yellow pixel becomes a pair.
+        if (seed.name.rfind("colours-overlay-pair", 0) == 0) {
+            EXPECT_NE(world.console.find(" (hires, over sprite 1)"), std::string::npos);
+        }
     }
 }
 
@@ -180,6 +184,49 @@ std::string& fileOf(memory::World& world, const char* name) {
 // The oracle's checks fail on a run whose outputs, console or status are not what the tool
 // leaves: each row alters one thing after the run of a three-sprite sheet with every output and
 // "-l", and names the check that must catch it.
+// The plain rules of the object frames and the overlay pairs catch a run whose outputs leave them.
+TEST(FuzzInputs, ChecksCatchAlteredLayouts) {
+    using World = memory::World;
+    struct Row {
+        const char* seed;
+        void (*alter)(World& world);
+        const char* broken;
+    };
+    const Row rows[] = {
+        {"objects-beside-frames",
+         [](World& w) {
+             std::string& source = w.files["out.asm"];
+             source.replace(source.find("_object_1 = 3"), 13, "_object_1 = 4");
+         },
+         "an object's constants are not those of the object frame"},
+        {"objects-beside-frames",
+         [](World& w) {
+             std::string& c = w.files["out.c"];
+             c.replace(c.find("_object_2_rows = 2"), 18, "_object_2_rows = 1");
+         },
+         "an object's C constants are not those of the object frame"},
+        {"objects-beside-frames",
+         [](World& w) {
+             std::string& console = w.console;
+             console.replace(console.find("sprite: 4 at position 75, 22"), 28,
+                             "sprite: 4 at position 75, 23");
+         },
+         "a sprite where the plain rule of the frames has none"},
+        {"colours-overlay-pair", [](World& w) { w.files["out.spd"][3 + 64 + 63] ^= char{0x10}; },
+         "SpritePad flag bit 4 without an overlay pair, or a pair without it"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.seed);
+        std::string input;
+        for (const Seed& seed : seedInputs()) {
+            if (seed.name == row.seed) input = seed.input;
+        }
+        ASSERT_FALSE(input.empty());
+        EXPECT_EQ(checkInput(input), "");
+        EXPECT_EQ(checkAlteredInput(input, row.alter), row.broken);
+    }
+}
+
 TEST(FuzzInputs, ChecksCatchAlteredRuns) {
     std::string picture;
     for (const Seed& seed : seedInputs()) {
@@ -242,7 +289,7 @@ TEST(FuzzInputs, ChecksCatchAlteredRuns) {
          "input read wrongly"},
         {"a progress line less", every,
          [](World& w) { w.console.resize(w.console.rfind("\r\n", w.console.size() - 3) + 2); },
-         "the multicolour warning does not count the losses"},
+         "fewer sprites than the plain rule of the frames finds"},
         {"an output after the address error", (every & ~addressBits) | 6u << addressShift,
          [](World& w) { w.files["out.c"] = ""; }, "output files after the address [$10000] error"},
         {"an output after the one that cannot be created", every | rawUncreatableBit,
