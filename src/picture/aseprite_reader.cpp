@@ -32,8 +32,9 @@ constexpr std::uint64_t chunkHeaderBytes = 6;
 constexpr std::uint64_t largestFlattened = 0x7FFFFFFF;  // pixels of all frames together
 // The flattened frames take 4 bytes a pixel whatever the file holds, and a frame of no cels is
 // 16 bytes: without a bound a file of a few bytes claims gigabytes. The frames together may hold
-// this many pixels, or this many for each byte of the file (zlib packs at most about 1032 bytes
-// into one, a quarter of them pixels), whichever is more; a larger claim is too large.
+// this many pixels, or this many for each byte read of the file up to the frame (zlib packs at
+// most about 1032 bytes into one, a quarter of them pixels; the header's file size is only a
+// claim), whichever is more; a larger claim is too large.
 constexpr std::uint64_t flattenedFloor = std::uint64_t{4} << 20;
 constexpr std::uint64_t flattenedPerFileByte = 1024;
 
@@ -858,15 +859,16 @@ AsepriteFailure readFrame(Reading& reading, std::uint64_t& fileLeft) {
     const Header& header = reading.header;
     const std::uint64_t pixels = std::uint64_t{header.width} * header.height;
     const std::uint64_t flattened = pixels * (reading.sheet->frames.size() + 1);
-    const std::uint64_t allowed =
-        std::max(flattenedFloor, std::uint64_t{header.fileSize} * flattenedPerFileByte);
-    if (flattened > largestFlattened || flattened > allowed || pixels * 4 > SIZE_MAX) {
-        return AsepriteFailure::tooLarge;
-    }
+    if (flattened > largestFlattened || pixels * 4 > SIZE_MAX) return AsepriteFailure::tooLarge;
     Region frame(reading.reader, size - frameHeaderBytes);
     reading.frameCels.clear();
     const AsepriteFailure result = readChunks(frame, newCount != 0 ? newCount : oldCount, reading);
     if (result != AsepriteFailure::none) return result;
+    // The frame's own cels count among the bytes read.
+    const std::uint64_t allowed =
+        std::max(flattenedFloor,
+                 static_cast<std::uint64_t>(reading.reader.consumed()) * flattenedPerFileByte);
+    if (flattened > allowed) return AsepriteFailure::tooLarge;
     std::vector<std::uint8_t>& flat =
         reading.sheet->frames.emplace_back(static_cast<std::size_t>(pixels * 4), 0);
     flattenFrame(reading, flat);

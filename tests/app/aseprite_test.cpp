@@ -359,6 +359,11 @@ TEST(Aseprite, Messages) {
     empty.width = 4096;
     empty.height = 4096;
     empty.frames = {{}};
+    // A header claiming 4 GiB of file before one empty frame of 1 Gi pixels.
+    AseDocument claim = empty;
+    claim.width = 32768;
+    claim.height = 32768;
+    claim.fileSize = 0xFFFFFFFF;
     // Four frames of 1 Mi pixels each: within 4 Mi pixels, read whatever the file's size.
     AseDocument allowed = empty;
     allowed.width = 1024;
@@ -391,6 +396,8 @@ TEST(Aseprite, Messages) {
         {"a canvas of 65535 x 65535", sheets::encodeAseprite(huge), "Error: Source file too large.",
          "", 1},
         {"a canvas of 4096 x 4096 with no cels", sheets::encodeAseprite(empty),
+         "Error: Source file too large.", "", 1},
+        {"a header's claim of 4 GiB", sheets::encodeAseprite(claim),
          "Error: Source file too large.", "", 1},
         {"four empty frames of 1024 x 1024", sheets::encodeAseprite(allowed),
          "Error: No spritedata found in source file.", "", 1},
