@@ -438,7 +438,7 @@ std::string stackedFramesPng(std::uint32_t width, std::uint32_t height, std::uin
     const std::uint32_t sheetHeight = framed ? h + 2 : count * (h + 23) - 23;
     std::vector<std::uint8_t> sheet(std::size_t{sheetWidth} * sheetHeight * 4, 0);
     auto put = [&](std::uint32_t x, std::uint32_t y, const std::uint8_t* rgba) {
-        std::copy(rgba, rgba + 4, sheet.begin() + (std::ptrdiff_t{y} * sheetWidth + x) * 4);
+        std::copy(rgba, rgba + 4, sheet.data() + (std::size_t{y} * sheetWidth + x) * 4);
     };
     const std::uint8_t magenta[4] = {255, 0, 255, 255};
     for (std::uint32_t f = 0; f < count; ++f) {
