@@ -446,8 +446,7 @@ std::string stackedFramesPng(std::uint32_t width, std::uint32_t height, std::uin
         const std::uint32_t top = framed ? 1 : f * (h + 23);
         for (std::uint32_t y = 0; y < h; ++y) {
             for (std::uint32_t x = 0; x < w; ++x) {
-                put(left + x, top + y,
-                    frames[f].data() + (std::size_t{y} * width + x / times) * 4);
+                put(left + x, top + y, frames[f].data() + (std::size_t{y} * width + x / times) * 4);
             }
         }
         if (!framed) continue;
