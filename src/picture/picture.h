@@ -9,10 +9,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "picture/frame_stack.h"
 #include "picture/picture_colours.h"
 #include "picture/picture_palette.h"
 #include "picture/pixel_buffer.h"
@@ -36,6 +38,10 @@ enum class ReadFailure {
     pngInterlaced,   // an interlace method other than 0
     tooManyColours,  // read as colours, the held rows bring more than 255 besides the frame's
     sizeRefused,     // a size check the reader was given refused the header's width and height
+    // An Aseprite file neither RGBA nor indexed.
+    asepriteFormat,
+    // A broken Aseprite file: header, frame or chunk, or a cel that does not inflate.
+    asepriteDamaged,
 };
 
 // The source sheet: its pixels and the first palette entries; read as colours, its pixels are
@@ -44,6 +50,8 @@ struct Picture {
     PixelBuffer pixels;
     PicturePalette palette;
     PictureColours colours;
+    // An Aseprite file: how its frames lie in the picture, its tags and its blend notes.
+    std::optional<FrameStack> frames;
 };
 
 // How the pixels are to be read: as pens (colour indices), or as colours. A format whose pixels
