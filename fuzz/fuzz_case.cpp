@@ -2188,6 +2188,50 @@ std::string compareRuns(
     return "";
 }
 
+// The frames of `sheet` `scale` times smaller by the plain rule: a 2:1 ratio doubled first, then
+// every block of scale x scale pixels one colour (alpha 0 all alike; a partly transparent pixel is
+// its RGB) or the first that is not, frame by frame and row by row, in `mixed` (x, y, frame) and
+// false. A last partial block column or row is dropped. The sheet is then 1:1.
+bool plainShrunkFrames(AsepriteSheet& sheet, int scale, std::array<std::int64_t, 3>& mixed) {
+    const std::int64_t times = sheet.pixelWidth == 2 && sheet.pixelHeight == 1 ? 2 : 1;
+    const std::int64_t drawnWidth = std::int64_t{sheet.width} * times;
+    const std::int64_t width = drawnWidth / scale;
+    const std::int64_t height = std::int64_t{sheet.height} / scale;
+    const auto key = [&](const std::vector<std::uint8_t>& frame, std::int64_t x, std::int64_t y) {
+        const std::uint8_t* p = &frame[static_cast<std::size_t>((y * sheet.width + x / times) * 4)];
+        if (p[3] == 0) return std::int64_t{-1};
+        return (p[3] == 255 ? 0 : std::int64_t{1} << 24) | p[0] << 16 | p[1] << 8 | p[2];
+    };
+    for (std::size_t f = 0; f < sheet.frames.size(); ++f) {
+        for (std::int64_t y = 0; y < height * scale; ++y) {
+            for (std::int64_t x = 0; x < width * scale; ++x) {
+                const std::int64_t corner =
+                    key(sheet.frames[f], x / scale * scale, y / scale * scale);
+                if (key(sheet.frames[f], x, y) == corner) continue;
+                mixed = {x / scale * scale, y / scale * scale, static_cast<std::int64_t>(f)};
+                return false;
+            }
+        }
+    }
+    for (std::vector<std::uint8_t>& frame : sheet.frames) {
+        std::vector<std::uint8_t> smaller;
+        for (std::int64_t y = 0; y < height; ++y) {
+            for (std::int64_t x = 0; x < width; ++x) {
+                const auto at =
+                    static_cast<std::size_t>((y * scale * sheet.width + x * scale / times) * 4);
+                smaller.insert(smaller.end(), frame.begin() + static_cast<std::ptrdiff_t>(at),
+                               frame.begin() + static_cast<std::ptrdiff_t>(at + 4));
+            }
+        }
+        frame = std::move(smaller);
+    }
+    sheet.width = static_cast<std::uint32_t>(width);
+    sheet.height = static_cast<std::uint32_t>(height);
+    sheet.pixelWidth = 1;
+    sheet.pixelHeight = 1;
+    return true;
+}
+
 std::string checkAsepriteInput(std::string_view bytes, void (*alter)(memory::World& world)) {
     const std::uint32_t options = optionsOf(bytes);
     const std::string picture = pictureOf(bytes);
@@ -2227,11 +2271,30 @@ std::string checkAsepriteInput(std::string_view bytes, void (*alter)(memory::Wor
             },
             [](std::map<std::string, std::string>&, const std::string&) {});
     }
-    // With -grid or -scale an Aseprite file's frames are not read as its stacked sheet is: each
-    // frame is its own grid, or is shrunk before the frames are stacked. No plain rule for those
-    // yet; the run above must still end without a fault and leave the file as it was.
-    if ((options & gridBit) != 0 || scaleOf(options) > 1) return "";
+    // With -grid each frame is a grid of its own, which the stacked sheet does not show. No plain
+    // rule for that yet; the run above must still end without a fault and leave the file as it
+    // was.
+    if ((options & gridBit) != 0) return "";
     if (stack.width * stack.height > largestStackedSheet) return "";
+    // Drawn larger: the frames made smaller first, as a 1:1 file of the smaller canvas.
+    SheetSize stackSize = size;
+    if (const int scale = scaleOf(options); scale > 1) {
+        std::array<std::int64_t, 3> mixed{};
+        if (!plainShrunkFrames(sheet, scale, mixed)) {
+            // Its message where a BMP the reader refuses at once would get to the reader's.
+            memory::World refused = worldFor(bmpOptions, refusedBmp, size);
+            setLabel(refused, label);
+            memory::runInMemory(refused, [] { return runProgram(platform::arguments()); });
+            const std::string_view bmpMessage = console::readFailureMessage(ReadFailure::bmpHeader);
+            if (refused.console.find(bmpMessage) == std::string::npos) return "";
+            const std::string line = console::notDrawnAtScale(scale, mixed[0], mixed[1], mixed[2]);
+            if (world.exitStatus == 0 || world.console.find(line + "\r\n") == std::string::npos)
+                return "no end at the first block of two colours of a frame";
+            return "";
+        }
+        stack = plainStackOf(sheet);
+        stackSize = {stack.width, stack.height};
+    }
     std::string blendLines;
     for (const AsepriteBlendNote& note : sheet.blendNotes) {
         blendLines += "mevrolxx: layer " + note.layer + " uses blend mode " +
@@ -2248,9 +2311,11 @@ std::string checkAsepriteInput(std::string_view bytes, void (*alter)(memory::Wor
     }
     const std::string png = sheets::stackedFramesPng(sheet.width, sheet.height, sheet.pixelWidth,
                                                      sheet.pixelHeight, sheet.frames);
-    const std::uint32_t pngOptions = (options & ~unknownSizeBit) | pngNameBit;
+    // Its frames already smaller: the PNG of them is read at 1 (a refused "-scale" kept).
+    const std::uint32_t shrunk = scaleOf(options) > 1 ? scaleBits : 0u;
+    const std::uint32_t pngOptions = (options & ~unknownSizeBit & ~shrunk) | pngNameBit;
     if (std::string broken = compareRuns(
-            world, pngOptions, png, size, label, blendLines,
+            world, pngOptions, png, stackSize, label, blendLines,
             [&](const std::string& text, std::string_view end) {
                 return framedText(text, end, stack);
             },

@@ -93,9 +93,11 @@ std::string badScale(std::string_view value) {
     return "Error: A scale is 1 to 8: " + std::string(value);
 }
 
-std::string notDrawnAtScale(int scale, std::int64_t x, std::int64_t y) {
+std::string notDrawnAtScale(int scale, std::int64_t x, std::int64_t y, std::int64_t frame) {
     return "Error: The picture is not drawn at scale " + std::to_string(scale) + ": the block at " +
-           std::to_string(x) + ", " + std::to_string(y) + " holds two colours.";
+           std::to_string(x) + ", " + std::to_string(y) +
+           (frame >= 0 ? " of frame " + std::to_string(frame) : std::string()) +
+           " holds two colours.";
 }
 
 std::string coloursLine(const ColourDecision& decision) {
@@ -197,6 +199,8 @@ std::string_view readFailureMessage(ReadFailure failure) {
         case ReadFailure::tooManyColours:
             return "Error: More than 255 colours besides the frame colour near the frames.";
         case ReadFailure::sizeRefused:  // the output that refused it has the message
+            return {};
+        case ReadFailure::notDrawnAtScale:  // the run names the block
             return {};
         case ReadFailure::asepriteFormat:
             return "Error: Wrong Aseprite format. Use only RGBA or indexed files.";

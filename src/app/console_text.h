@@ -90,7 +90,7 @@ std::string badScale(std::string_view value);
 
 // "-scale": the first block of the picture as drawn, row by row, that holds two colours, named
 // by its top-left pixel.
-std::string notDrawnAtScale(int scale, std::int64_t x, std::int64_t y);
+std::string notDrawnAtScale(int scale, std::int64_t x, std::int64_t y, std::int64_t frame = -1);
 
 // A sheet read as colours: what was decided, after the banner and before the sprites.
 std::string coloursLine(const ColourDecision& decision);

@@ -727,6 +727,7 @@ RunEnd convertPicture(const RunSettings& settings, RunPlan& plan, std::vector<Ru
     if (plan.scale == 1) request.sizeChecks = sizeChecks;
     // A grid has no frames to say which rows matter; a picture drawn larger is shrunk whole.
     request.holdEveryRow = grid || plan.scale > 1;
+    request.scale = plan.scale;
     const ReadFailure failure =
         readPicture(plan.pictureName, *plan.pictureFormat, plan.meaning, picture, request);
     // An Aseprite file read whole: its blend modes are told of whatever the stacked sheet brings.
@@ -737,10 +738,15 @@ RunEnd convertPicture(const RunSettings& settings, RunPlan& plan, std::vector<Ru
     }
     // A size an output cannot take is known from the header: the output says so.
     if (failure == ReadFailure::sizeRefused) return checkPictureSize(plan, picture.pixels);
+    if (failure == ReadFailure::notDrawnAtScale) {
+        const auto& mixed = picture.frames->mixedBlock;
+        return fail(console::notDrawnAtScale(plan.scale, mixed.x, mixed.y, mixed.frame));
+    }
     if (failure != ReadFailure::none) return fail(console::readFailureMessage(failure));
     if (picture.pixels.missing > 0) warn(console::cutPictureWarning(picture.pixels.missing));
     if (plan.scale > 1) {
-        if (!shrinkToScale(plan, picture)) return RunEnd::failed;
+        // An Aseprite file's frames were made smaller before they were stacked.
+        if (!picture.frames && !shrinkToScale(plan, picture)) return RunEnd::failed;
         if (!sizeAccepted(sizeChecks, picture.pixels.width, picture.pixels.height)) {
             return checkPictureSize(plan, picture.pixels);
         }

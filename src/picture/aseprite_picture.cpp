@@ -34,6 +34,7 @@ ReadFailure failureOf(AsepriteFailure failure) {
 // Row `y` of a flattened frame, each pixel `times` times across, into `out`.
 void putFrameRow(const AsepriteSheet& sheet, std::size_t frame, std::uint32_t y, unsigned times,
                  std::uint8_t* out) {
+    if (sheet.width == 0) return;  // a canvas narrower than the scale it was read at
     const std::uint8_t* row = sheet.frames[frame].data() + std::size_t{y} * sheet.width * 4;
     if (times == 1) {
         std::memcpy(out, row, std::size_t{sheet.width} * 4);
@@ -77,9 +78,64 @@ void putSheetRow(const AsepriteSheet& sheet, const FrameStack& stack, unsigned t
     }
 }
 
+// Pixels alike as the sheet's colours take them (picture_colours.h): every pixel of alpha 0 is
+// transparent, and a partly transparent one is its RGB whatever its alpha.
+bool samePixel(const std::uint8_t* a, const std::uint8_t* b) {
+    const auto kind = [](std::uint8_t alpha) { return alpha == 0 ? 0 : alpha == 255 ? 1 : 2; };
+    if (kind(a[3]) != kind(b[3])) return false;
+    return a[3] == 0 || std::memcmp(a, b, 3) == 0;
+}
+
+// Every frame, `times` times across (a 2:1 ratio), made `scale` times smaller: each block of
+// scale x scale pixels becomes its pixel; a last partial block column or row is dropped. The
+// canvas then is the smaller one. Returns false at the first block of two colours (frame by
+// frame, row by row), `mixed` set to it in its frame as drawn.
+bool shrinkFrames(AsepriteSheet& sheet, unsigned times, unsigned scale,
+                  decltype(FrameStack::mixedBlock)& mixed) {
+    const std::size_t drawnWidth = std::size_t{sheet.width} * times;
+    const std::size_t width = drawnWidth / scale;
+    const std::size_t height = sheet.height / scale;
+    std::vector<std::uint8_t> drawnRow(drawnWidth * 4);
+    for (std::size_t f = 0; f < sheet.frames.size(); ++f) {
+        std::vector<std::uint8_t> smaller(width * height * 4);
+        for (std::size_t y = 0; y < height; ++y) {
+            for (std::size_t x = 0; x < width; ++x) {
+                std::memcpy(&smaller[(y * width + x) * 4],
+                            &sheet.frames[f][(y * scale * sheet.width + x * scale / times) * 4], 4);
+            }
+        }
+        for (std::size_t y = 0; y < height * scale; ++y) {
+            putFrameRow(sheet, f, static_cast<std::uint32_t>(y), times, drawnRow.data());
+            const std::uint8_t* pixelsOf = &smaller[(y / scale) * width * 4];
+            for (std::size_t x = 0; x < width * scale; ++x) {
+                if (samePixel(&drawnRow[x * 4], pixelsOf + (x / scale) * 4)) continue;
+                mixed.x = static_cast<std::int64_t>(x / scale * scale);
+                mixed.y = static_cast<std::int64_t>(y / scale * scale);
+                mixed.frame = static_cast<std::int64_t>(f);
+                return false;
+            }
+        }
+        sheet.frames[f] = std::move(smaller);
+    }
+    sheet.width = static_cast<std::uint32_t>(width);
+    sheet.height = static_cast<std::uint32_t>(height);
+    return true;
+}
+
 ReadFailure stackFrames(AsepriteSheet& sheet, Picture& picture, const ReadRequest& request) {
     // A 2:1 pixel ratio is drawn doubled in width; any other ratio as the pixels stand.
-    const unsigned times = sheet.pixelWidth == 2 && sheet.pixelHeight == 1 ? 2 : 1;
+    unsigned times = sheet.pixelWidth == 2 && sheet.pixelHeight == 1 ? 2 : 1;
+    // Drawn larger: the frames are made smaller (doubled first) before they are stacked.
+    if (request.scale > 1) {
+        decltype(FrameStack::mixedBlock) mixed;
+        if (!shrinkFrames(sheet, times, static_cast<unsigned>(request.scale), mixed)) {
+            picture.frames.emplace();
+            picture.frames->mixedBlock = mixed;
+            picture.frames->blendNotes = std::move(sheet.blendNotes);
+            return ReadFailure::notDrawnAtScale;
+        }
+        times = 1;
+    }
     FrameStack stack =
         stackOf(static_cast<std::uint32_t>(sheet.frames.size()), sheet.width * times, sheet.height);
     const std::int64_t width = stack.sheetWidth();
@@ -103,7 +159,8 @@ ReadFailure stackFrames(AsepriteSheet& sheet, Picture& picture, const ReadReques
     asked.frameless = FramelessRows::dropped;
     RgbaRows rows(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
                   picture.colours, asked);
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 4);
+    // Never empty, so that a sheet of no columns still has a row to point at.
+    std::vector<std::uint8_t> row(std::max<std::size_t>(static_cast<std::size_t>(width), 1) * 4);
     for (std::int64_t y = 0; y < height; ++y) {
         putSheetRow(sheet, stack, times, y, row.data());
         const ReadFailure added = rows.add(row.data());

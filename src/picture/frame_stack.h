@@ -24,6 +24,13 @@ struct FrameStack {
     std::uint32_t rows = 0;
     std::vector<AsepriteTag> tags;
     std::vector<AsepriteBlendNote> blendNotes;
+    // Read at a scale: the top-left pixel of the first block of two colours, in its frame as drawn
+    // (2:1 doubled); frame -1 for none.
+    struct {
+        std::int64_t x = 0;
+        std::int64_t y = 0;
+        std::int64_t frame = -1;
+    } mixedBlock;
 
     bool framed() const { return columns != 0; }
     // Columns from one framed frame's corner to the next one's.

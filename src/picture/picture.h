@@ -42,6 +42,9 @@ enum class ReadFailure {
     asepriteFormat,
     // A broken Aseprite file: header, frame or chunk, or a cel that does not inflate.
     asepriteDamaged,
+    // An Aseprite file asked to be read smaller: a frame has a block of two colours
+    // (FrameStack::mixedBlock says where).
+    notDrawnAtScale,
 };
 
 // The source sheet: its pixels and the first palette entries; read as colours, its pixels are
@@ -81,6 +84,9 @@ struct ReadRequest {
     // picture cannot hold a frame.
     bool holdEveryRow = false;
     FramelessRows frameless = FramelessRows::kept;
+    // A picture drawn this many times larger. The Aseprite reader divides each frame before it
+    // stacks them; the other readers leave the shrinking to the run.
+    int scale = 1;
 
     // Whether the rows of a picture of this size are kept at all.
     bool keepsRows(std::int32_t width, std::int32_t height) const;

@@ -1,6 +1,7 @@
 // Aseprite files as whole runs: each file written by the test library gives the outputs of the
 // stacked sheet the same library saves as a PNG, with places named in their frames; the tags as
 // constants and SpritePad 2 animations; every message.
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -451,6 +452,88 @@ TEST(Aseprite, BlendModesAreDrawnAsNormal) {
     const memory::World world = runOn("art.aseprite", sheets::encodeAseprite(d));
     EXPECT_EQ(world.exitStatus, 0) << world.console;
     EXPECT_EQ(world.errors, "mevrolxx: layer shade uses blend mode Multiply; drawn as normal\n");
+}
+
+// `rows` drawn `across` times wider and `down` times taller.
+std::vector<std::string> enlarged(const std::vector<std::string>& rows, int across, int down) {
+    std::vector<std::string> larger;
+    for (const std::string& row : rows) {
+        std::string wide;
+        for (const char c : row) wide.append(static_cast<std::size_t>(across), c);
+        for (int k = 0; k < down; ++k) larger.push_back(wide);
+    }
+    return larger;
+}
+
+// "-scale N" divides the canvas (after a 2:1 ratio doubled it) before the frames are laid out:
+// a 48 x 42 canvas at scale 2 is read as the 24 x 21 one it enlarges, console and files alike.
+TEST(Aseprite, ScaleDividesTheCanvasFirst) {
+    const AseDocument small = taggedSprites();
+    const std::vector<std::string> outputs = {"-d",      "out.asm", "-c", "out.c", "-f",
+                                              "out.spd", "-spd2",   "-l", "man"};
+    const auto run = [&](const AseDocument& d, std::vector<std::string> extra) {
+        std::vector<std::string> arguments = {"-s", "art.aseprite"};
+        arguments.insert(arguments.end(), outputs.begin(), outputs.end());
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        memory::World world = runTool(arguments, {{"art.aseprite", sheets::encodeAseprite(d)}});
+        world.files.erase("art.aseprite");
+        return world;
+    };
+    const memory::World expected = run(small, {});
+    ASSERT_EQ(expected.exitStatus, 0) << expected.console;
+    ASSERT_EQ(expected.files.size(), 3u);
+    struct Case {
+        const char* name;
+        int across;  // how the 24 x 21 art is enlarged in the file
+        int down;
+        int pixelWidth;
+        const char* scale;
+    };
+    const Case cases[] = {
+        {"48 x 42, scale 2", 2, 2, 1, "2"},
+        {"72 x 63, scale 3", 3, 3, 1, "3"},
+        {"24 x 42 at 2:1, scale 2", 1, 2, 2, "2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AseDocument large = small;
+        large.width = static_cast<std::uint16_t>(24 * c.across);
+        large.height = static_cast<std::uint16_t>(21 * c.down);
+        large.pixelWidth = static_cast<std::uint8_t>(c.pixelWidth);
+        large.pixelHeight = 1;
+        for (std::size_t f = 0; f < large.frames.size(); ++f) {
+            const AseCel& cel = small.frames[f].cels.at(0);
+            std::vector<std::string> rows(21);
+            for (int y = 0; y < 21; ++y) {
+                for (int x = 0; x < 24; ++x) {
+                    const std::uint8_t* p = cel.pixels.data() + (y * 24 + x) * 4;
+                    char key = '.';
+                    for (const auto& [k, rgba] : legend()) {
+                        if (std::equal(rgba.begin(), rgba.end(), p)) key = k;
+                    }
+                    rows[static_cast<std::size_t>(y)] += key;
+                }
+            }
+            large.frames[f].cels = {imageCel(0, 0, 0, enlarged(rows, c.across, c.down))};
+        }
+        const memory::World world = run(large, {"-scale", c.scale});
+        EXPECT_EQ(world.exitStatus, 0);
+        EXPECT_EQ(world.console, expected.console);
+        EXPECT_EQ(world.files, expected.files);
+    }
+}
+
+// A block of two colours in a frame ends the run with its place in that frame as drawn.
+TEST(Aseprite, ScaleNamesABlockOfTwoColoursInItsFrame) {
+    AseDocument d = framesOf(48, 42, {art(48, 42, '.', '1', 4, 4, 8, 8), art(48, 42, '.')});
+    d.frames[1].cels = {imageCel(0, 0, 0, art(48, 42, '.', '7', 10, 7, 2, 1))};
+    const memory::World world = runTool({"-s", "art.aseprite", "-d", "out.asm", "-scale", "2"},
+                                        {{"art.aseprite", sheets::encodeAseprite(d)}});
+    EXPECT_NE(world.exitStatus, 0);
+    EXPECT_EQ(linesWith(world, "Error"),
+              std::vector<std::string>{"Error: The picture is not drawn at scale 2: the block at "
+                                       "10, 6 of frame 1 holds two colours."});
+    EXPECT_EQ(world.files.count("out.asm"), 0u);
 }
 
 }  // namespace
