@@ -8,7 +8,9 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <utility>
@@ -16,6 +18,8 @@
 
 #include "app/console_text.h"
 #include "app/run.h"
+#include "aseprite_builder.h"
+#include "picture/aseprite_reader.h"
 #include "picture/bmp_reader.h"
 #include "picture/picture_scale.h"
 #include "picture/pixel_buffer.h"
@@ -28,6 +32,7 @@ namespace {
 
 const std::string bmpName = "sheet.bmp";
 const std::string pngName = "sheet.png";
+const std::string asepriteName = "sheet.aseprite";
 const std::string sourceName = "out.asm";
 const std::string rawName = "out.bin";
 const std::string spritePadName = "out.spd";
@@ -150,12 +155,20 @@ std::string pictureOf(std::string_view bytes) {
     std::string picture(bytes.size() < optionBytes ? std::string_view()
                                                    : bytes.substr(optionBytes));
     const std::uint64_t options = optionsOf(bytes);
-    if ((options & pngNameBit) != 0 && (options & unknownSizeBit) != 0) setChunkCrcs(picture);
+    if ((options & pngNameBit) != 0 && (options & unknownSizeBit) != 0 &&
+        !isAsepritePicture(picture)) {
+        setChunkCrcs(picture);
+    }
     return picture;
 }
 
 const std::string& sheetNameOf(std::uint64_t options) {
     return (options & pngNameBit) != 0 ? pngName : bmpName;
+}
+
+// The name the run reads `picture` under.
+const std::string& sheetNameFor(std::uint64_t options, std::string_view picture) {
+    return isAsepritePicture(picture) ? asepriteName : sheetNameOf(options);
 }
 
 // Whether the run's reader does not learn the picture's size, as from a pipe; the PNG reader
@@ -1537,7 +1550,7 @@ memory::World worldFor(std::uint64_t options, const std::string& picture, const 
         }
     };
     option("-s");
-    world.arguments.push_back(sheetNameOf(options));
+    world.arguments.push_back(sheetNameFor(options, picture));
     for (const HarnessOutput& output : harnessOutputs) {
         if (!output.asked(options, size)) continue;
         option(output.word);
@@ -1591,7 +1604,7 @@ memory::World worldFor(std::uint64_t options, const std::string& picture, const 
     world.unknownSizes = unknownSizeOf(options);
     if (options & threeCoresBit) world.cores = 3;
     if (options & overlaysBit) world.arguments.push_back("-overlays");
-    world.files[sheetNameOf(options)] = picture;
+    world.files[sheetNameFor(options, picture)] = picture;
     return world;
 }
 
@@ -2217,6 +2230,408 @@ std::string checkOutputFiles(const OutputRun& run) {
     return "";
 }
 
+// ---------------------------------------------------------------------------------------------
+// Aseprite files: the run on the file against the run on the PNG of its stacked frames.
+
+// Stacked sheets up to this many pixels are compared with a run on their PNG.
+constexpr std::int64_t largestStackedSheet = std::int64_t{1} << 20;
+
+// The stacked sheet of an Aseprite file's frames, by the plain rule: a canvas of 24a x 21b
+// (after a 2:1 ratio doubled it) has the frames in one row, each in a frame of its own whose
+// corner is 24a + 3 columns after the one before; any other has them one under the other, 23
+// rows between.
+struct PlainStack {
+    bool framed = false;
+    std::int64_t frameWidth = 0;
+    std::int64_t frameHeight = 0;
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+};
+
+PlainStack plainStackOf(const AsepriteSheet& sheet) {
+    PlainStack stack;
+    const std::int64_t times = sheet.pixelWidth == 2 && sheet.pixelHeight == 1 ? 2 : 1;
+    stack.frameWidth = std::int64_t{sheet.width} * times;
+    stack.frameHeight = sheet.height;
+    const auto frames = static_cast<std::int64_t>(sheet.frames.size());
+    stack.framed = stack.frameWidth % 24 == 0 && stack.frameHeight % 21 == 0 &&
+                   stack.frameWidth <= 8 * 24 && stack.frameHeight <= 8 * 21;
+    stack.width = stack.framed ? frames * (stack.frameWidth + 3) - 1 : stack.frameWidth;
+    stack.height = stack.framed ? stack.frameHeight + 2 : frames * (stack.frameHeight + 23) - 23;
+    return stack;
+}
+
+// Column x, row y of the stacked sheet in its frame: x, y, frame.
+std::array<std::int64_t, 3> inFrame(const PlainStack& stack, std::int64_t x, std::int64_t y) {
+    if (stack.framed) {
+        const std::int64_t f = x / (stack.frameWidth + 3);
+        return {x - f * (stack.frameWidth + 3) - 1, y - 1, f};
+    }
+    const std::int64_t f = y / (stack.frameHeight + 23);
+    return {x, y - f * (stack.frameHeight + 23), f};
+}
+
+// A decimal number at `at` of `text`; `at` ends past it. False when there is none.
+bool readNumber(std::string_view text, std::size_t& at, std::int64_t& value) {
+    const std::size_t start = at;
+    value = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9' && at - start < 18) {
+        value = value * 10 + (text[at++] - '0');
+    }
+    return at > start;
+}
+
+// A line of the PNG run as the Aseprite run gives it: every place "position x, y" and
+// "at x, y" named in its frame, with " of frame f" after it.
+std::string framedLine(std::string_view line, const PlainStack& stack) {
+    std::string out;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        std::size_t next = std::string_view::npos;
+        std::size_t afterWord = 0;
+        for (const std::string_view word :
+             {std::string_view("position "), std::string_view("at ")}) {
+            const std::size_t found = line.find(word, at);
+            if (found < next) {
+                next = found;
+                afterWord = found + word.size();
+            }
+        }
+        if (next == std::string_view::npos) break;
+        out.append(line.substr(at, afterWord - at));
+        at = afterWord;
+        std::size_t cursor = at;
+        std::int64_t x = 0;
+        std::int64_t y = 0;
+        if (!readNumber(line, cursor, x) || line.substr(cursor, 2) != ", ") continue;
+        cursor += 2;
+        if (!readNumber(line, cursor, y)) continue;
+        const auto [fx, fy, f] = inFrame(stack, x, y);
+        out += std::to_string(fx) + ", " + std::to_string(fy) + " of frame " + std::to_string(f);
+        at = cursor;
+    }
+    out.append(line.substr(at));
+    return out;
+}
+
+// Every line of `text` (ended by `end`) through framedLine.
+std::string framedText(const std::string& text, std::string_view end, const PlainStack& stack) {
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t stop = text.find(end, at);
+        if (stop == std::string::npos) stop = text.size();
+        out += framedLine(std::string_view(text).substr(at, stop - at), stack);
+        if (stop < text.size()) out += end;
+        at = stop + end.size();
+    }
+    return out;
+}
+
+// The tags' constant names by the plain rule: letters and digits kept, every other byte '_', cut
+// to 16, "tag_" before a name that does not start with a letter, "_2", "_3" on repeats.
+std::vector<std::string> plainTagNames(const std::vector<AsepriteTag>& tags) {
+    std::vector<std::string> names;
+    std::map<std::string, int> met;
+    for (const AsepriteTag& tag : tags) {
+        std::string name;
+        for (const char c : tag.name.substr(0, 16)) {
+            const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+            name += letter || (c >= '0' && c <= '9') ? c : '_';
+        }
+        if (name.empty() ||
+            !((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= 'A' && name[0] <= 'Z')))
+            name = "tag_" + name;
+        const int seen = ++met[name];
+        names.push_back(seen == 1 ? name : name + "_" + std::to_string(seen));
+    }
+    return names;
+}
+
+struct PlainAnimation {
+    std::string name;
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+    int direction = 0;
+};
+
+// The tags over the sprites of the PNG run's progress lines (in their frames): the lowest and the
+// highest sprite within each tag's frames; a tag with none left out.
+std::vector<PlainAnimation> plainAnimations(const AsepriteSheet& sheet, const PlainStack& stack,
+                                            const std::string& console) {
+    std::vector<std::int64_t> frames;
+    const std::string prefix = " >> processing sprite: ";
+    for (std::size_t at = console.find(prefix); at != std::string::npos;
+         at = console.find(prefix, at + 1)) {
+        std::size_t cursor = console.find("position ", at) + 9;
+        std::int64_t x = 0;
+        std::int64_t y = 0;
+        readNumber(console, cursor, x);
+        cursor += 2;
+        readNumber(console, cursor, y);
+        frames.push_back(inFrame(stack, x, y)[2]);
+    }
+    const std::vector<std::string> names = plainTagNames(sheet.tags);
+    std::vector<PlainAnimation> animations;
+    for (std::size_t k = 0; k < sheet.tags.size(); ++k) {
+        const AsepriteTag& tag = sheet.tags[k];
+        PlainAnimation animation{names[k], -1, -1, tag.direction};
+        for (std::size_t n = 0; n < frames.size(); ++n) {
+            if (frames[n] < tag.firstFrame || frames[n] > tag.lastFrame) continue;
+            if (animation.first < 0) animation.first = static_cast<std::int64_t>(n);
+            animation.last = static_cast<std::int64_t>(n);
+        }
+        if (animation.first >= 0) animations.push_back(animation);
+    }
+    return animations;
+}
+
+// The PNG run's files as the Aseprite run writes them: with "-l" the tags' constants after the
+// others in the source and the C file, with "-spd2" an animation per tag.
+void addTags(std::map<std::string, std::string>& files, std::uint64_t options,
+             const std::string& label, const std::vector<PlainAnimation>& animations) {
+    if (animations.empty()) return;
+    const bool labelled = (options & labelBit) != 0 && !label.empty();
+    auto constants = [&](const std::string& opener) {
+        std::vector<std::string> lines;
+        for (const PlainAnimation& animation : animations) {
+            const std::string name = opener + label + "_" + animation.name;
+            lines.push_back(name + "_first = " + std::to_string(animation.first));
+            lines.push_back(name + "_last = " + std::to_string(animation.last));
+            lines.push_back(name + "_direction = " + std::to_string(animation.direction));
+        }
+        return lines;
+    };
+    if (labelled && files.count(sourceName) != 0) {
+        std::string& source = files[sourceName];
+        const std::size_t count = source.find(label + "_count = ");
+        if (count != std::string::npos && source.size() >= 2) {
+            const std::size_t lineStart = source.rfind("\r\n", count) + 2;
+            std::string lines;
+            for (const std::string& line : constants(source.substr(lineStart, count - lineStart)))
+                lines += line + "\r\n";
+            source.insert(source.size() - 2, lines);
+        }
+    }
+    if (labelled && files.count(cName) != 0) {
+        std::string& c = files[cName];
+        const std::string end = "\r\n};\r\n";
+        if (c.find("enum {") != std::string::npos && c.size() >= end.size() &&
+            c.compare(c.size() - end.size(), end.size(), end) == 0) {
+            std::string lines;
+            for (const std::string& line : constants("")) lines += ",\r\n    " + line;
+            c.insert(c.size() - end.size(), lines);
+        }
+    }
+    if ((options & spritePad2Bit) != 0 && files.count(spritePadName) != 0 &&
+        files[spritePadName].size() >= 13) {
+        std::string& spd = files[spritePadName];
+        const std::int64_t sprites = static_cast<std::uint8_t>(spd[4]) + 1;
+        std::vector<PlainAnimation> held;
+        for (const PlainAnimation& animation : animations) {
+            if (held.size() == 256) break;
+            if (animation.first >= sprites) continue;
+            held.push_back(animation);
+            held.back().last = std::min(animation.last, sprites - 1);
+        }
+        if (held.empty()) return;
+        std::string tail;
+        for (const PlainAnimation& a : held) tail += static_cast<char>(a.first);
+        for (const PlainAnimation& a : held) tail += static_cast<char>(a.last);
+        tail += std::string(held.size(), '\1') + std::string(held.size(), '\0');
+        spd[5] = static_cast<char>(held.size() - 1);
+        spd.replace(spd.size() - 4, 4, tail);
+    }
+}
+
+// Sets the value after "-l" (or "--l", its other spelling) in `world`'s command line.
+void setLabel(memory::World& world, const std::string& label) {
+    for (std::size_t k = 0; k + 1 < world.arguments.size(); ++k) {
+        const std::string& word = world.arguments[k];
+        if (word == "-l" || word == "--l") world.arguments[k + 1] = label;
+    }
+}
+
+// The run on an Aseprite file: what the run on `other` (named for `otherOptions`) gives, the
+// console and warnings through `line`, the files through `files`.
+std::string compareRuns(
+    const memory::World& aseprite, std::uint64_t otherOptions, const std::string& other,
+    const SheetSize& size, const std::string& label, const std::string& blendLines,
+    const std::function<std::string(const std::string&, std::string_view)>& text,
+    const std::function<void(std::map<std::string, std::string>&, const std::string& console)>&
+        files) {
+    memory::World world = worldFor(otherOptions, other, size);
+    setLabel(world, label);
+    memory::runInMemory(world, [] { return runProgram(platform::arguments()); });
+    // The blend warnings are the Aseprite run's own: with "-strict" they alone make a run that
+    // ends well end with its error, before the prompt.
+    if ((otherOptions & strictBit) != 0 && !blendLines.empty() && world.exitStatus == 0) {
+        const std::string line = std::string(console::warningsWithStrict) + "\r\n";
+        const std::string prompt = std::string(console::pausePrompt) + "\r\n";
+        const std::size_t at = world.console.ends_with(prompt)
+                                   ? world.console.size() - prompt.size()
+                                   : world.console.size();
+        world.console.insert(at, line);
+        world.errors += "mevrolxx: " + std::string(console::warningsWithStrict) + "\n";
+        world.exitStatus = 1;
+    }
+    if (aseprite.exitStatus != world.exitStatus)
+        return "another exit status than its stacked sheet's";
+    if (aseprite.console != text(world.console, "\r\n")) {
+        return "another console than its stacked sheet's";
+    }
+    if (aseprite.errors != blendLines + text(world.errors, "\n")) {
+        return "other warnings than its stacked sheet's";
+    }
+    std::map<std::string, std::string> expected = world.files;
+    expected.erase(sheetNameOf(otherOptions));
+    files(expected, world.console);
+    std::map<std::string, std::string> written = aseprite.files;
+    written.erase(asepriteName);
+    if (written != expected) return "other files than its stacked sheet's";
+    return "";
+}
+
+// The frames of `sheet` `scale` times smaller by the plain rule: a 2:1 ratio doubled first, then
+// every block of scale x scale pixels one colour (alpha 0 all alike; a partly transparent pixel is
+// its RGB) or the first that is not, frame by frame and row by row, in `mixed` (x, y, frame) and
+// false. A last partial block column or row is dropped. The sheet is then 1:1.
+bool plainShrunkFrames(AsepriteSheet& sheet, int scale, std::array<std::int64_t, 3>& mixed) {
+    const std::int64_t times = sheet.pixelWidth == 2 && sheet.pixelHeight == 1 ? 2 : 1;
+    const std::int64_t drawnWidth = std::int64_t{sheet.width} * times;
+    const std::int64_t width = drawnWidth / scale;
+    const std::int64_t height = std::int64_t{sheet.height} / scale;
+    const auto key = [&](const std::vector<std::uint8_t>& frame, std::int64_t x, std::int64_t y) {
+        const std::uint8_t* p = &frame[static_cast<std::size_t>((y * sheet.width + x / times) * 4)];
+        if (p[3] == 0) return std::int64_t{-1};
+        return (p[3] == 255 ? 0 : std::int64_t{1} << 24) | p[0] << 16 | p[1] << 8 | p[2];
+    };
+    for (std::size_t f = 0; f < sheet.frames.size(); ++f) {
+        for (std::int64_t y = 0; y < height * scale; ++y) {
+            for (std::int64_t x = 0; x < width * scale; ++x) {
+                const std::int64_t corner =
+                    key(sheet.frames[f], x / scale * scale, y / scale * scale);
+                if (key(sheet.frames[f], x, y) == corner) continue;
+                mixed = {x / scale * scale, y / scale * scale, static_cast<std::int64_t>(f)};
+                return false;
+            }
+        }
+    }
+    for (std::vector<std::uint8_t>& frame : sheet.frames) {
+        std::vector<std::uint8_t> smaller;
+        for (std::int64_t y = 0; y < height; ++y) {
+            for (std::int64_t x = 0; x < width; ++x) {
+                const auto at =
+                    static_cast<std::size_t>((y * scale * sheet.width + x * scale / times) * 4);
+                smaller.insert(smaller.end(), frame.begin() + static_cast<std::ptrdiff_t>(at),
+                               frame.begin() + static_cast<std::ptrdiff_t>(at + 4));
+            }
+        }
+        frame = std::move(smaller);
+    }
+    sheet.width = static_cast<std::uint32_t>(width);
+    sheet.height = static_cast<std::uint32_t>(height);
+    sheet.pixelWidth = 1;
+    sheet.pixelHeight = 1;
+    return true;
+}
+
+std::string checkAsepriteInput(std::string_view bytes, void (*alter)(memory::World& world)) {
+    const std::uint64_t options = optionsOf(bytes);
+    const std::string picture = pictureOf(bytes);
+    AsepriteSheet sheet;
+    const AsepriteFailure failure = readAsepriteBytes(
+        reinterpret_cast<const std::uint8_t*>(picture.data()), picture.size(), sheet);
+    PlainStack stack;
+    if (failure == AsepriteFailure::none) stack = plainStackOf(sheet);
+    const bool tooLarge =
+        failure == AsepriteFailure::tooLarge ||
+        (failure == AsepriteFailure::none && stack.width * stack.height > 0x7FFFFFFF);
+    const SheetSize size = failure == AsepriteFailure::none && !tooLarge
+                               ? SheetSize{stack.width, stack.height}
+                               : SheetSize{0, 0};
+    memory::World world = worldFor(options, picture, size);
+    memory::runInMemory(world, [] { return runProgram(platform::arguments()); });
+    if (alter != nullptr) alter(world);
+    if (world.files.at(asepriteName) != picture) return "the source picture was changed";
+    const std::string label = labelNameOf(picture);
+    // The run on a BMP the reader refuses at once, its message for the Aseprite one; its last
+    // byte the file's, for the same "-grid" gap.
+    const std::uint64_t bmpOptions = options & ~pngNameBit;
+    const std::string refusedBmp = "XX" + picture.substr(picture.empty() ? 0 : picture.size() - 1);
+    if (failure != AsepriteFailure::none || tooLarge) {
+        const std::string_view message = console::readFailureMessage(
+            tooLarge                                  ? ReadFailure::tooLarge
+            : failure == AsepriteFailure::wrongFormat ? ReadFailure::asepriteFormat
+                                                      : ReadFailure::asepriteDamaged);
+        const std::string bmpMessage(console::readFailureMessage(ReadFailure::bmpHeader));
+        return compareRuns(
+            world, bmpOptions, refusedBmp, size, label, "",
+            [&](const std::string& text, std::string_view) {
+                std::string out = text;
+                const std::size_t at = out.find(bmpMessage);
+                if (at != std::string::npos) out.replace(at, bmpMessage.size(), message);
+                return out;
+            },
+            [](std::map<std::string, std::string>&, const std::string&) {});
+    }
+    // With -grid each frame is a grid of its own, which the stacked sheet does not show. No plain
+    // rule for that yet; the run above must still end without a fault and leave the file as it
+    // was.
+    if ((options & gridBit) != 0) return "";
+    if (stack.width * stack.height > largestStackedSheet) return "";
+    // Drawn larger: the frames made smaller first, as a 1:1 file of the smaller canvas.
+    SheetSize stackSize = size;
+    if (const int scale = scaleOf(options); scale > 1) {
+        std::array<std::int64_t, 3> mixed{};
+        if (!plainShrunkFrames(sheet, scale, mixed)) {
+            // Its message where a BMP the reader refuses at once would get to the reader's.
+            memory::World refused = worldFor(bmpOptions, refusedBmp, size);
+            setLabel(refused, label);
+            memory::runInMemory(refused, [] { return runProgram(platform::arguments()); });
+            const std::string_view bmpMessage = console::readFailureMessage(ReadFailure::bmpHeader);
+            if (refused.console.find(bmpMessage) == std::string::npos) return "";
+            const std::string line = console::notDrawnAtScale(scale, mixed[0], mixed[1], mixed[2]);
+            if (world.exitStatus == 0 || world.console.find(line + "\r\n") == std::string::npos)
+                return "no end at the first block of two colours of a frame";
+            return "";
+        }
+        stack = plainStackOf(sheet);
+        stackSize = {stack.width, stack.height};
+    }
+    std::string blendLines;
+    for (const AsepriteBlendNote& note : sheet.blendNotes) {
+        blendLines += "mevrolxx: layer " + note.layer + " uses blend mode " +
+                      std::string(note.modeName) + "; drawn as normal\n";
+    }
+    // The blend modes are told of once the file is read: not after an end in the options, which
+    // a run on a BMP the reader refuses shows.
+    if (!blendLines.empty()) {
+        memory::World refused = worldFor(bmpOptions, refusedBmp, size);
+        setLabel(refused, label);
+        memory::runInMemory(refused, [] { return runProgram(platform::arguments()); });
+        const std::string_view bmpMessage = console::readFailureMessage(ReadFailure::bmpHeader);
+        if (refused.console.find(bmpMessage) == std::string::npos) blendLines.clear();
+    }
+    const std::string png = sheets::stackedFramesPng(sheet.width, sheet.height, sheet.pixelWidth,
+                                                     sheet.pixelHeight, sheet.frames);
+    // Its frames already smaller: the PNG of them is read at 1 (a refused "-scale" kept).
+    const std::uint64_t shrunk = scaleOf(options) > 1 ? std::uint64_t{scaleBits} : 0;
+    const std::uint64_t pngOptions = (options & ~unknownSizeBit & ~shrunk) | pngNameBit;
+    if (std::string broken = compareRuns(
+            world, pngOptions, png, stackSize, label, blendLines,
+            [&](const std::string& text, std::string_view end) {
+                return framedText(text, end, stack);
+            },
+            [&](std::map<std::string, std::string>& files, const std::string& console) {
+                addTags(files, options, label, plainAnimations(sheet, stack, console));
+            });
+        !broken.empty()) {
+        return broken;
+    }
+    // The stacked sheet's own run keeps every property.
+    return checkAlteredInput(inputOf(pngOptions, png), nullptr);
+}
+
 }  // namespace
 
 memory::World worldOf(std::string_view bytes) {
@@ -2252,11 +2667,19 @@ std::string inputOf(std::uint64_t options, std::string_view picture) {
     return input;
 }
 
+bool isAsepritePicture(std::string_view picture) {
+    return picture.size() >= 6 && static_cast<std::uint8_t>(picture[4]) == 0xE0 &&
+           static_cast<std::uint8_t>(picture[5]) == 0xA5;
+}
+
 std::string checkInput(std::string_view bytes) {
     return checkAlteredInput(bytes, nullptr);
 }
 
 std::string checkAlteredInput(std::string_view bytes, void (*alter)(memory::World& world)) {
+    if (bytes.size() >= optionBytes && isAsepritePicture(bytes.substr(optionBytes))) {
+        return checkAsepriteInput(bytes, alter);
+    }
     // The run, and beside it the reader once more on its own: what it holds, checked, and for
     // the warnings' plain rules.
     const Run run = runOn(bytes, alter);

@@ -40,6 +40,11 @@
 //                 and a "$" address of "-at" as "0x"
 //           bit 3 "-ch out.h"
 //           bit 4 no "-d" when another output is asked for
+// A picture whose bytes 4 and 5 are E0 A5, the Aseprite header's magic (in a BMP the top of its
+// file size, in a PNG its signature), is named sheet.aseprite whatever byte 1 says, so that the
+// Aseprite reader reads it: the run must give what a run on the PNG of its stacked frames gives
+// (the places in their frames, the blend warnings, the tags' constants and animations added), and
+// that run must keep every property; a file the reader refuses, what a BMP it refuses gives.
 #pragma once
 
 #include <cstddef>
@@ -107,6 +112,9 @@ std::string gridGapOf(std::string_view picture);
 
 // An input: the option bytes followed by the picture.
 std::string inputOf(std::uint64_t options, std::string_view picture);
+
+// Whether a picture is read as an Aseprite file (see above).
+bool isAsepritePicture(std::string_view picture);
 
 // Runs the tool on the input and checks what it left behind. Returns an empty text when every
 // property holds, otherwise a description of the first one broken.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "aseprite_builder.h"
 #include "bmp_builder.h"
 #include "c64/palette_table.h"
 #include "fuzz_case.h"
@@ -151,6 +152,67 @@ Picture enlarged(const Picture& picture, int scale) {
 
 BmpOptions compact() {
     return {.paletteEntries = 0};
+}
+
+// Aseprite documents: pixels of Pepto's colours by hex digit, '.' transparent, 'm' the frame
+// colour.
+sheets::Rgba asepritePixel(char c) {
+    const std::uint32_t pepto[16] = {0x000000, 0xFFFFFF, 0x68372B, 0x70A4B2, 0x6F3D86, 0x588D43,
+                                     0x352879, 0xB8C76F, 0x6F4F25, 0x433900, 0x9A6759, 0x444444,
+                                     0x6C6C6C, 0x9AD284, 0x6C5EB5, 0x959595};
+    if (c == '.') return {0, 0, 0, 0};
+    if (c == 'm') return {255, 0, 255, 255};
+    const std::uint32_t rgb = pepto[c <= '9' ? c - '0' : c - 'A' + 10];
+    return {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8 & 0xFF),
+            static_cast<std::uint8_t>(rgb & 0xFF), 255};
+}
+
+// A cel of `width` x `height` on `layer` at (x, y): `fill`, every third row with pairs of `mark`.
+sheets::AseCel asepriteCel(std::uint16_t layer, std::int16_t x, std::int16_t y, std::uint16_t width,
+                           std::uint16_t height, char fill, char mark, bool indexed = false) {
+    sheets::AseCel cel;
+    cel.layer = layer;
+    cel.x = x;
+    cel.y = y;
+    cel.width = width;
+    cel.height = height;
+    for (int r = 0; r < height; ++r) {
+        for (int c = 0; c < width; ++c) {
+            const char pixel = r % 3 == 0 && c % 4 < 2 ? mark : fill;
+            if (indexed) {
+                cel.pixels.push_back(pixel == '.' ? 0 : static_cast<std::uint8_t>(pixel - '0' + 1));
+                continue;
+            }
+            const sheets::Rgba rgba = asepritePixel(pixel);
+            cel.pixels.insert(cel.pixels.end(), rgba.begin(), rgba.end());
+        }
+    }
+    return cel;
+}
+
+// A 24 x 21 canvas of three frames, tagged forward and ping-pong.
+sheets::AseDocument taggedAseprite() {
+    sheets::AseDocument d;
+    d.layers = {{"art"}, {"shade"}};
+    d.layers[1].blendMode = 2;
+    d.frames = {{{asepriteCel(0, 0, 0, 24, 21, '.', '1'), asepriteCel(1, 4, 4, 4, 4, '7', '7')}},
+                {{asepriteCel(0, 2, 2, 20, 16, '5', '1')}},
+                {{asepriteCel(0, -4, 10, 20, 16, '.', 'E')}}};
+    d.tags = {{"walk right", 0, 1, 0}, {"2 hop", 1, 2, 2}};
+    return d;
+}
+
+// A larger canvas whose two frames hold framed sprites.
+sheets::AseDocument framedAseprite() {
+    sheets::AseDocument d;
+    d.width = 40;
+    d.height = 30;
+    d.layers = {{"frames"}, {"art"}};
+    d.frames = {
+        {{asepriteCel(0, 2, 3, 26, 23, 'm', 'm'), asepriteCel(1, 3, 4, 24, 21, '6', '1')}},
+        {{asepriteCel(0, 10, 0, 26, 23, 'm', 'm'), asepriteCel(1, 11, 1, 24, 21, '6', '2')}}};
+    d.tags = {{"both", 0, 1, 1}};
+    return d;
 }
 
 }  // namespace
@@ -373,6 +435,33 @@ std::vector<Seed> seedInputs() {
     seeds.insert(seeds.end(), previewSeeds.begin(), previewSeeds.end());
     seeds.insert(seeds.end(), colourSeeds.begin(), colourSeeds.end());
     seeds.insert(seeds.end(), layoutSeeds.begin(), layoutSeeds.end());
+
+    sheets::AseDocument indexed;
+    indexed.width = 12;
+    indexed.indexed = true;
+    indexed.pixelWidth = 2;
+    indexed.palette = {{0, 0, 0, 0}};
+    for (char c : std::string("0123456789")) indexed.palette.push_back(asepritePixel(c));
+    indexed.layers = {{"art"}};
+    indexed.frames = {{{asepriteCel(0, 0, 0, 12, 21, '.', '2', true)}}, {}};
+    sheets::AseDocument object;
+    object.width = 48;
+    object.height = 42;
+    object.layers = {{"boss"}};
+    object.frames = {{{asepriteCel(0, 0, 0, 48, 42, '.', '1')}}};
+    sheets::AseDocument grayscale = taggedAseprite();
+    grayscale.colourDepth = 16;
+    // A byte after the last frame, which the reader does not look at, picks the label name "s".
+    auto labelled = [](const sheets::AseDocument& d) { return sheets::encodeAseprite(d) + '\0'; };
+    const std::vector<Seed> asepriteSeeds = {
+        {"aseprite-tagged",
+         inputOf(labelBit | spritePadBit | spritePad2Bit | cBit, labelled(taggedAseprite()))},
+        {"aseprite-framed", inputOf(labelBit | previewBit, labelled(framedAseprite()))},
+        {"aseprite-indexed-wide", inputOf(spritePadBit, sheets::encodeAseprite(indexed))},
+        {"aseprite-object", inputOf(labelBit, labelled(object))},
+        {"aseprite-grayscale", inputOf(0, sheets::encodeAseprite(grayscale))},
+    };
+    seeds.insert(seeds.end(), asepriteSeeds.begin(), asepriteSeeds.end());
     return seeds;
 }
 

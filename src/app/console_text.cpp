@@ -134,9 +134,11 @@ std::string badScale(std::string_view value) {
     return "Error: A scale is 1 to 8: " + std::string(value);
 }
 
-std::string notDrawnAtScale(int scale, std::int64_t x, std::int64_t y) {
+std::string notDrawnAtScale(int scale, std::int64_t x, std::int64_t y, std::int64_t frame) {
     return "Error: The picture is not drawn at scale " + std::to_string(scale) + ": the block at " +
-           std::to_string(x) + ", " + std::to_string(y) + " holds two colours.";
+           std::to_string(x) + ", " + std::to_string(y) +
+           (frame >= 0 ? " of frame " + std::to_string(frame) : std::string()) +
+           " holds two colours.";
 }
 
 std::string cannotReadPaletteFile(std::string_view name) {
@@ -157,9 +159,11 @@ std::string coloursLine(const ColourDecision& decision) {
            std::string(decision.paletteName) + ")";
 }
 
-std::string colourFaultMessage(const ColourFault& fault, const ColourDecision& decision) {
+std::string colourFaultMessage(const ColourFault& fault, const ColourDecision& decision,
+                               std::int64_t frame) {
     const std::string n = std::to_string(fault.sprite);
-    const std::string at = std::to_string(fault.x) + ", " + std::to_string(fault.y);
+    const std::string at = std::to_string(fault.x) + ", " + std::to_string(fault.y) +
+                           (frame >= 0 ? " of frame " + std::to_string(frame) : std::string());
     switch (fault.kind) {
         case ColourFault::Kind::notAC64Colour:
             return "Error: Colour " + hexColour(fault.colour) + " at " + at +
@@ -185,10 +189,11 @@ std::string unknownOptionWarning(std::string_view word) {
     return std::string(warningPrefix) + "unknown option ignored: " + std::string(word);
 }
 
-std::string strayFramePixelsWarning(std::uint64_t count, std::int64_t x, std::int64_t y) {
+std::string strayFramePixelsWarning(std::uint64_t count, std::int64_t x, std::int64_t y,
+                                    std::int64_t frame) {
     return std::string(warningPrefix) + std::to_string(count) +
            " pixels of the frame colour are on no frame; the first at " + std::to_string(x) + ", " +
-           std::to_string(y);
+           std::to_string(y) + (frame >= 0 ? " of frame " + std::to_string(frame) : std::string());
 }
 
 std::string multicolourLossWarning(std::uint64_t count, std::ptrdiff_t firstSprite) {
@@ -201,6 +206,11 @@ std::string illegalColourPlace(std::uint8_t index, std::int64_t x, std::int64_t 
                                std::ptrdiff_t sprite) {
     return std::string(warningPrefix) + "colour index " + std::to_string(index) + " at " +
            std::to_string(x) + ", " + std::to_string(y) + " in sprite " + std::to_string(sprite);
+}
+
+std::string blendModeWarning(std::string_view layer, std::string_view mode) {
+    return std::string(warningPrefix) + "layer " + std::string(layer) + " uses blend mode " +
+           std::string(mode) + "; drawn as normal";
 }
 
 std::string cutPictureWarning(std::uint64_t missing) {
@@ -270,12 +280,20 @@ std::string_view readFailureMessage(ReadFailure failure) {
             return "Error: More than 255 colours besides the frame colour near the frames.";
         case ReadFailure::sizeRefused:  // the output that refused it has the message
             return {};
+        case ReadFailure::notDrawnAtScale:  // the run names the block
+            return {};
+        case ReadFailure::asepriteFormat:
+            return "Error: Wrong Aseprite format. Use only RGBA or indexed files.";
+        case ReadFailure::asepriteDamaged:
+            return "Error: Aseprite file is damaged.";
     }
     return "Error: Source file not found.";
 }
 
-ConsoleLine progressLine(std::ptrdiff_t n, SpriteOrigin origin, std::int64_t offset) {
-    static_assert(progressPrefix.size() + 4 * maxDecimalLength + 27 <= sizeof ConsoleLine{}.text);
+ConsoleLine progressLine(std::ptrdiff_t n, SpriteOrigin origin, std::int64_t offset,
+                         std::int64_t frame) {
+    static_assert(progressPrefix.size() + 5 * maxDecimalLength + 27 + 10 <=
+                  sizeof ConsoleLine{}.text);
     ConsoleLine line;
     char* end = putText(line.text, progressPrefix);
     end = putDecimal(end, n);
@@ -283,6 +301,10 @@ ConsoleLine progressLine(std::ptrdiff_t n, SpriteOrigin origin, std::int64_t off
     end = putDecimal(end, origin.x);
     end = putText(end, ", ");
     end = putDecimal(end, origin.y);
+    if (frame >= 0) {
+        end = putText(end, " of frame ");
+        end = putDecimal(end, frame);
+    }
     end = putText(end, " | offset: ");
     end = putDecimal(end, offset);
     line.length = static_cast<std::size_t>(end - line.text);
@@ -290,11 +312,11 @@ ConsoleLine progressLine(std::ptrdiff_t n, SpriteOrigin origin, std::int64_t off
 }
 
 ConsoleLine overlayProgressLine(std::ptrdiff_t n, SpriteOrigin origin, std::int64_t offset,
-                                std::ptrdiff_t under) {
+                                std::ptrdiff_t under, std::int64_t frame) {
     constexpr std::string_view over = " (hires, over sprite ";
-    static_assert(progressPrefix.size() + 5 * maxDecimalLength + 27 + over.size() + 1 <=
+    static_assert(progressPrefix.size() + 6 * maxDecimalLength + 27 + 10 + over.size() + 1 <=
                   sizeof ConsoleLine{}.text);
-    ConsoleLine line = progressLine(n, origin, offset);
+    ConsoleLine line = progressLine(n, origin, offset, frame);
     char* end = putText(line.text + line.length, over);
     end = putDecimal(end, under);
     end = putText(end, ")");

@@ -26,7 +26,7 @@ inline constexpr std::string_view helpLines[] = {
     "> Usage: mevrolxx.exe -s <sourcefile> -d <destination file> <parameter list>",
     "",
     "  -? -h -help This helptext.",
-    "  -s <sourcefile> uncompressed 256color bitmap file.",
+    "  -s <sourcefile> uncompressed 256color bitmap file, PNG or Aseprite (.aseprite, .ase) file.",
     "  -d <output file for sourcecode> ",
     "  -b <binary output file> ",
     "  -f <binary output filename for SpritePad",
@@ -100,7 +100,7 @@ std::string badScale(std::string_view value);
 
 // "-scale": the first block of the picture as drawn, row by row, that holds two colours, named
 // by its top-left pixel.
-std::string notDrawnAtScale(int scale, std::int64_t x, std::int64_t y);
+std::string notDrawnAtScale(int scale, std::int64_t x, std::int64_t y, std::int64_t frame = -1);
 
 // Two of "-bg", "-mc1" and "-mc2" given the same number, right after the colour numbers' check.
 inline constexpr std::string_view equalColourNumbers =
@@ -120,7 +120,10 @@ inline constexpr std::string_view paletteIndexNeedsIndexedPicture =
 std::string coloursLine(const ColourDecision& decision);
 
 // The end for the first fault the checks of a sheet read as colours found.
-std::string colourFaultMessage(const ColourFault& fault, const ColourDecision& decision);
+// With `frame` 0 or more (a sheet from an Aseprite file), the place is in that frame and the
+// message says so: "at x, y of frame f".
+std::string colourFaultMessage(const ColourFault& fault, const ColourDecision& decision,
+                               std::int64_t frame = -1);
 
 // The message for a picture that could not be read; empty for ReadFailure::none. The BMP format
 // messages keep their "Wromg".
@@ -139,13 +142,17 @@ inline constexpr std::string_view illegalColourLines[] = {
 // tool's name, so that a build log tells where it came from.
 std::string unknownOptionWarning(std::string_view word);
 // Pixels of the frame colour that lie on no found frame: their count and the first in scan order.
-std::string strayFramePixelsWarning(std::uint64_t count, std::int64_t x, std::int64_t y);
+// With `frame` 0 or more, the place is in that frame: "x, y of frame f".
+std::string strayFramePixelsWarning(std::uint64_t count, std::int64_t x, std::int64_t y,
+                                    std::int64_t frame = -1);
 // Sprites packed multicolour only because an earlier one was, whose odd columns held pixels that
 // the packing drops.
 std::string multicolourLossWarning(std::uint64_t count, std::ptrdiff_t firstSprite);
 // Where the illegal colour of the report stands.
 std::string illegalColourPlace(std::uint8_t index, std::int64_t x, std::int64_t y,
                                std::ptrdiff_t sprite);
+// A layer of an Aseprite file that draws with blend mode `mode`, drawn as normal.
+std::string blendModeWarning(std::string_view layer, std::string_view mode);
 // A picture file that ends inside its pixel rows, by `missing` bytes.
 std::string cutPictureWarning(std::uint64_t missing);
 // A chosen palette and another one of the table that both hold every colour inside the frames
@@ -169,19 +176,22 @@ std::string basicListingTooLargeWarning(std::uint32_t bytes);
 // A line printed once per sprite or per sprite row, put together in place: a verbose run prints
 // hundreds of thousands of them, and a string for each would cost more than printing it.
 struct ConsoleLine {
-    char text[192];
+    char text[224];
     std::size_t length = 0;
     std::string_view view() const { return std::string_view(text, length); }
 };
 
 // " >> processing sprite: n at position x, y | offset: o", where o is the linear pixel position
 // of the sprite's origin.
-ConsoleLine progressLine(std::ptrdiff_t n, SpriteOrigin origin, std::int64_t offset);
+// With `frame` 0 or more (a sheet from an Aseprite file), the position is in that frame:
+// " >> processing sprite: n at position x, y of frame f | offset: o".
+ConsoleLine progressLine(std::ptrdiff_t n, SpriteOrigin origin, std::int64_t offset,
+                         std::int64_t frame = -1);
 
 // The progress line of the hires sprite of an overlay pair: " (hires, over sprite u)" after it,
 // u the sprite under it.
 ConsoleLine overlayProgressLine(std::ptrdiff_t n, SpriteOrigin origin, std::int64_t offset,
-                                std::ptrdiff_t under);
+                                std::ptrdiff_t under, std::int64_t frame = -1);
 
 // Row r of a sprite with "-v", put at `out`: its picture, " - " and its three bytes as the source
 // file shows them (decimal "000,060,255", hex " $00, $3C, $FF"); row 0 also names the packing.

@@ -13,6 +13,7 @@
 #include "app/options.h"
 #include "app/output_table.h"
 #include "app/run_plan.h"
+#include "app/tag_animations.h"
 #include "c64/memory_map.h"
 #include "output/basic_writer.h"
 #include "output/outputs.h"
@@ -68,13 +69,29 @@ void warn(std::string_view text) {
     platform::writeErrorLine(text);
 }
 
+// A place of the picture as the console names it: for the frames of an Aseprite file, within
+// its frame (`frame` 0 or more); else as it stands (`frame` -1).
+struct NamedPlace {
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    std::int64_t frame = -1;
+};
+
+NamedPlace namedPlace(const Picture& picture, std::int64_t x, std::int64_t y) {
+    if (!picture.frames) return {x, y, -1};
+    const FramePlace place = placeInFrame(*picture.frames, x, y);
+    return {place.x, place.y, place.frame};
+}
+
 // The frame-colour pixels that the found frames' boxes do not account for, when there are any.
-void warnOfStrayFramePixels(const PixelBuffer& pixels, FrameBoxes& boxes) {
+void warnOfStrayFramePixels(const Picture& picture, FrameBoxes& boxes) {
+    const PixelBuffer& pixels = picture.pixels;
     if (pixels.width <= 0) return;
     const StrayPixels stray = boxes.strayPixels(pixels);
     if (stray.count == 0) return;
-    warn(console::strayFramePixelsWarning(stray.count, stray.first % pixels.width,
-                                          stray.first / pixels.width));
+    const NamedPlace at =
+        namedPlace(picture, stray.first % pixels.width, stray.first / pixels.width);
+    warn(console::strayFramePixelsWarning(stray.count, at.x, at.y, at.frame));
 }
 
 // One output file of the plan, with the file the run writes it into.
@@ -173,13 +190,16 @@ RunEnd closeOutputs(std::vector<RunOutput>& outputs) {
 
 // The progress line, with "-v" between empty lines; nothing with "-q".
 void printSpriteLines(const RunPlan& plan, std::ptrdiff_t n, SpriteOrigin origin,
-                      std::int32_t width, OverlayRole overlay) {
+                      const Picture& picture, OverlayRole overlay) {
     if (plan.quiet) return;
     if (plan.verbose) printLine("");
-    const std::int64_t offset = static_cast<std::int64_t>(origin.y) * width + origin.x;
+    const std::int64_t offset =
+        static_cast<std::int64_t>(origin.y) * picture.pixels.width + origin.x;
+    const NamedPlace at = namedPlace(picture, origin.x, origin.y);
+    const SpriteOrigin shown{static_cast<std::ptrdiff_t>(at.x), static_cast<std::ptrdiff_t>(at.y)};
     printLine(overlay == OverlayRole::over
-                  ? console::overlayProgressLine(n, origin, offset, n - 1).view()
-                  : console::progressLine(n, origin, offset).view());
+                  ? console::overlayProgressLine(n, shown, offset, n - 1, at.frame).view()
+                  : console::progressLine(n, shown, offset, at.frame).view());
     if (plan.verbose) printLine("");
 }
 
@@ -379,7 +399,9 @@ struct SpriteWalk {
     const Kept keep = keptFor(outputs);
     const SpriteLimit& limit = tightestLimit(outputs);
     KeptSprites kept;
-    std::vector<SheetObject> objects;  // in the order met
+    std::vector<SheetObject> objects;         // in the order met
+    std::vector<std::uint32_t> spriteFrames;  // an Aseprite file's: the frame of each sprite
+    std::vector<SpriteAnimation> animations;  // its tags, as far as the sprites handed out go
     RunOutcome outcome;
     SpriteRecord record;
     bool multicolour = false;                // with pens: sticky from the first multicolour sprite
@@ -405,6 +427,21 @@ void warnOfLosses(SpriteWalk& walk) {
     } catch (const std::bad_alloc&) {
         reportOutOfMemory(walk);
     }
+}
+
+// An Aseprite file's tags over the sprites handed to the outputs, before their finishes. Never
+// throws: false, the lack of memory told, when there is no memory for them.
+bool noteAnimations(SpriteWalk& walk) {
+    if (!walk.picture.frames) return true;
+    try {
+        walk.animations = tagAnimations(walk.picture.frames->tags, walk.spriteFrames);
+    } catch (const std::bad_alloc&) {
+        reportOutOfMemory(walk);
+        walk.animations.clear();
+        return false;
+    }
+    walk.outcome.animations = &walk.animations;
+    return true;
 }
 
 // Every output's last step, told how the run ended; each output whose finish failed is
@@ -440,6 +477,7 @@ bool finishOutputs(SpriteWalk& walk) {
 // that cannot be written then gets its own line too.
 RunEnd stopWalk(SpriteWalk& walk, RunOutcome::End end) {
     warnOfLosses(walk);
+    noteAnimations(walk);
     walk.outcome.end = end;
     finishOutputs(walk);
     return RunEnd::failed;
@@ -485,6 +523,7 @@ OverlayRole overlayOf(const OutputFormat& format, std::ptrdiff_t n) {
 // its first sprite on, an overlay pair's frame once. Throws std::bad_alloc.
 void makeRoomFor(SpriteWalk& walk, const SheetSprite& sprite, OverlayRole overlay) {
     if (walk.keep != Kept::nothing) walk.kept.makeRoom();
+    if (walk.picture.frames) walk.spriteFrames.reserve(walk.spriteFrames.size() + 1);
     // The hires sprite of a pair has the frame of the sprite under it.
     if (overlay == OverlayRole::over) return;
     if (!sprite.shape.isObject()) {
@@ -512,6 +551,9 @@ void keepSprite(SpriteWalk& walk, std::ptrdiff_t n, const SheetSprite& sprite,
         walk.kept.add(kept);
     }
     if (encoding.losesPixels && walk.losses++ == 0) walk.firstLoss = n;
+    if (walk.picture.frames) {
+        walk.spriteFrames.push_back(placeInFrame(*walk.picture.frames, origin.x, origin.y).frame);
+    }
     // Its room was made with the sprite's.
     if (overlay != OverlayRole::over && sprite.shape.isObject() && sprite.cell == 0) {
         walk.objects.push_back({n, sprite.shape});
@@ -528,7 +570,7 @@ std::optional<RunEnd> walkSprite(SpriteWalk& walk, std::ptrdiff_t n, const Sheet
         return stopWalk(walk, RunOutcome::End::error);
     }
     const OverlayRole overlay = overlayOf(walk.format, n);
-    printSpriteLines(walk.plan, n, origin, walk.picture.pixels.width, overlay);
+    printSpriteLines(walk.plan, n, origin, walk.picture, overlay);
     std::uint8_t ownColour = 0;
     const SpriteEncoding encoding = packSprite(walk, n, origin, ownColour);
     walk.multicolour = encoding.multicolour;
@@ -594,9 +636,14 @@ RunEnd writeSprites(const RunPlan& plan, const Picture& picture, PictureSprites&
         return stopWalk(walk, RunOutcome::End::error);
     }
     warnOfLosses(walk);
+    if (!noteAnimations(walk)) {
+        walk.outcome.end = RunOutcome::End::error;
+        finishOutputs(walk);
+        return RunEnd::failed;
+    }
     if (finishOutputs(walk)) return RunEnd::failed;
     // A grid has no frames, and its pixels of the frame colour are no one's business.
-    if (plan.gridGap == noGrid) warnOfStrayFramePixels(picture.pixels, walk.boxes);
+    if (plan.gridGap == noGrid) warnOfStrayFramePixels(picture, walk.boxes);
     warnOfSpriteAddress(outputs, format, walk.kept, n);
     return RunEnd::complete;
 }
@@ -709,7 +756,11 @@ RunEnd decidePictureColours(const RunPlan& plan, const Picture& picture, Picture
     }
     for (const std::ptrdiff_t n : decision.onlyBackground) warn(console::onlyBackgroundWarning(n));
     if (fault.kind != ColourFault::Kind::none) {
-        fail(console::colourFaultMessage(fault, decision));
+        ColourFault named = fault;
+        const NamedPlace at = namedPlace(picture, fault.x, fault.y);
+        named.x = at.x;
+        named.y = at.y;
+        fail(console::colourFaultMessage(named, decision, at.frame));
         drawFailedSheet(plan, picture, sprites, colours, fault, outputs);
         return RunEnd::failed;
     }
@@ -808,17 +859,29 @@ RunEnd convertPicture(const RunSettings& settings, RunPlan& plan, std::vector<Ru
     if (plan.scale == 1) request.sizeChecks = sizeChecks;
     // A grid has no frames to say which rows matter; a picture drawn larger is shrunk whole.
     request.holdEveryRow = grid || plan.scale > 1;
+    request.scale = plan.scale;
     const ReadFailure failure =
         readPicture(plan.pictureName, *plan.pictureFormat, plan.meaning, picture, request);
+    // An Aseprite file read whole: its blend modes are told of whatever the stacked sheet brings.
+    if (picture.frames) {
+        for (const AsepriteBlendNote& note : picture.frames->blendNotes) {
+            warn(console::blendModeWarning(note.layer, note.modeName));
+        }
+    }
     // A size an output cannot take is known from the header: the output says so.
     if (failure == ReadFailure::sizeRefused) return checkPictureSize(plan, picture.pixels);
+    if (failure == ReadFailure::notDrawnAtScale) {
+        const auto& mixed = picture.frames->mixedBlock;
+        return fail(console::notDrawnAtScale(plan.scale, mixed.x, mixed.y, mixed.frame));
+    }
     if (failure != ReadFailure::none) return fail(console::readFailureMessage(failure));
     if (picture.pixels.missing > 0) warn(console::cutPictureWarning(picture.pixels.missing));
     if (plan.palette.kind == PaletteSetting::Kind::index && !picture.colours.indexed) {
         return fail(console::paletteIndexNeedsIndexedPicture);
     }
     if (plan.scale > 1) {
-        if (!shrinkToScale(plan, picture)) return RunEnd::failed;
+        // An Aseprite file's frames were made smaller before they were stacked.
+        if (!picture.frames && !shrinkToScale(plan, picture)) return RunEnd::failed;
         if (!sizeAccepted(sizeChecks, picture.pixels.width, picture.pixels.height)) {
             return checkPictureSize(plan, picture.pixels);
         }
@@ -831,7 +894,7 @@ RunEnd convertPicture(const RunSettings& settings, RunPlan& plan, std::vector<Ru
         fail(console::noSpriteData);
         // The one place a user learns why: every pixel of the frame colour is on no frame.
         FrameBoxes none(picture.pixels.width);
-        warnOfStrayFramePixels(picture.pixels, none);
+        warnOfStrayFramePixels(picture, none);
         if (plan.meaning == PixelMeaning::pens) {
             picture = Picture{};
             if (hasFramesInColours(plan)) warn(console::framesInMagentaHint);

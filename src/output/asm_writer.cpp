@@ -335,12 +335,14 @@ void writeConstant(OutputFile& source, const AsmDialect& dialect, const std::str
 }
 
 // The colour table of `count` sprites, sprite k's flag byte given by colourAt(k), and the
-// constants (the count, the colours, each object's first sprite, columns and rows): each line put
-// together in place, so that nothing is allocated.
+// constants (the count, the colours, each object's first sprite, columns and rows, each tag's
+// first and last sprite and direction): each line put together in place, so that nothing is
+// allocated.
 template <class ColourAt>
 void writeTrailer(OutputFile& source, const SourceFormat& format, std::size_t count,
                   ColourAt colourAt, const SpritePadColours& colours,
-                  const std::vector<SheetObject>& objects) {
+                  const std::vector<SheetObject>& objects,
+                  const std::vector<SpriteAnimation>& animations) {
     const std::string& name = format.labelName;
     if (name.empty()) return;
     const AsmDialect& dialect = asmDialect(format.dialect);
@@ -377,6 +379,22 @@ void writeTrailer(OutputFile& source, const SourceFormat& format, std::size_t co
         writeConstant(source, dialect, name, objectPart("_rows"),
                       static_cast<std::uint64_t>(objects[k].shape.rows));
     }
+    // A tag's name is at most 26 characters (20, then "_" and a count: tag_animations.h), so each
+    // line fits writeConstant's.
+    for (const SpriteAnimation& animation : animations) {
+        char what[64];
+        char* end = putText(what, "_");
+        end = putText(end, animation.name);
+        const auto tagPart = [&](std::string_view after) {
+            char* out = putText(end, after);
+            return std::string_view(what, static_cast<std::size_t>(out - what));
+        };
+        writeConstant(source, dialect, name, tagPart("_first"),
+                      static_cast<std::uint64_t>(animation.first));
+        writeConstant(source, dialect, name, tagPart("_last"),
+                      static_cast<std::uint64_t>(animation.last));
+        writeConstant(source, dialect, name, tagPart("_direction"), animation.direction);
+    }
     writeLine(source, "");
 }
 
@@ -387,7 +405,7 @@ void writeSourceTrailer(OutputFile& source, const SourceFormat& format,
     const std::vector<std::uint8_t>& colours = trailer.spriteColours;
     writeTrailer(
         source, format, colours.size(), [&](std::size_t k) { return colours[k]; }, trailer.colours,
-        trailer.objects);
+        trailer.objects, trailer.animations);
 }
 
 namespace {
@@ -411,12 +429,14 @@ OutputFailure sourceFinish(OutputFile& file, const OutputFormat& format,
     }
     const KeptSprites& kept = *outcome.kept;
     static const std::vector<SheetObject> none;
+    static const std::vector<SpriteAnimation> noAnimations;
     writeTrailer(
         file, format.source, kept.size(),
         [&](std::size_t k) {
             return spritePadFlag(kept[k].multicolour, kept[k].ownColour, kept[k].overlaid);
         },
-        format.colours, outcome.objects != nullptr ? *outcome.objects : none);
+        format.colours, outcome.objects != nullptr ? *outcome.objects : none,
+        outcome.animations != nullptr ? *outcome.animations : noAnimations);
     return writeResult(file);
 }
 

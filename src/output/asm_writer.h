@@ -81,6 +81,8 @@ struct SourceTrailer {
     SpritePadColours colours;
     // The sheet's objects in the order met.
     std::vector<SheetObject> objects;
+    // An Aseprite file's tags: NAME_TAG_first, NAME_TAG_last and NAME_TAG_direction each.
+    std::vector<SpriteAnimation> animations;
 };
 
 // With a label name: "NAME_colours:", the sprite colours as data lines of up to 16 numbers, an

@@ -116,9 +116,10 @@ void writeConstant(OutputFile& file, const std::string& name, std::string_view w
 }
 
 // `NAME_colours`, every sprite's SpritePad flag byte, and the constants: the count, the colours
-// and each object's first sprite, columns and rows.
+// and each object's first sprite, columns and rows, each tag's first and last sprite and direction.
 void writeColours(OutputFile& file, const OutputFormat& format, const KeptSprites& kept,
-                  const std::vector<SheetObject>& objects) {
+                  const std::vector<SheetObject>& objects,
+                  const std::vector<SpriteAnimation>& animations) {
     const std::string& name = format.c.arrayName;
     const bool hex = format.c.hexNumbers;
     writeLine(file, "");
@@ -148,7 +149,7 @@ void writeColours(OutputFile& file, const OutputFormat& format, const KeptSprite
     writeConstant(file, name, "_background", format.colours.shared.background, ",");
     writeConstant(file, name, "_multicolour1", format.colours.shared.multicolour1, ",");
     writeConstant(file, name, "_multicolour2", format.colours.shared.multicolour2,
-                  objects.empty() ? "" : ",");
+                  objects.empty() && animations.empty() ? "" : ",");
     // A comma after every constant but the last.
     for (std::size_t k = 0; k < objects.size(); ++k) {
         char what[48];
@@ -164,7 +165,24 @@ void writeColours(OutputFile& file, const OutputFormat& format, const KeptSprite
                       static_cast<std::uint64_t>(objects[k].shape.columns), ",");
         writeConstant(file, name, objectPart("_rows"),
                       static_cast<std::uint64_t>(objects[k].shape.rows),
-                      k + 1 < objects.size() ? "," : "");
+                      k + 1 < objects.size() || !animations.empty() ? "," : "");
+    }
+    // A tag's name is at most 26 characters (tag_animations.h), which `what` holds.
+    for (std::size_t k = 0; k < animations.size(); ++k) {
+        const SpriteAnimation& animation = animations[k];
+        char what[48];
+        char* end = putText(what, "_");
+        end = putText(end, animation.name);
+        const auto tagPart = [&](std::string_view after) {
+            char* whatEnd = putText(end, after);
+            return std::string_view(what, static_cast<std::size_t>(whatEnd - what));
+        };
+        writeConstant(file, name, tagPart("_first"), static_cast<std::uint64_t>(animation.first),
+                      ",");
+        writeConstant(file, name, tagPart("_last"), static_cast<std::uint64_t>(animation.last),
+                      ",");
+        writeConstant(file, name, tagPart("_direction"), animation.direction,
+                      k + 1 < animations.size() ? "," : "");
     }
     writeLine(file, "};");
 }
@@ -175,8 +193,11 @@ OutputFailure cFinish(OutputFile& file, const OutputFormat& format, const RunOut
     writeLine(file, "};");
     if (outcome.end == RunOutcome::End::complete) {
         static const std::vector<SheetObject> none;
-        writeColours(file, format, *outcome.kept,
-                     outcome.objects != nullptr ? *outcome.objects : none);
+        static const std::vector<SpriteAnimation> noAnimations;
+        writeColours(
+            file, format, *outcome.kept, outcome.objects != nullptr ? *outcome.objects : none,
+            outcome.animations != nullptr && !format.source.labelName.empty() ? *outcome.animations
+                                                                              : noAnimations);
     }
     return writeResult(file);
 }

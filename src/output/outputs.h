@@ -175,6 +175,9 @@ struct RunOutcome {
     const KeptSprites* kept = nullptr;
     // The sheet's objects in the order met, each once its first sprite was handed to the outputs.
     const std::vector<SheetObject>* objects = nullptr;
+    // An Aseprite file's tags as animations of the sprites handed to the outputs; nullptr for
+    // other sheets.
+    const std::vector<SpriteAnimation>* animations = nullptr;
     // The picture, for the writers that draw it (drawsPicture); nullptr for the others.
     const Picture* picture = nullptr;
     // With End::illegalColour: the failing sprite and the row where its packing stopped; for a

@@ -37,13 +37,28 @@ OutputFailure spritePad2Finish(OutputFile& file, const OutputFormat& format,
     const KeptSprites& kept = *outcome.kept;
     const std::ptrdiff_t sprites =
         std::min(static_cast<std::ptrdiff_t>(kept.size()), spritePad2MostSprites);
-    writeSpritePad2Header(file, format.colours, sprites);
+    // The sheet's animations, each within the sprites the file holds; else the one of sprite 0.
+    std::vector<SpriteAnimation> animations;
+    if (outcome.animations != nullptr) {
+        for (const SpriteAnimation& animation : *outcome.animations) {
+            if (animations.size() == spritePad2MostAnimations) break;
+            if (animation.first >= sprites) continue;
+            animations.push_back(animation);
+            animations.back().last = std::min(animation.last, sprites - 1);
+        }
+    }
+    writeSpritePad2Header(file, format.colours, sprites,
+                          animations.empty() ? 1 : animations.size());
     for (std::ptrdiff_t n = 0; n < sprites; ++n) {
         const KeptSprite& sprite = kept[static_cast<std::size_t>(n)];
         writeSpritePadBlock(file, sprite.bytes.data(), sprite.multicolour, sprite.ownColour,
                             sprite.overlaid);
     }
-    writeSpritePad2Animation(file);
+    if (animations.empty()) {
+        writeSpritePad2Animation(file);
+    } else {
+        writeSpritePad2Animations(file, animations);
+    }
     return writeResult(file);
 }
 
@@ -68,13 +83,13 @@ void writeSpritePadBlock(OutputFile& file, const std::uint8_t* spriteBytes, bool
 }
 
 void writeSpritePad2Header(OutputFile& file, const SpritePadColours& colours,
-                           std::ptrdiff_t sprites) {
+                           std::ptrdiff_t sprites, std::size_t animations) {
     writeByte(file, 'S');
     writeByte(file, 'P');
     writeByte(file, 'D');
     writeByte(file, spritePad2Version);
     writeByte(file, static_cast<std::uint8_t>(sprites - 1));
-    writeByte(file, 0);  // one animation
+    writeByte(file, static_cast<std::uint8_t>(animations - 1));
     writeSpritePadHeader(file, colours);
 }
 
@@ -84,6 +99,15 @@ void writeSpritePad2Animation(OutputFile& file) {
     writeByte(file, 0);  // last sprite
     writeByte(file, 1);  // timer
     writeByte(file, 0);  // flags
+}
+
+void writeSpritePad2Animations(OutputFile& file, const std::vector<SpriteAnimation>& animations) {
+    for (const SpriteAnimation& animation : animations)
+        writeByte(file, static_cast<std::uint8_t>(animation.first));
+    for (const SpriteAnimation& animation : animations)
+        writeByte(file, static_cast<std::uint8_t>(animation.last));
+    for (std::size_t k = 0; k < animations.size(); ++k) writeByte(file, 1);  // timers
+    for (std::size_t k = 0; k < animations.size(); ++k) writeByte(file, 0);  // flags
 }
 
 const OutputWriter spritePadWriter = {spritePadHeader, spritePadBlock, nullptr};

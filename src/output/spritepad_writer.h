@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "c64/pen_colours.h"
 
@@ -27,6 +29,18 @@ void writeSpritePadHeader(OutputFile& file, const SpritePadColours& colours);
 void writeSpritePadBlock(OutputFile& file, const std::uint8_t* spriteBytes, bool multicolour,
                          std::uint8_t ownColour, bool overlaid = false);
 
+// An animation of the sheet: sprites `first` to `last`, played in `direction` (0 forward,
+// 1 reverse, 2 ping-pong, 3 ping-pong reverse); `name` for its constants (letters, digits, '_').
+struct SpriteAnimation {
+    std::string name;
+    std::ptrdiff_t first = 0;
+    std::ptrdiff_t last = 0;
+    std::uint8_t direction = 0;
+};
+
+// The most animations an SPD version 1 file holds: its count byte is the number minus 1.
+constexpr std::size_t spritePad2MostAnimations = 256;
+
 // The most sprites an SPD version 1 file holds: its count byte is the number of sprites minus 1.
 constexpr std::ptrdiff_t spritePad2MostSprites = 256;
 
@@ -34,11 +48,15 @@ constexpr std::ptrdiff_t spritePad2MostSprites = 256;
 // spritePad2MostSprites) and one animation: "SPD", the version 1, the sprites minus 1, the
 // animations minus 1, then the three colour bytes. Does nothing for no file.
 void writeSpritePad2Header(OutputFile& file, const SpritePadColours& colours,
-                           std::ptrdiff_t sprites);
+                           std::ptrdiff_t sprites, std::size_t animations = 1);
 
 // Writes the animation that closes the file, after the last sprite's block: its first and its last
 // sprite 0, its timer 1 and its flags 0, each as an array of one byte. Does nothing for no file.
 void writeSpritePad2Animation(OutputFile& file);
+
+// Instead of that one, `animations` (1 to spritePad2MostAnimations): their first sprites, their
+// last sprites, their timers 1 and their flags 0, each an array of a byte per animation.
+void writeSpritePad2Animations(OutputFile& file, const std::vector<SpriteAnimation>& animations);
 
 // The SpritePad file's writers ("-f"): the colour bytes, then each sprite's block as it comes.
 // The SPD version 1 layout's ("-spd2") header counts the sprites, so its finish writes the whole

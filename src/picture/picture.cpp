@@ -1,6 +1,7 @@
 // The picture stage: the table of formats and the one place that opens the source picture.
 #include "picture/picture.h"
 
+#include "picture/aseprite_picture.h"
 #include "picture/bmp_reader.h"
 #include "picture/png_reader.h"
 
@@ -11,6 +12,8 @@ namespace {
 constexpr PictureFormat formats[] = {
     {"bmp", readBmp},
     {"png", readPng},
+    {"aseprite", readAsepritePicture},
+    {"ase", readAsepritePicture},
 };
 
 char lowerCase(char c) {

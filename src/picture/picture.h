@@ -9,10 +9,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "picture/frame_stack.h"
 #include "picture/picture_colours.h"
 #include "picture/picture_palette.h"
 #include "picture/pixel_buffer.h"
@@ -36,6 +38,13 @@ enum class ReadFailure {
     pngInterlaced,   // an interlace method other than 0
     tooManyColours,  // read as colours, the held rows bring more than 255 besides the frame's
     sizeRefused,     // a size check the reader was given refused the header's width and height
+    // An Aseprite file neither RGBA nor indexed.
+    asepriteFormat,
+    // A broken Aseprite file: header, frame or chunk, or a cel that does not inflate.
+    asepriteDamaged,
+    // An Aseprite file asked to be read smaller: a frame has a block of two colours
+    // (FrameStack::mixedBlock says where).
+    notDrawnAtScale,
 };
 
 // The source sheet: its pixels and the first palette entries; read as colours, its pixels are
@@ -44,6 +53,8 @@ struct Picture {
     PixelBuffer pixels;
     PicturePalette palette;
     PictureColours colours;
+    // An Aseprite file: how its frames lie in the picture, its tags and its blend notes.
+    std::optional<FrameStack> frames;
 };
 
 // How the pixels are to be read: as pens (colour indices), or as colours. A format whose pixels
@@ -73,6 +84,9 @@ struct ReadRequest {
     // picture cannot hold a frame.
     bool holdEveryRow = false;
     FramelessRows frameless = FramelessRows::kept;
+    // A picture drawn this many times larger. The Aseprite reader divides each frame before it
+    // stacks them; the other readers leave the shrinking to the run.
+    int scale = 1;
 
     // Whether the rows of a picture of this size are kept at all.
     bool keepsRows(std::int32_t width, std::int32_t height) const;

@@ -586,6 +586,53 @@ ReadFailure readChunks(ByteReader& reader, RowDecoder& rows, PicturePalette& pal
 
 }  // namespace
 
+struct RgbaRows::State {
+    State(std::uint32_t w, std::uint32_t h, PictureColours& colours, const ReadRequest& request)
+        : width(w),
+          height(h),
+          holdEveryRow(request.holdEveryRow),
+          keepsRows(request.keepsRows(static_cast<std::int32_t>(w), static_cast<std::int32_t>(h))),
+          slots(colours),
+          pixels(w, RowLayout{8, 4}, nullptr, &slots),
+          held(w, h) {}
+    std::uint32_t width;
+    std::uint32_t height;
+    bool holdEveryRow;
+    bool keepsRows;  // false for a picture that cannot hold a frame: its rows are only counted
+    ColourSlots slots;
+    RowPixels pixels;
+    HeldRowStore held;
+    std::int64_t rows = 0;
+};
+
+RgbaRows::RgbaRows(std::uint32_t width, std::uint32_t height, PictureColours& colours,
+                   const ReadRequest& request)
+    : state_(std::make_unique<State>(width, height, colours, request)) {}
+
+RgbaRows::~RgbaRows() = default;
+
+ReadFailure RgbaRows::add(const std::uint8_t* row) {
+    State& s = *state_;
+    if (!s.keepsRows) {
+        ++s.rows;
+        return ReadFailure::none;
+    }
+    if (s.holdEveryRow && !s.held.held(s.rows)) s.held.holdRow(s.rows);
+    bool hold = s.held.held(s.rows);
+    const std::uint8_t* pixels = nullptr;
+    const ReadFailure made = s.pixels.make(row, hold, pixels);
+    if (made != ReadFailure::none) return made;
+    s.held.offer(s.rows, pixels, hold);
+    ++s.rows;
+    return ReadFailure::none;
+}
+
+void RgbaRows::finish(PixelBuffer& pixels) {
+    pixels.width = static_cast<std::int32_t>(state_->width);
+    pixels.height = static_cast<std::int32_t>(state_->height);
+    state_->held.finish(pixels);
+}
+
 ReadFailure loadPng(platform::FileId file, PngImage& image, PixelBuffer& pixels,
                     PicturePalette& palette, PixelMeaning meaning, PictureColours* colours,
                     const ReadRequest& request) {

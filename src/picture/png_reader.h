@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "picture/picture.h"
 
@@ -43,6 +44,30 @@ struct PngImage {
 ReadFailure loadPng(platform::FileId file, PngImage& image, PixelBuffer& pixels,
                     PicturePalette& palette, PixelMeaning meaning = PixelMeaning::pens,
                     PictureColours* colours = nullptr, const ReadRequest& request = {});
+
+// Rows of RGBA pixels (4 bytes each, top row first) made into a picture as the rows of an RGBA
+// PNG of that size are: the same slots, held rows and frame-colour notes. For pictures drawn by
+// other readers (the stacked frames of an Aseprite file), so that they read exactly as that PNG.
+class RgbaRows {
+public:
+    // Starts a picture of `width` x `height` pixels read as colours into `colours`, its rows held
+    // as `request` asks (its size checks are the caller's).
+    RgbaRows(std::uint32_t width, std::uint32_t height, PictureColours& colours,
+             const ReadRequest& request = {});
+    ~RgbaRows();
+    RgbaRows(const RgbaRows&) = delete;
+    RgbaRows& operator=(const RgbaRows&) = delete;
+
+    // The next row, `width` pixels. Fails on a 256th colour; a lack of memory throws.
+    ReadFailure add(const std::uint8_t* row);
+
+    // Hands the held rows to `pixels` (width and height set); only once every row is added.
+    void finish(PixelBuffer& pixels);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // The PNG reader of the picture stage.
 ReadFailure readPng(platform::FileId file, PixelMeaning meaning, Picture& picture,

@@ -489,6 +489,68 @@ TEST(FuzzInputs, ChecksCatchAlteredRuns) {
     }
 }
 
+// The Aseprite checks catch a run that differs from its stacked sheet's in each of the ways the
+// harness compares: console, warnings, files, the tags' lines and the refused file's message.
+TEST(FuzzInputs, AsepriteChecksCatchEachAlteration) {
+    using memory::World;
+    std::string tagged;
+    std::string grayscale;
+    for (const Seed& seed : seedInputs()) {
+        if (seed.name == "aseprite-tagged") tagged = seed.input;
+        if (seed.name == "aseprite-grayscale") grayscale = seed.input;
+    }
+    ASSERT_FALSE(tagged.empty());
+    ASSERT_FALSE(grayscale.empty());
+    ASSERT_EQ(checkInput(tagged), "");
+    // The seeds reach their sprites: every frame's, its tags written.
+    for (const Seed& seed : seedInputs()) {
+        if (seed.name.rfind("aseprite-", 0) != 0 || seed.name == "aseprite-grayscale") continue;
+        SCOPED_TRACE(seed.name);
+        World world = worldOf(seed.input);
+        memory::runInMemory(world, [] { return runProgram(platform::arguments()); });
+        EXPECT_EQ(world.exitStatus, 0) << world.console;
+        EXPECT_NE(world.console.find(" of frame "), std::string::npos);
+    }
+    World run = worldOf(tagged);
+    memory::runInMemory(run, [] { return runProgram(platform::arguments()); });
+    EXPECT_NE(run.console.find(" of frame 2 "), std::string::npos);
+    EXPECT_NE(run.files.at("out.c").find("s_tag_2_hop_direction = 2"), std::string::npos);
+    const struct {
+        const char* name;
+        const std::string* input;
+        void (*alter)(World&);
+        const char* broken;
+    } rows[] = {
+        {"a progress line without its frame", &tagged,
+         [](World& w) {
+             const std::size_t at = w.console.find(" of frame 1");
+             if (at != std::string::npos) w.console.erase(at, 11);
+         },
+         "another console than its stacked sheet's"},
+        {"no blend warning", &tagged, [](World& w) { w.errors.clear(); },
+         "other warnings than its stacked sheet's"},
+        {"a tag constant changed", &tagged,
+         [](World& w) {
+             std::string& c = w.files["out.c"];
+             const std::size_t at = c.find("_first = 1");
+             if (at != std::string::npos) c[at + 9] = '2';
+         },
+         "other files than its stacked sheet's"},
+        {"the SpritePad 2 animations as for other sheets", &tagged,
+         [](World& w) { w.files["out.spd"][5] = 0; }, "other files than its stacked sheet's"},
+        {"another message for a refused file", &grayscale,
+         [](World& w) {
+             const std::size_t at = w.console.find("Wrong Aseprite");
+             if (at != std::string::npos) w.console[at] = 'w';
+         },
+         "another console than its stacked sheet's"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(checkAlteredInput(*row.input, row.alter), row.broken);
+    }
+}
+
 TEST(FuzzInputs, FindingsKeepEveryProperty) {
     int replayed = 0;
     for (const auto& entry : std::filesystem::directory_iterator(MEVROLXX_FUZZ_FINDINGS_DIR)) {
