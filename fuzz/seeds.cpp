@@ -454,10 +454,10 @@ std::vector<Seed> seedInputs() {
     sheets::AseDocument grid;
     grid.width = 50;
     grid.height = 44;
-    grid.layers = {{"cells"}};
+    grid.layers = {{"left"}, {"right"}};
     grid.frames = {
-        {{asepriteCel(0, 0, 0, 24, 21, '.', '1'), asepriteCel(0, 25, 0, 24, 21, '.', '5')}},
-        {{asepriteCel(0, 25, 0, 24, 21, '.', '7')}}};
+        {{asepriteCel(0, 0, 0, 24, 21, '.', '1'), asepriteCel(1, 25, 0, 24, 21, '.', '5')}},
+        {{asepriteCel(1, 25, 0, 24, 21, '.', '7')}}};
     sheets::AseDocument grayscale = taggedAseprite();
     grayscale.colourDepth = 16;
     // A byte after the last frame, which the reader does not look at, picks the label name "s".
