@@ -2535,6 +2535,79 @@ bool plainShrunkFrames(AsepriteSheet& sheet, int scale, std::array<std::int64_t,
     return true;
 }
 
+// With "-grid", each frame is a grid of its own by the plain rule: its complete 24 x 21 cells from
+// its top-left, `gap` pixels apart, the frames one under the other 23 rows apart whatever the
+// canvas. The sprites are, frame after frame, the first cells of each frame in reading order (the
+// hires sprite of an overlay pair at its multicolour sprite's cell), the places named in the
+// frame and the offset the stacked sheet's; after a whole run, the last cell read in each frame
+// holds a pixel that is not transparent (a transparent one is never drawn).
+std::string checkAsepriteGrid(const memory::World& world, const AsepriteSheet& sheet,
+                              const PlainStack& stack, int gap) {
+    const std::int64_t width = stack.frameWidth;
+    const std::int64_t height = stack.frameHeight;
+    const auto along = [&](std::int64_t length, std::int64_t size) {
+        return length < size ? 0 : (length - size) / (size + gap) + 1;
+    };
+    const std::int64_t columns = along(width, 24);
+    const std::int64_t cells = columns > 0 ? columns * along(height, 21) : 0;
+    std::vector<std::int64_t> read(sheet.frames.size(), 0);  // cells read in each frame
+    std::int64_t sprites = 0;
+    std::int64_t lastFrame = 0;
+    const std::string& console = world.console;
+    for (std::size_t at = 0; at < console.size();) {
+        std::size_t end = console.find("\r\n", at);
+        if (end == std::string::npos) end = console.size();
+        const std::string_view line = std::string_view(console).substr(at, end - at);
+        at = end + 2;
+        std::vector<std::uint64_t> place;
+        const bool over = matches(line,
+                                  " >> processing sprite: # at position #, # of frame # | offset: "
+                                  "# (hires, over sprite #)",
+                                  place);
+        if (!over) {
+            place.clear();
+            if (!matches(line, " >> processing sprite: # at position #, # of frame # | offset: #",
+                         place)) {
+                continue;
+            }
+        }
+        if (place[0] != static_cast<std::uint64_t>(sprites)) return "a grid's sprites out of order";
+        ++sprites;
+        const auto frame = static_cast<std::int64_t>(place[3]);
+        if (frame >= static_cast<std::int64_t>(read.size()) || frame < lastFrame) {
+            return "a grid's sprite in another frame than the next";
+        }
+        lastFrame = frame;
+        std::int64_t& n = read[static_cast<std::size_t>(frame)];
+        const std::int64_t cell = over ? n - 1 : n;
+        if (cell < 0 || cell >= cells) return "more sprites in a frame than its cells";
+        const auto x = static_cast<std::uint64_t>(cell % columns * (24 + gap));
+        const auto y = static_cast<std::uint64_t>(cell / columns * (21 + gap));
+        if (place[1] != x || place[2] != y) return "a grid's sprite not at its frame's next cell";
+        const std::uint64_t offset =
+            (static_cast<std::uint64_t>(frame) * static_cast<std::uint64_t>(height + 23) + y) *
+                static_cast<std::uint64_t>(width) +
+            x;
+        if (place[4] != offset) return "a grid's sprite at another offset than the stacked sheet's";
+        if (!over) ++n;
+    }
+    if (world.exitStatus != 0) return "";
+    const std::int64_t times = sheet.pixelWidth == 2 && sheet.pixelHeight == 1 ? 2 : 1;
+    for (std::size_t f = 0; f < read.size(); ++f) {
+        if (read[f] == 0) continue;
+        const std::int64_t left = (read[f] - 1) % columns * (24 + gap);
+        const std::int64_t top = (read[f] - 1) / columns * (21 + gap);
+        bool drawn = false;
+        for (std::int64_t k = 0; k < 24 * 21 && !drawn; ++k) {
+            const std::int64_t px = (left + k % 24) / times;
+            const std::int64_t py = top + k / 24;
+            drawn = sheet.frames[f][static_cast<std::size_t>((py * sheet.width + px) * 4 + 3)] != 0;
+        }
+        if (!drawn) return "a grid's frame read up to a transparent cell";
+    }
+    return "";
+}
+
 std::string checkAsepriteInput(std::string_view bytes, void (*alter)(memory::World& world)) {
     const std::uint64_t options = optionsOf(bytes);
     const std::string picture = pictureOf(bytes);
@@ -2574,10 +2647,7 @@ std::string checkAsepriteInput(std::string_view bytes, void (*alter)(memory::Wor
             },
             [](std::map<std::string, std::string>&, const std::string&) {});
     }
-    // With -grid each frame is a grid of its own, which the stacked sheet does not show. No plain
-    // rule for that yet; the run above must still end without a fault and leave the file as it
-    // was.
-    if ((options & gridBit) != 0) return "";
+    const bool grid = (options & gridBit) != 0;
     if (stack.width * stack.height > largestStackedSheet) return "";
     // Drawn larger: the frames made smaller first, as a 1:1 file of the smaller canvas.
     SheetSize stackSize = size;
@@ -2597,6 +2667,12 @@ std::string checkAsepriteInput(std::string_view bytes, void (*alter)(memory::Wor
         }
         stack = plainStackOf(sheet);
         stackSize = {stack.width, stack.height};
+    }
+    // With -grid each frame is a grid of its own, which the stacked sheet does not show: the
+    // plain rule of the cells read per frame instead.
+    if (grid) {
+        const int gap = gridGapIn(options, picture);
+        return gap < 0 ? "" : checkAsepriteGrid(world, sheet, stack, gap);
     }
     std::string blendLines;
     for (const AsepriteBlendNote& note : sheet.blendNotes) {

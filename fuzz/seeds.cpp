@@ -449,6 +449,15 @@ std::vector<Seed> seedInputs() {
     object.height = 42;
     object.layers = {{"boss"}};
     object.frames = {{{asepriteCel(0, 0, 0, 48, 42, '.', '1')}}};
+    // A 50 x 44 canvas of two frames read with "-grid 1": two cells drawn in the first, the
+    // second cell alone in the second; the rest empty.
+    sheets::AseDocument grid;
+    grid.width = 50;
+    grid.height = 44;
+    grid.layers = {{"left"}, {"right"}};
+    grid.frames = {
+        {{asepriteCel(0, 0, 0, 24, 21, '.', '1'), asepriteCel(1, 25, 0, 24, 21, '.', '5')}},
+        {{asepriteCel(1, 25, 0, 24, 21, '.', '7')}}};
     sheets::AseDocument grayscale = taggedAseprite();
     grayscale.colourDepth = 16;
     // A byte after the last frame, which the reader does not look at, picks the label name "s".
@@ -460,6 +469,8 @@ std::vector<Seed> seedInputs() {
         {"aseprite-indexed-wide", inputOf(spritePadBit, sheets::encodeAseprite(indexed))},
         {"aseprite-object", inputOf(labelBit, labelled(object))},
         {"aseprite-grayscale", inputOf(0, sheets::encodeAseprite(grayscale))},
+        // The byte after the last frame gives the gap 1 and the label name "s".
+        {"aseprite-grid", inputOf(gridBit, sheets::encodeAseprite(grid) + '\x08')},
     };
     seeds.insert(seeds.end(), asepriteSeeds.begin(), asepriteSeeds.end());
     return seeds;

@@ -824,7 +824,13 @@ bool shrinkToScale(const RunPlan& plan, Picture& picture) {
 // the cells' edges, for the decisions on the cells read.
 bool findGridCells(const RunPlan& plan, Picture& picture, PictureSprites& sprites,
                    GivenColours& given) {
-    const GridLayout layout = gridLayout(picture.pixels.width, picture.pixels.height, plan.gridGap);
+    // An Aseprite file's frames stand one under the other, each a grid of its own.
+    const GridLayout layout =
+        picture.frames
+            ? frameGridLayout(picture.frames->width, picture.frames->height, plan.gridGap,
+                              picture.frames->frames,
+                              std::int64_t{picture.frames->height} + FrameStack::frameGap)
+            : gridLayout(picture.pixels.width, picture.pixels.height, plan.gridGap);
     if (picture.colours.read) {
         std::uint8_t background = 0;
         sprites.origins = gridColourSprites(picture.pixels, picture.colours, layout, given,
@@ -860,6 +866,7 @@ RunEnd convertPicture(const RunSettings& settings, RunPlan& plan, std::vector<Ru
     // A grid has no frames to say which rows matter; a picture drawn larger is shrunk whole.
     request.holdEveryRow = grid || plan.scale > 1;
     request.scale = plan.scale;
+    request.framesDown = grid;
     const ReadFailure failure =
         readPicture(plan.pictureName, *plan.pictureFormat, plan.meaning, picture, request);
     // An Aseprite file read whole: its blend modes are told of whatever the stacked sheet brings.

@@ -136,8 +136,8 @@ ReadFailure stackFrames(AsepriteSheet& sheet, Picture& picture, const ReadReques
         }
         times = 1;
     }
-    FrameStack stack =
-        stackOf(static_cast<std::uint32_t>(sheet.frames.size()), sheet.width * times, sheet.height);
+    FrameStack stack = stackOf(static_cast<std::uint32_t>(sheet.frames.size()), sheet.width * times,
+                               sheet.height, request.framesDown);
     const std::int64_t width = stack.sheetWidth();
     const std::int64_t height = stack.sheetHeight();
     if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > largestPicture) {

@@ -15,7 +15,7 @@ std::int64_t FrameStack::sheetHeight() const {
     return std::int64_t{frames} * (std::int64_t{height} + frameGap) - frameGap;
 }
 
-FrameStack stackOf(std::uint32_t frames, std::uint32_t width, std::uint32_t height) {
+FrameStack stackOf(std::uint32_t frames, std::uint32_t width, std::uint32_t height, bool down) {
     FrameStack stack;
     stack.frames = frames;
     stack.width = width;
@@ -23,7 +23,7 @@ FrameStack stackOf(std::uint32_t frames, std::uint32_t width, std::uint32_t heig
     constexpr std::uint32_t most = 8;  // sprites across or down an object
     constexpr auto cellWidth = static_cast<std::uint32_t>(spriteWidth);
     constexpr auto cellHeight = static_cast<std::uint32_t>(spriteHeight);
-    if (width % cellWidth == 0 && height % cellHeight == 0 && width / cellWidth <= most &&
+    if (!down && width % cellWidth == 0 && height % cellHeight == 0 && width / cellWidth <= most &&
         height / cellHeight <= most) {
         stack.columns = width / cellWidth;
         stack.rows = height / cellHeight;

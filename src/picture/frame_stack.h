@@ -4,7 +4,8 @@
 // A canvas of 24a x 21b pixels (a, b from 1 to 8) is one sprite or one object: the frames stand
 // in one row, frame f inside a frame of the frame colour whose corner is at column f x (24a + 3),
 // so that no two share a border. Any other canvas is a sheet of its own: the frames stand one
-// under the other, `frameGap` transparent rows between them.
+// under the other, `frameGap` transparent rows between them. Read as grids, the frames of any
+// canvas stand one under the other so.
 #pragma once
 
 #include <cstdint>
@@ -39,8 +40,10 @@ struct FrameStack {
     std::int64_t sheetHeight() const;
 };
 
-// The stack of `frames` frames of `width` x `height` pixels (the pixel ratio applied).
-FrameStack stackOf(std::uint32_t frames, std::uint32_t width, std::uint32_t height);
+// The stack of `frames` frames of `width` x `height` pixels (the pixel ratio applied); with
+// `down`, one under the other whatever the canvas.
+FrameStack stackOf(std::uint32_t frames, std::uint32_t width, std::uint32_t height,
+                   bool down = false);
 
 // A place of the stacked sheet in its frame.
 struct FramePlace {

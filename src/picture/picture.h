@@ -87,6 +87,9 @@ struct ReadRequest {
     // A picture drawn this many times larger. The Aseprite reader divides each frame before it
     // stacks them; the other readers leave the shrinking to the run.
     int scale = 1;
+    // The Aseprite reader stands the frames one under the other whatever the canvas, as for a
+    // grid, in which each frame is a grid of its own.
+    bool framesDown = false;
 
     // Whether the rows of a picture of this size are kept at all.
     bool keepsRows(std::int32_t width, std::int32_t height) const;

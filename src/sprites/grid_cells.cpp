@@ -28,11 +28,23 @@ GridLayout gridLayout(std::int64_t width, std::int64_t height, int gap) {
     return layout;
 }
 
+GridLayout frameGridLayout(std::int64_t width, std::int64_t height, int gap, std::int64_t frames,
+                           std::int64_t frameStep) {
+    GridLayout layout = gridLayout(width, height, gap);
+    if (layout.cells() == 0 || frames < 1) return GridLayout{};
+    layout.frames = frames;
+    layout.frameStep = frameStep;
+    return layout;
+}
+
 SpriteOrigin gridCellOrigin(const GridLayout& layout, std::int64_t index) {
-    const std::int64_t column = index % layout.columns;
-    const std::int64_t row = index / layout.columns;
-    return {static_cast<std::ptrdiff_t>(column * (spriteWidth + layout.gap)),
-            static_cast<std::ptrdiff_t>(row * (spriteHeight + layout.gap))};
+    const std::int64_t frame = index / layout.cellsPerFrame();
+    const std::int64_t within = index % layout.cellsPerFrame();
+    const std::int64_t column = within % layout.columns;
+    const std::int64_t row = within / layout.columns;
+    return {
+        static_cast<std::ptrdiff_t>(column * (spriteWidth + layout.gap)),
+        static_cast<std::ptrdiff_t>(frame * layout.frameStep + row * (spriteHeight + layout.gap))};
 }
 
 std::int64_t gridCellsRead(const GridLayout& layout,
@@ -58,11 +70,16 @@ void forEachCellPixel(const PixelBuffer& pixels, const GridLayout& layout, Use&&
         for (std::int64_t p = run.start; p < end;) {
             const std::int64_t y = p / width;
             const std::int64_t rowEnd = std::min(end, (y + 1) * width);
-            const std::int64_t cellRow = y / pitchY;
-            if (cellRow >= layout.rows || y % pitchY >= spriteHeight) {
+            const std::int64_t frame = layout.frameStep > 0 ? y / layout.frameStep : 0;
+            const std::int64_t inFrame = y - frame * layout.frameStep;
+            const std::int64_t cellRow = inFrame / pitchY;
+            if (frame >= layout.frames || cellRow >= layout.rows ||
+                inFrame % pitchY >= spriteHeight) {
                 p = rowEnd;
                 continue;
             }
+            const std::int64_t firstCell =
+                frame * layout.cellsPerFrame() + cellRow * layout.columns;
             for (std::int64_t x = p - y * width; p < rowEnd; ++p, ++x) {
                 const std::int64_t cellColumn = x / pitchX;
                 if (cellColumn >= layout.columns) {
@@ -70,22 +87,26 @@ void forEachCellPixel(const PixelBuffer& pixels, const GridLayout& layout, Use&&
                     break;
                 }
                 if (x % pitchX < spriteWidth) {
-                    use(cellRow * layout.columns + cellColumn, run.bytes[p - run.start]);
+                    use(firstCell + cellColumn, run.bytes[p - run.start]);
                 }
             }
         }
     }
 }
 
-// One more than the highest cell number holding a held pixel for which `drawn(byte)` is true;
-// 0 when none does.
+// For each frame, one more than the highest number within it of a cell holding a held pixel for
+// which `drawn(byte)` is true; 0 when none does.
 template <class Drawn>
-std::int64_t cellsUpToTheLast(const PixelBuffer& pixels, const GridLayout& layout, Drawn&& drawn) {
-    std::int64_t count = 0;
+std::vector<std::int64_t> cellsUpToTheLast(const PixelBuffer& pixels, const GridLayout& layout,
+                                           Drawn&& drawn) {
+    std::vector<std::int64_t> counts(static_cast<std::size_t>(layout.frames), 0);
+    if (layout.cells() == 0) return counts;
     forEachCellPixel(pixels, layout, [&](std::int64_t cell, std::uint8_t byte) {
-        if (cell >= count && drawn(byte)) count = cell + 1;
+        const std::int64_t within = cell % layout.cellsPerFrame();
+        std::int64_t& count = counts[static_cast<std::size_t>(cell / layout.cellsPerFrame())];
+        if (within >= count && drawn(byte)) count = within + 1;
     });
-    return count;
+    return counts;
 }
 
 // Whether every pixel of the cell at `origin` is held.
@@ -118,12 +139,26 @@ std::vector<SpriteOrigin> firstCells(const GridLayout& layout, std::int64_t coun
     return origins;
 }
 
+// The cells of each frame up to its last drawn one (`drawn`, per frame), of those before cell
+// `held`.
+std::vector<SpriteOrigin> drawnCells(const GridLayout& layout,
+                                     const std::vector<std::int64_t>& drawn, std::int64_t held) {
+    std::vector<SpriteOrigin> origins;
+    for (std::int64_t f = 0; f < layout.frames; ++f) {
+        const std::int64_t first = f * layout.cellsPerFrame();
+        const std::int64_t end = std::min(first + drawn[static_cast<std::size_t>(f)], held);
+        for (std::int64_t i = first; i < end; ++i) origins.push_back(gridCellOrigin(layout, i));
+    }
+    return origins;
+}
+
 }  // namespace
 
 std::vector<SpriteOrigin> gridPenSprites(const PixelBuffer& pixels, const GridLayout& layout) {
-    const std::int64_t drawn =
+    const std::vector<std::int64_t> drawn =
         cellsUpToTheLast(pixels, layout, [](std::uint8_t pen) { return pen != 0; });
-    return firstCells(layout, drawn > 0 ? std::min(drawn, wholeCells(pixels, layout)) : 0);
+    if (std::all_of(drawn.begin(), drawn.end(), [](std::int64_t n) { return n == 0; })) return {};
+    return drawnCells(layout, drawn, wholeCells(pixels, layout));
 }
 
 std::vector<SpriteOrigin> gridColourSprites(const PixelBuffer& pixels,
@@ -138,11 +173,12 @@ std::vector<SpriteOrigin> gridColourSprites(const PixelBuffer& pixels,
     ColourDecision decision;
     decideColours(pixels, colours, firstCells(layout, held), given, setting, decision);
     background = decision.shared.background;
-    const std::int64_t drawn = cellsUpToTheLast(pixels, layout, [&](std::uint8_t slot) {
-        const std::uint8_t number = decision.numberOf[slot];
-        return number != background && number != transparentColour;
-    });
-    return firstCells(layout, std::min(drawn, held));
+    const std::vector<std::int64_t> drawn =
+        cellsUpToTheLast(pixels, layout, [&](std::uint8_t slot) {
+            const std::uint8_t number = decision.numberOf[slot];
+            return number != background && number != transparentColour;
+        });
+    return drawnCells(layout, drawn, held);
 }
 
 }  // namespace mevrolxx

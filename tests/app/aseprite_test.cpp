@@ -10,6 +10,7 @@
 
 #include "aseprite_builder.h"
 #include "c64/c64_palettes.h"
+#include "support/golden.h"
 #include "support/runs.h"
 
 namespace mevrolxx::testing {
@@ -541,6 +542,108 @@ TEST(Aseprite, ScaleNamesABlockOfTwoColoursInItsFrame) {
               std::vector<std::string>{"Error: The picture is not drawn at scale 2: the block at "
                                        "10, 6 of frame 1 holds two colours."});
     EXPECT_EQ(world.files.count("out.asm"), 0u);
+}
+
+// `rows` with the 24 x 21 cell at (left, top) drawn as `cell` gives it.
+std::vector<std::string> withCell(std::vector<std::string> rows, int left, int top,
+                                  const std::vector<std::string>& cell) {
+    for (int r = 0; r < 21; ++r) {
+        rows[static_cast<std::size_t>(top + r)].replace(static_cast<std::size_t>(left), 24,
+                                                        cell[static_cast<std::size_t>(r)]);
+    }
+    return rows;
+}
+
+// Three cells drawn in their own colours; the fourth is left empty.
+const std::vector<std::string> gridCells[] = {
+    art(24, 21, '.', '1', 2, 3, 10, 5), art(24, 21, '.', '7', 0, 0, 24, 1),
+    art(24, 21, '.', '5', 20, 18, 4, 3), art(24, 21, '.')};
+
+// A 50 x 44 canvas of four cells with `gap` 1 or 2 between them: frame 0 with its first two
+// cells drawn, frame 1 with its second only; every other cell empty.
+AseDocument gridFrames(int gap) {
+    const int right = 24 + gap;
+    std::vector<std::string> first = art(50, 44, '.');
+    first = withCell(withCell(first, 0, 0, gridCells[0]), right, 0, gridCells[1]);
+    const std::vector<std::string> second = withCell(art(50, 44, '.'), right, 0, gridCells[2]);
+    return framesOf(50, 44, {first, second});
+}
+
+// With "-grid", each frame is a grid of its own from its top-left, its trailing empty cells
+// dropped frame by frame: the console and files of a run, and the same sprites as the PNG of
+// the cells read laid out by hand in one row.
+TEST(Aseprite, GridsFrameByFrame) {
+    const std::vector<std::string> outputs = {"-d", "out.asm", "-b", "out.bin",
+                                              "-f", "out.spd", "-c", "out.c"};
+    const auto run = [&](const std::string& name, const std::string& file, const char* gap) {
+        std::vector<std::string> arguments = {"-s", name, "-grid", gap};
+        arguments.insert(arguments.end(), outputs.begin(), outputs.end());
+        memory::World world = runTool(arguments, {{name, file}});
+        world.files.erase(name);
+        return world;
+    };
+    // Frame 0's two cells, frame 1's empty first cell and its drawn second one.
+    std::vector<std::string> byHand = art(24 * 4 + 3, 21, '.');
+    const int read[] = {0, 1, 3, 2};
+    for (int k = 0; k < 4; ++k) byHand = withCell(byHand, 25 * k, 0, gridCells[read[k]]);
+    const memory::World laidOut =
+        run("cells.png", sheets::framesPng(99, 21, {sheets::artPixels(byHand, legend())}), "1");
+    ASSERT_EQ(laidOut.exitStatus, 0) << laidOut.console;
+    for (const char* gap : {"1", "2"}) {
+        SCOPED_TRACE(gap);
+        const memory::World world =
+            run("art.aseprite", sheets::encodeAseprite(gridFrames(gap[0] - '0')), gap);
+        EXPECT_EQ(world.exitStatus, 0);
+        if (gap[0] == '1') {
+            expectGolden("aseprite-grid.console", world.console);
+            expectGolden("aseprite-grid.asm", world.files.at("out.asm"));
+        }
+        EXPECT_EQ(world.files, laidOut.files);
+    }
+}
+
+// A sprite or object canvas read as grids: its frames stand one under the other, each a grid of
+// its own. A sprite canvas gives the sprites read without "-grid"; an object canvas drops each
+// frame's trailing empty cells (frame 0 of this one is drawn in its top row only).
+TEST(Aseprite, GridsOnSpriteCanvases) {
+    const struct {
+        const char* name;
+        AseDocument document;
+        std::vector<std::string> lines;
+        bool sameAsFramed;
+    } rows[] = {
+        {"sprite canvas",
+         taggedSprites(),
+         {" >> processing sprite: 0 at position 0, 0 of frame 0 | offset: 0",
+          " >> processing sprite: 1 at position 0, 0 of frame 1 | offset: 1056",
+          " >> processing sprite: 2 at position 0, 0 of frame 2 | offset: 2112",
+          " >> processing sprite: 3 at position 0, 0 of frame 3 | offset: 3168"},
+         true},
+        {"object canvas",
+         bigSprite(),
+         {" >> processing sprite: 0 at position 0, 0 of frame 0 | offset: 0",
+          " >> processing sprite: 1 at position 24, 0 of frame 0 | offset: 24",
+          " >> processing sprite: 2 at position 0, 0 of frame 1 | offset: 3120",
+          " >> processing sprite: 3 at position 24, 0 of frame 1 | offset: 3144",
+          " >> processing sprite: 4 at position 0, 21 of frame 1 | offset: 4128",
+          " >> processing sprite: 5 at position 24, 21 of frame 1 | offset: 4152"},
+         false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string file = sheets::encodeAseprite(row.document);
+        std::vector<std::string> framed = {"-s", "art.aseprite", "-b", "out.bin", "-f", "out.spd"};
+        std::vector<std::string> grid = framed;
+        grid.insert(grid.end(), {"-grid", "0"});
+        const memory::World without = runTool(framed, {{"art.aseprite", file}});
+        const memory::World with = runTool(grid, {{"art.aseprite", file}});
+        ASSERT_EQ(without.exitStatus, 0) << without.console;
+        EXPECT_EQ(with.exitStatus, 0);
+        EXPECT_EQ(progressLines(with), row.lines) << with.console;
+        if (row.sameAsFramed) {
+            EXPECT_EQ(with.files, without.files);
+        }
+    }
 }
 
 }  // namespace

@@ -495,13 +495,17 @@ TEST(FuzzInputs, AsepriteChecksCatchEachAlteration) {
     using memory::World;
     std::string tagged;
     std::string grayscale;
+    std::string grid;
     for (const Seed& seed : seedInputs()) {
         if (seed.name == "aseprite-tagged") tagged = seed.input;
         if (seed.name == "aseprite-grayscale") grayscale = seed.input;
+        if (seed.name == "aseprite-grid") grid = seed.input;
     }
     ASSERT_FALSE(tagged.empty());
     ASSERT_FALSE(grayscale.empty());
+    ASSERT_FALSE(grid.empty());
     ASSERT_EQ(checkInput(tagged), "");
+    ASSERT_EQ(checkInput(grid), "");
     // The seeds reach their sprites: every frame's, its tags written.
     for (const Seed& seed : seedInputs()) {
         if (seed.name.rfind("aseprite-", 0) != 0 || seed.name == "aseprite-grayscale") continue;
@@ -515,6 +519,11 @@ TEST(FuzzInputs, AsepriteChecksCatchEachAlteration) {
     memory::runInMemory(run, [] { return runProgram(platform::arguments()); });
     EXPECT_NE(run.console.find(" of frame 2 "), std::string::npos);
     EXPECT_NE(run.files.at("out.c").find("s_tag_2_hop_direction = 2"), std::string::npos);
+    World cells = worldOf(grid);
+    memory::runInMemory(cells, [] { return runProgram(platform::arguments()); });
+    EXPECT_NE(cells.console.find("sprite: 3 at position 25, 0 of frame 1 | offset: 3375"),
+              std::string::npos)
+        << cells.console;
     const struct {
         const char* name;
         const std::string* input;
@@ -538,6 +547,18 @@ TEST(FuzzInputs, AsepriteChecksCatchEachAlteration) {
          "other files than its stacked sheet's"},
         {"the SpritePad 2 animations as for other sheets", &tagged,
          [](World& w) { w.files["out.spd"][5] = 0; }, "other files than its stacked sheet's"},
+        {"a grid's frame read past its last drawn cell", &grid,
+         [](World& w) {
+             const std::size_t at = w.console.find("sprite: 3 at position 25, 0 of frame 1");
+             if (at != std::string::npos) w.console.replace(at + 22, 6, "0, 22 ");
+         },
+         "a grid's sprite not at its frame's next cell"},
+        {"a grid's cell at another offset", &grid,
+         [](World& w) {
+             const std::size_t at = w.console.find("offset: 3375");
+             if (at != std::string::npos) w.console[at + 11] = '6';
+         },
+         "a grid's sprite at another offset than the stacked sheet's"},
         {"another message for a refused file", &grayscale,
          [](World& w) {
              const std::size_t at = w.console.find("Wrong Aseprite");

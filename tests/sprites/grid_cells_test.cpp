@@ -121,5 +121,49 @@ TEST(GridCells, ReadUpToTheLastDrawnCell) {
     }
 }
 
+TEST(GridCells, EachFrameAGridOfItsOwn) {
+    // Three frames of 49 x 43 (four cells with gap 1), 23 rows apart: a pixel in the cells named
+    // of each frame; each frame is read up to its own last drawn cell, frame after frame.
+    struct Row {
+        const char* name;
+        std::vector<std::set<int>> drawn;  // per frame, its cells
+        Origins origins;
+    };
+    const std::ptrdiff_t step = 43 + 23;
+    const Row rows[] = {
+        {"trailing empty cells dropped frame by frame",
+         {{0, 1}, {1}, {}},
+         {{0, 0}, {25, 0}, {0, step}, {25, step}}},
+        {"an empty frame between drawn ones",
+         {{2}, {}, {0}},
+         {{0, 0}, {25, 0}, {0, 22}, {0, 2 * step}}},
+        {"every cell of the last frame",
+         {{}, {}, {3}},
+         {{0, 2 * step}, {25, 2 * step}, {0, 2 * step + 22}, {25, 2 * step + 22}}},
+        {"nothing drawn", {{}, {}, {}}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        sheets::Picture picture = sheets::blankPicture(49, 3 * step - 23, 0);
+        const GridLayout layout = frameGridLayout(49, 43, 1, 3, step);
+        ASSERT_EQ(layout.cells(), 12);
+        for (std::size_t f = 0; f < row.drawn.size(); ++f) {
+            for (const int cell : row.drawn[f]) {
+                const SpriteOrigin origin =
+                    gridCellOrigin(layout, static_cast<std::int64_t>(f) * 4 + cell);
+                sheets::setPixel(picture, static_cast<std::int32_t>(origin.x + 23),
+                                 static_cast<std::int32_t>(origin.y + 20), 1);
+            }
+        }
+        // Pixels in the rows between frames belong to no cell.
+        sheets::setPixel(picture, 3, 43 + 5, 2);
+        Origins origins;
+        for (const SpriteOrigin origin : gridPenSprites(bufferOf(picture), layout)) {
+            origins.emplace_back(origin.x, origin.y);
+        }
+        EXPECT_EQ(origins, row.origins);
+    }
+}
+
 }  // namespace
 }  // namespace mevrolxx::testing
