@@ -902,7 +902,9 @@ RunEnd convertPicture(const RunSettings& settings, RunPlan& plan, std::vector<Ru
         // The one place a user learns why: every pixel of the frame colour is on no frame.
         FrameBoxes none(picture.pixels.width);
         warnOfStrayFramePixels(picture, none);
-        if (plan.meaning == PixelMeaning::pens) {
+        // Only a sheet read as pens can have been meant as colours (an RGB PNG or an Aseprite
+        // file is read as colours already).
+        if (!picture.colours.read) {
             picture = Picture{};
             if (hasFramesInColours(plan)) warn(console::framesInMagentaHint);
         }
