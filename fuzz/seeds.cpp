@@ -8,6 +8,7 @@
 #include "aseprite_builder.h"
 #include "bmp_builder.h"
 #include "c64/palette_table.h"
+#include "sprites/palette_choice.h"
 #include "fuzz_case.h"
 #include "png_builder.h"
 

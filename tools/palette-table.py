@@ -43,18 +43,6 @@ constexpr PublishedPalette published(std::string_view name, std::string_view wha
     return result;
 }
 
-char lowerCase(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool sameWithoutCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lowerCase(a[i]) != lowerCase(b[i])) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 // clang-format off
@@ -67,13 +55,6 @@ TAIL = """\
 
 // A list shorter than the count would leave palettes without a name.
 static_assert(!publishedPalettes.back().palette.name.empty());
-
-const PublishedPalette* findPublishedPalette(std::string_view name) {
-    for (const PublishedPalette& entry : publishedPalettes) {
-        if (sameWithoutCase(name, entry.palette.name)) return &entry;
-    }
-    return nullptr;
-}
 
 }  // namespace mevrolxx
 """

@@ -12,6 +12,7 @@
 #include "picture/palette_file.h"
 #include "picture/picture_scale.h"
 #include "sprites/grid_cells.h"
+#include "sprites/palette_choice.h"
 #include "text/sprite_address_text.h"
 
 namespace mevrolxx {

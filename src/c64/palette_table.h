@@ -26,9 +26,6 @@ constexpr std::size_t publishedPaletteCount = 38;
 // Every palette, in the order that decides a tie; Pepto's first.
 extern const std::array<PublishedPalette, publishedPaletteCount> publishedPalettes;
 
-// The palette whose name is `name`, letters compared without case; nullptr when none is.
-const PublishedPalette* findPublishedPalette(std::string_view name);
-
 // The C64's colours by number, as the colours line names them.
 constexpr std::array<std::string_view, 16> c64ColourNames = {
     "black", "white",       "red",        "cyan",       "purple",    "green",

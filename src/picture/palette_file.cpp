@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "text/letter_case.h"
 
 namespace mevrolxx {
 
@@ -108,17 +109,6 @@ LineMeaning plainLine(std::string_view line, Rgb& colour) {
                : LineMeaning::wrong;
 }
 
-bool endsWithoutCase(std::string_view text, std::string_view lowerEnd) {
-    if (text.size() < lowerEnd.size()) return false;
-    const std::string_view end = text.substr(text.size() - lowerEnd.size());
-    for (std::size_t i = 0; i < end.size(); ++i) {
-        const char c =
-            end[i] >= 'A' && end[i] <= 'Z' ? static_cast<char>(end[i] - 'A' + 'a') : end[i];
-        if (c != lowerEnd[i]) return false;
-    }
-    return true;
-}
-
 // The whole of an open file into `bytes`; false when it holds more than `most`. A read error
 // ends it as the end of the file would.
 bool readAtMost(platform::FileId file, std::size_t most, std::string& bytes) {
@@ -142,8 +132,7 @@ PaletteFileKind paletteFileKind(std::string_view name, std::string_view bytes) {
     return endsWithoutCase(name, ".vpl") ? PaletteFileKind::vice : PaletteFileKind::plainText;
 }
 
-bool parsePaletteFile(PaletteFileKind kind, std::string_view bytes,
-                      std::array<Rgb, 16>& colours) {
+bool parsePaletteFile(PaletteFileKind kind, std::string_view bytes, std::array<Rgb, 16>& colours) {
     std::string_view rest = withoutByteOrderMark(bytes);
     if (kind == PaletteFileKind::gimp && trimmed(nextLine(rest)) != gimpHeader) return false;
     std::size_t count = 0;

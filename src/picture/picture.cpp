@@ -4,6 +4,7 @@
 #include "picture/aseprite_picture.h"
 #include "picture/bmp_reader.h"
 #include "picture/png_reader.h"
+#include "text/letter_case.h"
 
 namespace mevrolxx {
 
@@ -15,18 +16,6 @@ constexpr PictureFormat formats[] = {
     {"aseprite", readAsepritePicture},
     {"ase", readAsepritePicture},
 };
-
-char lowerCase(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool sameWithoutCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lowerCase(a[i]) != b[i]) return false;
-    }
-    return true;
-}
 
 }  // namespace
 

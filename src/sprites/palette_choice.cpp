@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "text/letter_case.h"
+
 namespace mevrolxx {
 
 namespace {
@@ -64,6 +66,13 @@ std::optional<PaletteAmbiguity> findPaletteAmbiguity(std::span<const Rgb> colour
         }
     }
     return std::nullopt;
+}
+
+const PublishedPalette* findPublishedPalette(std::string_view name) {
+    for (const PublishedPalette& entry : publishedPalettes) {
+        if (sameWithoutCase(name, entry.palette.name)) return &entry;
+    }
+    return nullptr;
 }
 
 }  // namespace mevrolxx

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "c64/c64_palettes.h"
 #include "c64/palette_table.h"
@@ -36,5 +37,9 @@ struct PaletteAmbiguity {
 // none. Never fails.
 std::optional<PaletteAmbiguity> findPaletteAmbiguity(std::span<const Rgb> colours,
                                                      std::size_t chosen);
+
+// The palette of the table whose name is `name`, letters compared without case; nullptr when
+// none is.
+const PublishedPalette* findPublishedPalette(std::string_view name);
 
 }  // namespace mevrolxx

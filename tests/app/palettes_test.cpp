@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "c64/palette_table.h"
+#include "sprites/palette_choice.h"
 #include "support/colour_sheets.h"
 #include "support/golden.h"
 #include "support/png_pixels.h"

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "sprites/palette_choice.h"
+
 namespace mevrolxx::testing {
 namespace {
 
