@@ -2058,17 +2058,23 @@ std::string checkSpriteLines(const Run& run, std::vector<std::string_view> lines
 // as the plain walk reads unless a limit or an illegal colour stopped the run.
 std::string checkGridSprites(const Run& run, const SpriteLines& found) {
     const GridWalk walk = gridWalk(run);
-    if (static_cast<std::int64_t>(found.sprites) > walk.cells) return "more sprites than cells";
+    // The hires sprite of an overlay pair ("-overlays") lies over its cell's other sprite.
+    std::int64_t cells = 0;
     for (std::size_t n = 0; n < found.origins.size(); ++n) {
-        const auto k = static_cast<std::int64_t>(n);
+        if (n < found.overlays.size() && found.overlays[n] == 'o') {
+            if (n == 0 || found.origins[n] != found.origins[n - 1]) {
+                return "an overlay sprite not over its cell's other sprite";
+            }
+            continue;
+        }
+        const std::int64_t k = cells++;
+        if (k >= walk.cells) return "more sprites than cells";
         const std::pair<std::int64_t, std::int64_t> cell = {k % walk.columns * (24 + walk.gap),
                                                             k / walk.columns * (21 + walk.gap)};
         if (found.origins[n] != cell) return "a grid's sprite not at its cell's top-left";
     }
     if (!walk.reckoned || found.stopped || found.limited) return "";
-    return static_cast<std::int64_t>(found.sprites) == walk.cellsRead
-               ? ""
-               : "a grid read up to another cell than the last drawn one";
+    return cells == walk.cellsRead ? "" : "a grid read up to another cell than the last drawn one";
 }
 
 // The parts in overlay pairs of the sprites written (OutputRun::overlays).
