@@ -135,10 +135,24 @@ ObjectShape objectAt(const PixelBuffer& pixels, const PixelRun& run, std::size_t
     return mayBe ? objectFrameAt(pixels, position) : ObjectShape{};
 }
 
+// The last position that can be the corner of any frame: an ordinary frame's bottom-right
+// corner lies 22 rows and 25 columns on, and every object's lies at least as far, so from the
+// position where that pixel falls outside the picture (where everything reads 0) on no frame can
+// start. Negative when the picture has no room for a frame. Stopping there spares the scan the
+// last rows, where its word tests cannot load the rows below and every frame-colour pixel would
+// go to the slow tests one by one: a sheet whose bottom frame edge is its last row but one took
+// 4,000 object tests for the edge (W1/2: 43 % of the run's instructions, callgrind).
+std::int64_t lastPossibleCorner(const PixelBuffer& pixels) {
+    const std::int64_t width = pixels.width;
+    const std::int64_t end = width * std::int64_t{pixels.height};
+    return end - 1 - (lastTestedRow * width + lastTestedColumn);
+}
+
 }  // namespace
 
 bool nextFrame(const PixelBuffer& pixels, FrameScan& scan, LocatedFrame& frame) {
     const auto lookReach = static_cast<std::uint64_t>(objectLookReach(pixels.width));
+    const std::int64_t lastCorner = lastPossibleCorner(pixels);
     for (; scan.run < pixels.runs.size(); ++scan.run, scan.offset = 0) {
         const PixelRun& run = pixels.runs[scan.run];
         while (scan.offset < run.length) {
@@ -146,6 +160,10 @@ bool nextFrame(const PixelBuffer& pixels, FrameScan& scan, LocatedFrame& frame) 
             if (at >= run.length) break;
             scan.offset = at + 1;
             const std::int64_t position = run.start + static_cast<std::int64_t>(at);
+            if (position > lastCorner) {
+                scan.run = pixels.runs.size();
+                return false;
+            }
             // An object first: the ordinary test alone passes at a corner of an object one
             // sprite wide and cuts out its top sprite. Where it passes, only such an object can
             // be there, whose inside holds the pixel below the first inside column that an

@@ -47,6 +47,14 @@ sheets::Picture outline(int width, int height) {
     return picture;
 }
 
+// Two bands of frames sharing their borders, flush with the bottom, and a last row all of the
+// frame colour, where no frame can start.
+sheets::Picture framesOverFrameColourRow() {
+    sheets::Picture picture = withFrames(52, 46, {{0, 0}, {25, 0}, {0, 22}, {25, 22}});
+    for (int i = 0; i < 52; ++i) sheets::setPixel(picture, i, 45, 255);
+    return picture;
+}
+
 sheets::Picture solidArea() {
     sheets::Picture picture = sheets::blankPicture(48, 40);
     for (int j = 0; j < 25; ++j) {
@@ -103,6 +111,9 @@ TEST(FrameLocator, OriginsInScanOrder) {
          withFrames(52, 45, {{0, 0}, {25, 0}, {0, 22}, {25, 22}}),
          {{1, 1}, {26, 1}, {1, 23}, {26, 23}}},
         {"corner on the last pixel", withFrames(28, 24, {{2, 1}}), {{3, 2}}},
+        {"frame colour in the last row",
+         framesOverFrameColourRow(),
+         {{1, 1}, {26, 1}, {1, 23}, {26, 23}}},
         {"cut by the bottom", withFrames(28, 23, {{2, 1}}), {}},
         {"bottom edge missing", bottomEdgeMissing(), {{3, 4}}},
         {"gap at the sixth top pixel", topEdgeGap(5), {{3, 4}}},
