@@ -141,7 +141,8 @@ ObjectShape objectAt(const PixelBuffer& pixels, const PixelRun& run, std::size_t
 // start. Negative when the picture has no room for a frame. Stopping there spares the scan the
 // last rows, where its word tests cannot load the rows below and every frame-colour pixel would
 // go to the slow tests one by one: a sheet whose bottom frame edge is its last row but one took
-// 4,000 object tests for the edge (W1/2: 43 % of the run's instructions, callgrind).
+// 4,000 object tests for that edge, 43 % of the run's instructions.
+// W1/2 -14 %, 44 % fewer instructions, `bench/pairs.sh A B W1/2 30` (docs/performance.md).
 std::int64_t lastPossibleCorner(const PixelBuffer& pixels) {
     const std::int64_t width = pixels.width;
     const std::int64_t end = width * std::int64_t{pixels.height};
