@@ -57,10 +57,11 @@ std::int64_t gridCellsRead(const GridLayout& layout,
 
 namespace {
 
-// Calls `use(cell, byte)` for every held pixel that lies in a complete cell, with the cell's
-// number, in position order.
+// Calls `use(frame, cell, bytes, count)` for every stretch of held pixels in one row of one
+// complete cell, with the frame's number and the cell's number within it, in position order: a
+// stretch at a time, not a pixel, so that a large grid is not divided pixel by pixel.
 template <class Use>
-void forEachCellPixel(const PixelBuffer& pixels, const GridLayout& layout, Use&& use) {
+void forEachCellStretch(const PixelBuffer& pixels, const GridLayout& layout, Use&& use) {
     if (layout.cells() == 0 || pixels.width <= 0) return;
     const std::int64_t width = pixels.width;
     const std::int64_t pitchX = spriteWidth + layout.gap;
@@ -73,23 +74,21 @@ void forEachCellPixel(const PixelBuffer& pixels, const GridLayout& layout, Use&&
             const std::int64_t frame = layout.frameStep > 0 ? y / layout.frameStep : 0;
             const std::int64_t inFrame = y - frame * layout.frameStep;
             const std::int64_t cellRow = inFrame / pitchY;
-            if (frame >= layout.frames || cellRow >= layout.rows ||
-                inFrame % pitchY >= spriteHeight) {
-                p = rowEnd;
-                continue;
-            }
-            const std::int64_t firstCell =
-                frame * layout.cellsPerFrame() + cellRow * layout.columns;
-            for (std::int64_t x = p - y * width; p < rowEnd; ++p, ++x) {
-                const std::int64_t cellColumn = x / pitchX;
-                if (cellColumn >= layout.columns) {
-                    p = rowEnd;
-                    break;
-                }
-                if (x % pitchX < spriteWidth) {
-                    use(firstCell + cellColumn, run.bytes[p - run.start]);
+            if (frame < layout.frames && cellRow < layout.rows && inFrame % pitchY < spriteHeight) {
+                // Columns x to xEnd - 1 of row y are held here.
+                const std::int64_t x = p - y * width;
+                const std::int64_t xEnd = x + (rowEnd - p);
+                for (std::int64_t c = x / pitchX; c < layout.columns && c * pitchX < xEnd; ++c) {
+                    const std::int64_t from = std::max(x, c * pitchX);
+                    const std::int64_t to = std::min(xEnd, c * pitchX + spriteWidth);
+                    if (from < to) {
+                        use(frame, cellRow * layout.columns + c,
+                            run.bytes + (p - run.start) + (from - x),
+                            static_cast<std::size_t>(to - from));
+                    }
                 }
             }
+            p = rowEnd;
         }
     }
 }
@@ -101,11 +100,14 @@ std::vector<std::int64_t> cellsUpToTheLast(const PixelBuffer& pixels, const Grid
                                            Drawn&& drawn) {
     std::vector<std::int64_t> counts(static_cast<std::size_t>(layout.frames), 0);
     if (layout.cells() == 0) return counts;
-    forEachCellPixel(pixels, layout, [&](std::int64_t cell, std::uint8_t byte) {
-        const std::int64_t within = cell % layout.cellsPerFrame();
-        std::int64_t& count = counts[static_cast<std::size_t>(cell / layout.cellsPerFrame())];
-        if (within >= count && drawn(byte)) count = within + 1;
-    });
+    forEachCellStretch(
+        pixels, layout,
+        [&](std::int64_t frame, std::int64_t within, const std::uint8_t* bytes, std::size_t count) {
+            std::int64_t& last = counts[static_cast<std::size_t>(frame)];
+            if (within >= last && std::any_of(bytes, bytes + count, drawn)) {
+                last = within + 1;
+            }
+        });
     return counts;
 }
 
