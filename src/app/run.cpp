@@ -124,6 +124,13 @@ bool sharesAFileWithAnEarlier(const std::vector<RunOutput>& outputs, std::size_t
 // Devices such as /dev/null, and a terminal, may take several outputs and the console. Only when
 // every output is open is any of them emptied, so that a failing check leaves every existing file
 // as it was (one the run created stays, empty).
+// Whether the output `key` names is the file, pipe or socket that standard output or standard
+// error writes into: the console lines would land inside it.
+bool isAConsoleStream(const platform::FileKey& key) {
+    return platform::sameFileOrStream(key, platform::standardOutputKey()) ||
+           platform::sameFileOrStream(key, platform::standardErrorKey());
+}
+
 RunEnd createOutputs(const std::string& pictureName, std::vector<RunOutput>& outputs) {
     if (outputs.front().plan->name.empty()) return fail(outputs.front().plan->kind->noNameMessage);
     const platform::FileKey picture = platform::fileKeyOf(pictureName);
@@ -133,17 +140,11 @@ RunEnd createOutputs(const std::string& pictureName, std::vector<RunOutput>& out
             return fail(console::outputIsPicture(output.plan->name));
         }
     }
-    // The files, pipes and sockets that standard output and standard error write into: the
-    // console lines would land inside an output that is one of them.
-    const platform::FileKey consoleFiles[] = {platform::standardOutputKey(),
-                                              platform::standardErrorKey()};
     for (std::size_t k = 0; k < outputs.size(); ++k) {
         RunOutput& output = outputs[k];
         if (output.plan->name.empty()) return fail(output.plan->kind->noNameMessage);
         const platform::FileKey key = platform::fileKeyOf(output.plan->name);
-        if (sharesAFileWithAnEarlier(outputs, k, key) ||
-            platform::sameFileOrStream(key, consoleFiles[0]) ||
-            platform::sameFileOrStream(key, consoleFiles[1])) {
+        if (sharesAFileWithAnEarlier(outputs, k, key) || isAConsoleStream(key)) {
             return fail(console::outputsShareAFile(output.plan->name));
         }
         if (!createOutputFile(output.file, output.plan->name)) {
@@ -676,9 +677,7 @@ void createDrawingOutputs(const RunPlan& plan, std::vector<RunOutput>& outputs) 
     for (const PlannedOutput& output : plan.outputs) {
         if (!output.writer->drawsPicture || output.name.empty()) continue;
         const platform::FileKey key = platform::fileKeyOf(output.name);
-        if (platform::sameRegularFile(key, picture) ||
-            platform::sameRegularFile(key, platform::standardOutputKey()) ||
-            platform::sameRegularFile(key, platform::standardErrorKey()) ||
+        if (platform::sameRegularFile(key, picture) || isAConsoleStream(key) ||
             sharesAFileWithAnEarlier(outputs, outputs.size(), key)) {
             continue;
         }

@@ -416,6 +416,20 @@ TEST(Palettes, PreviewOfAFailingSheet) {
     ASSERT_EQ(world.files.count("out.png"), 1u);
     EXPECT_EQ(world.files.size(), 2u);
     expectGolden("preview-colours-failing.txt", pictureText(decodePng(world.files.at("out.png"))));
+    // A preview named as the pipe standard output or standard error writes into is left out,
+    // as the output stage refuses it: the console lines would be mixed into it.
+    for (const bool errors : {false, true}) {
+        SCOPED_TRACE(errors ? "standard error's pipe" : "standard output's pipe");
+        memory::World piped;
+        piped.arguments = {"-s", "sheet.png", "-d", "out.asm", "-preview", "pipe"};
+        piped.files = {{"sheet.png", rgbPng(picture)}, {"pipe", ""}};
+        piped.streams = {"pipe"};
+        (errors ? piped.errorsFile : piped.consoleFile) = "pipe";
+        runWorld(piped);
+        EXPECT_EQ(piped.exitStatus, 1);
+        EXPECT_EQ(piped.files.size(), 2u);
+        EXPECT_EQ(piped.files.at("pipe"), "");
+    }
 }
 
 }  // namespace
