@@ -227,17 +227,6 @@ bool isLabelName(std::string_view name) {
     return true;
 }
 
-std::optional<std::uint8_t> colourNumber(std::string_view value) {
-    if (value.empty()) return std::nullopt;
-    unsigned number = 0;
-    for (const char c : value) {
-        if (!isAsciiDigit(c)) return std::nullopt;
-        number = number * 10 + static_cast<unsigned>(c - '0');
-        if (number > 15) return std::nullopt;
-    }
-    return static_cast<std::uint8_t>(number);
-}
-
 std::optional<int> smallNumber(std::string_view value, int least, int most) {
     if (value.empty()) return std::nullopt;
     int number = 0;
@@ -248,6 +237,12 @@ std::optional<int> smallNumber(std::string_view value, int least, int most) {
     }
     if (number < least) return std::nullopt;
     return number;
+}
+
+std::optional<std::uint8_t> colourNumber(std::string_view value) {
+    const std::optional<int> number = smallNumber(value, 0, 15);
+    if (!number) return std::nullopt;
+    return static_cast<std::uint8_t>(*number);
 }
 
 ColourNumbersCheck checkColourNumbers(const RunSettings& settings) {

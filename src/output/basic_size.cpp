@@ -203,7 +203,7 @@ BasicSize basicListingSize(const std::vector<std::string>& lines) {
 }
 
 bool basicListingReachesPoked(const ListingForAddress& listing) {
-    return basicListingSize(listing.lines).lastByte() >= listing.lowestPoked;
+    return basicListingSize(listing.lines).reaches(listing.lowestPoked);
 }
 
 std::optional<std::uint32_t> lowestFittingBasicAddress(std::uint32_t sprites,

@@ -37,6 +37,8 @@ struct BasicSize {
     std::uint32_t bytes() const { return programBytes + 7 * variables; }
     // Its last byte, inclusive; past $FFFF when the listing would not fit into memory at all.
     std::uint32_t lastByte() const { return basicProgramStart + bytes() - 1; }
+    // Whether it reaches up to `address` or past it.
+    bool reaches(std::uint32_t address) const { return lastByte() >= address; }
 };
 
 // The size of the listing of `lines`, each "NUMBER TEXT" as the writer writes it without the

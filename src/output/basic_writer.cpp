@@ -24,8 +24,6 @@ constexpr std::uint32_t charactersSize = 4096;   // both character sets of the c
 constexpr std::uint32_t characterRom = 53248;    // $D000, where the CPU switches it in
 constexpr std::uint32_t ioStart = 0xD000;        // the I/O chips take $D000 to $DFFF
 constexpr std::uint32_t ioEnd = 0xE000;
-constexpr std::uint32_t basicStart = 2049;   // the program's first byte, $0801
-constexpr std::uint32_t basicEnd = 40960;    // $A000: the program and its variables lie below
 constexpr std::uint32_t variablesSize = 14;  // the listing's two variables, I and A
 
 // sprite 0 in the middle of the screen: the visible area starts at x = 24, y = 50.
@@ -197,8 +195,8 @@ struct Placement {
     Span sprites;
     std::uint32_t bank = 0;
     BankRoom room;
-    // The lowest address poked in BASIC's memory from 2049 on; basicEnd when none is.
-    std::uint32_t lowest = basicEnd;
+    // The lowest address poked in BASIC's memory from $0801 on; basicMemoryEnd when none is.
+    std::uint32_t lowest = basicMemoryEnd;
 };
 
 Placement placementOf(std::size_t count, std::uint32_t address) {
@@ -216,7 +214,7 @@ Placement placementOf(std::size_t count, std::uint32_t address) {
     if (room.found && room.copiesCharacters) poked[pokedCount++] = room.characters;
     for (std::size_t k = 0; k < pokedCount; ++k) {
         const Span& span = poked[k];
-        if (span.end > basicStart && span.start < basicEnd) {
+        if (span.end > basicProgramStart && span.start < basicMemoryEnd) {
             placement.lowest = std::min(placement.lowest, span.start);
         }
     }
@@ -241,7 +239,7 @@ void makeListing(Listing& listing, const KeptSprites& kept, const OutputFormat& 
     listing.add(LineText() << "REM " << std::uint64_t{kept.size()}
                            << (kept.size() == 1 ? " SPRITE" : " SPRITES") << " AT " << address);
     const std::uint32_t lowest = placement.lowest;
-    if (lowest < basicEnd) {
+    if (lowest < basicMemoryEnd) {
         listing.add(LineText() << "IF PEEK(45)+256*PEEK(46)>"
                                << static_cast<std::int64_t>(lowest) - variablesSize
                                << " THEN PRINT \"THIS PROGRAM REACHES " << lowest << "\":END");
@@ -305,7 +303,7 @@ BasicRoom basicRoom(const KeptSprites& kept, const OutputFormat& format) {
     const ListingForAddress written = listingAt(format.spriteAddress);
     BasicRoom room;
     room.size = basicListingSize(written.lines);
-    room.reachesPoked = basicListingReachesPoked(written);
+    room.reachesPoked = room.size.reaches(written.lowestPoked);
     if (!room.reachesPoked) return room;
     // Every listing holds the same DATA lines whatever the address (a line number takes two bytes
     // whatever its value) and the loader's I and A: when those alone pass BASIC's memory, no
@@ -315,7 +313,7 @@ BasicRoom basicRoom(const KeptSprites& kept, const OutputFormat& format) {
     for (const std::string& line : written.lines) {
         if (line.find(" DATA ") != std::string::npos) data.push_back(line);
     }
-    if (basicListingSize(data).programBytes + 2 * 7 > basicBytesFree) return room;
+    if (basicListingSize(data).programBytes + variablesSize > basicBytesFree) return room;
     room.lowestFit = lowestFittingBasicAddress(static_cast<std::uint32_t>(kept.size()), listingAt);
     return room;
 }

@@ -16,17 +16,12 @@ OutputFailure prgHeader(OutputFile& file, const OutputFormat& format) {
     return writeResult(file);
 }
 
-OutputFailure prgBlock(OutputFile& file, const OutputFormat&, const SpriteBlock& sprite) {
-    writeRawBlock(file, sprite.record->bytes.data());
-    return writeResult(file);
-}
-
 }  // namespace
 
 std::ptrdiff_t blocksBelowTheTop(std::uint32_t address) {
     return address < addressSpace ? static_cast<std::ptrdiff_t>((addressSpace - address) / 64) : 0;
 }
 
-const OutputWriter prgWriter = {prgHeader, prgBlock, nullptr};
+const OutputWriter prgWriter = {prgHeader, rawBlock, nullptr};
 
 }  // namespace mevrolxx

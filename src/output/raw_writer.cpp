@@ -18,14 +18,10 @@ void writeSpriteBlock(OutputFile& file, const std::uint8_t* spriteBytes, std::ui
     block[63] = static_cast<char>(last);
 }
 
-namespace {
-
 OutputFailure rawBlock(OutputFile& file, const OutputFormat&, const SpriteBlock& sprite) {
     writeRawBlock(file, sprite.record->bytes.data());
     return writeResult(file);
 }
-
-}  // namespace
 
 const OutputWriter rawWriter = {nullptr, rawBlock, nullptr};
 

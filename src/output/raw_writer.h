@@ -6,7 +6,10 @@
 namespace mevrolxx {
 
 struct OutputFile;
+struct OutputFormat;
 struct OutputWriter;
+struct SpriteBlock;
+enum class OutputFailure : std::uint8_t;
 
 // The byte that closes each sprite's 64-byte block.
 constexpr std::uint8_t blockPadding = 0;
@@ -20,6 +23,10 @@ void writeSpriteBlock(OutputFile& file, const std::uint8_t* spriteBytes, std::ui
 inline void writeRawBlock(OutputFile& raw, const std::uint8_t* spriteBytes) {
     writeSpriteBlock(raw, spriteBytes, blockPadding);
 }
+
+// The step of each sprite for a file of 64-byte blocks: its block as it comes. The raw file's
+// and the PRG file's.
+OutputFailure rawBlock(OutputFile& file, const OutputFormat& format, const SpriteBlock& sprite);
 
 // The raw file's writer ("-b"): each sprite's block as it comes.
 extern const OutputWriter rawWriter;
