@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "output/named_constants.h"
 #include "output/output_file.h"
 #include "output/outputs.h"
 #include "sprites/sprite_encoder.h"
@@ -360,41 +361,10 @@ void writeTrailer(OutputFile& source, const SourceFormat& format, std::size_t co
         writeLine(source, std::string_view(line, static_cast<std::size_t>(out - line)));
     }
     writeLine(source, "");
-    writeConstant(source, dialect, name, "_count", count);
-    writeConstant(source, dialect, name, "_background", colours.shared.background);
-    writeConstant(source, dialect, name, "_multicolour1", colours.shared.multicolour1);
-    writeConstant(source, dialect, name, "_multicolour2", colours.shared.multicolour2);
-    for (std::size_t k = 0; k < objects.size(); ++k) {
-        char what[48];
-        char* end = putText(what, "_object_");
-        end = std::to_chars(end, what + sizeof what, k).ptr;
-        const auto objectPart = [&](std::string_view after) {
-            char* out = putText(end, after);
-            return std::string_view(what, static_cast<std::size_t>(out - what));
-        };
-        writeConstant(source, dialect, name, objectPart(""),
-                      static_cast<std::uint64_t>(objects[k].firstSprite));
-        writeConstant(source, dialect, name, objectPart("_columns"),
-                      static_cast<std::uint64_t>(objects[k].shape.columns));
-        writeConstant(source, dialect, name, objectPart("_rows"),
-                      static_cast<std::uint64_t>(objects[k].shape.rows));
-    }
-    // A tag's name is at most 26 characters (20, then "_" and a count: tag_animations.h), so each
-    // line fits writeConstant's.
-    for (const SpriteAnimation& animation : animations) {
-        char what[64];
-        char* end = putText(what, "_");
-        end = putText(end, animation.name);
-        const auto tagPart = [&](std::string_view after) {
-            char* out = putText(end, after);
-            return std::string_view(what, static_cast<std::size_t>(out - what));
-        };
-        writeConstant(source, dialect, name, tagPart("_first"),
-                      static_cast<std::uint64_t>(animation.first));
-        writeConstant(source, dialect, name, tagPart("_last"),
-                      static_cast<std::uint64_t>(animation.last));
-        writeConstant(source, dialect, name, tagPart("_direction"), animation.direction);
-    }
+    forEachNamedConstant(count, colours, objects, animations,
+                         [&](std::string_view what, std::uint64_t value) {
+                             writeConstant(source, dialect, name, what, value);
+                         });
     writeLine(source, "");
 }
 

@@ -2,6 +2,7 @@
 #include "output/c_header_writer.h"
 
 #include "output/asm_writer.h"
+#include "output/named_constants.h"
 
 namespace mevrolxx {
 
@@ -49,22 +50,15 @@ std::string cIncludeGuard(std::string_view fileName) {
 
 std::vector<std::string> cConstantsEnum(std::string_view name, std::size_t sprites,
                                         const SpritePadColours& colours,
-                                        const std::vector<SheetObject>& objects) {
-    const std::string n(name);
-    std::vector<std::string> lines = {
-        "enum {",
-        "    " + n + "_count = " + std::to_string(sprites) + ",",
-        "    " + n + "_background = " + std::to_string(colours.shared.background) + ",",
-        "    " + n + "_multicolour1 = " + std::to_string(colours.shared.multicolour1) + ",",
-        "    " + n + "_multicolour2 = " + std::to_string(colours.shared.multicolour2),
-    };
-    for (std::size_t k = 0; k < objects.size(); ++k) {
-        lines.back() += ",";
-        const std::string object = "    " + n + "_object_" + std::to_string(k);
-        lines.push_back(object + " = " + std::to_string(objects[k].firstSprite) + ",");
-        lines.push_back(object + "_columns = " + std::to_string(objects[k].shape.columns) + ",");
-        lines.push_back(object + "_rows = " + std::to_string(objects[k].shape.rows));
-    }
+                                        const std::vector<SheetObject>& objects,
+                                        const std::vector<SpriteAnimation>& animations) {
+    std::vector<std::string> lines = {"enum {"};
+    forEachNamedConstant(sprites, colours, objects, animations,
+                         [&](std::string_view what, std::uint64_t value) {
+                             if (lines.size() > 1) lines.back() += ",";
+                             lines.push_back("    " + std::string(name) + std::string(what) +
+                                             " = " + std::to_string(value));
+                         });
     lines.push_back("};");
     return lines;
 }
@@ -83,8 +77,8 @@ std::vector<std::string> cHeaderLines(const CHeaderContents& contents) {
     if (contents.complete) {
         lines.push_back("extern const unsigned char " + contents.name + "_colours[" + count + "];");
         lines.push_back("");
-        for (std::string& line :
-             cConstantsEnum(contents.name, contents.sprites, contents.colours, contents.objects)) {
+        for (std::string& line : cConstantsEnum(contents.name, contents.sprites, contents.colours,
+                                                contents.objects, contents.animations)) {
             lines.push_back(std::move(line));
         }
     }

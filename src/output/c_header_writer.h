@@ -3,10 +3,9 @@
 //
 // The header: the header comment line and an empty line; an include guard made from the header
 // file's name; `extern const unsigned char NAME[N * 64];`, and after a complete run also
-// `extern const unsigned char NAME_colours[N];` and the enum of `NAME_count`,
-// `NAME_background`, `NAME_multicolour1` and `NAME_multicolour2` as the C file writes them (the
-// C file then leaves its own enum out and includes the header). Written whole at the end, when
-// the count is known.
+// `extern const unsigned char NAME_colours[N];` and the enum of the named constants as the C file
+// writes them (the C file then leaves its own enum out and includes the header). Written whole at
+// the end, when the count is known.
 #pragma once
 
 #include <cstddef>
@@ -30,14 +29,16 @@ struct CHeaderContents {
     std::size_t sprites = 0;
     SpritePadColours colours;
     bool complete = true;  // the run was complete: the C file has its colour table and enum
-    std::vector<SheetObject> objects;  // the sheet's objects in the order met
+    std::vector<SheetObject> objects;         // the sheet's objects in the order met
+    std::vector<SpriteAnimation> animations;  // an Aseprite file's tags, with a label name
 };
 
 // The enum of the constants, as the C file writes it after a complete run (from "enum {" to
 // "};"): one home for its text, for the C file and the header alike.
 std::vector<std::string> cConstantsEnum(std::string_view name, std::size_t sprites,
                                         const SpritePadColours& colours,
-                                        const std::vector<SheetObject>& objects = {});
+                                        const std::vector<SheetObject>& objects = {},
+                                        const std::vector<SpriteAnimation>& animations = {});
 
 // The header's lines, without their line ends; never fails.
 std::vector<std::string> cHeaderLines(const CHeaderContents& contents);

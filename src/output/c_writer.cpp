@@ -1,7 +1,6 @@
 // The C file: the sprites as one C99 array, written as they come.
 #include "output/c_writer.h"
 
-#include <charconv>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "output/c_header_writer.h"
+#include "output/named_constants.h"
 #include "output/raw_writer.h"
 #include "text/number_text.h"
 
@@ -37,11 +37,6 @@ char* putNumber(char* out, std::uint8_t v, bool hex) {
     return out;
 }
 
-// Decimal digits of `value` at `out`, without a sign or a padding.
-char* putCount(char* out, std::uint64_t value) {
-    return std::to_chars(out, out + 20, value).ptr;
-}
-
 // Writes `line` (at most lineRoom bytes put together) and CR LF.
 constexpr std::size_t lineRoom = 128;
 void writePut(OutputFile& file, const char* line, const char* end) {
@@ -66,7 +61,7 @@ void writeArrayStart(OutputFile& file, const OutputFormat& format) {
     writeBytes(file, name.data(), name.size());
     char count[lineRoom];
     char* out = putText(count, "[");
-    out = putCount(out, static_cast<std::uint64_t>(format.spriteCount));
+    out = putDecimal(out, format.spriteCount);
     out = putText(out, " * 64] = {");
     writePut(file, count, out);
 }
@@ -78,7 +73,7 @@ OutputFailure cBlock(OutputFile& file, const OutputFormat& format, const SpriteB
     const bool hex = format.c.hexNumbers;
     char line[lineRoom];
     char* out = putText(line, "    /* sprite ");
-    out = putCount(out, static_cast<std::uint64_t>(sprite.number));
+    out = putDecimal(out, sprite.number);
     out = putText(out, sprite.multicolour ? " - MULTICOLOR */" : " - HIRES */");
     writePut(file, line, out);
     // Four spaces, three numbers of at most five characters with a space between them, the
@@ -102,17 +97,16 @@ OutputFailure cBlock(OutputFile& file, const OutputFormat& format, const SpriteB
     return writeResult(file);
 }
 
-// "    NAME_WHAT = VALUE" and the text after it.
+// "    NAME_WHAT = VALUE", without a line end.
 void writeConstant(OutputFile& file, const std::string& name, std::string_view what,
-                   std::uint64_t value, std::string_view after) {
+                   std::uint64_t value) {
     writeBytes(file, "    ", 4);
     writeBytes(file, name.data(), name.size());
     char line[lineRoom];
     char* out = putText(line, what);
     out = putText(out, " = ");
-    out = putCount(out, value);
-    out = putText(out, after);
-    writePut(file, line, out);
+    out = putDecimal(out, static_cast<std::int64_t>(value));
+    writeBytes(file, line, static_cast<std::size_t>(out - line));
 }
 
 // `NAME_colours`, every sprite's SpritePad flag byte, and the constants: the count, the colours
@@ -127,7 +121,7 @@ void writeColours(OutputFile& file, const OutputFormat& format, const KeptSprite
     writeBytes(file, name.data(), name.size());
     char line[lineRoom];
     char* out = putText(line, "_colours[");
-    out = putCount(out, kept.size());
+    out = putDecimal(out, static_cast<std::int64_t>(kept.size()));
     out = putText(out, "] = {");
     writePut(file, line, out);
     for (std::size_t first = 0; first < kept.size(); first += coloursPerLine) {
@@ -145,45 +139,15 @@ void writeColours(OutputFile& file, const OutputFormat& format, const KeptSprite
     if (!format.c.headerInclude.empty()) return;
     writeLine(file, "");
     writeLine(file, "enum {");
-    writeConstant(file, name, "_count", kept.size(), ",");
-    writeConstant(file, name, "_background", format.colours.shared.background, ",");
-    writeConstant(file, name, "_multicolour1", format.colours.shared.multicolour1, ",");
-    writeConstant(file, name, "_multicolour2", format.colours.shared.multicolour2,
-                  objects.empty() && animations.empty() ? "" : ",");
-    // A comma after every constant but the last.
-    for (std::size_t k = 0; k < objects.size(); ++k) {
-        char what[48];
-        char* end = putText(what, "_object_");
-        end = putCount(end, k);
-        const auto objectPart = [&](std::string_view after) {
-            char* whatEnd = putText(end, after);
-            return std::string_view(what, static_cast<std::size_t>(whatEnd - what));
-        };
-        writeConstant(file, name, objectPart(""),
-                      static_cast<std::uint64_t>(objects[k].firstSprite), ",");
-        writeConstant(file, name, objectPart("_columns"),
-                      static_cast<std::uint64_t>(objects[k].shape.columns), ",");
-        writeConstant(file, name, objectPart("_rows"),
-                      static_cast<std::uint64_t>(objects[k].shape.rows),
-                      k + 1 < objects.size() || !animations.empty() ? "," : "");
-    }
-    // A tag's name is at most 26 characters (tag_animations.h), which `what` holds.
-    for (std::size_t k = 0; k < animations.size(); ++k) {
-        const SpriteAnimation& animation = animations[k];
-        char what[48];
-        char* end = putText(what, "_");
-        end = putText(end, animation.name);
-        const auto tagPart = [&](std::string_view after) {
-            char* whatEnd = putText(end, after);
-            return std::string_view(what, static_cast<std::size_t>(whatEnd - what));
-        };
-        writeConstant(file, name, tagPart("_first"), static_cast<std::uint64_t>(animation.first),
-                      ",");
-        writeConstant(file, name, tagPart("_last"), static_cast<std::uint64_t>(animation.last),
-                      ",");
-        writeConstant(file, name, tagPart("_direction"), animation.direction,
-                      k + 1 < animations.size() ? "," : "");
-    }
+    // A comma after every constant but the last: each line's end is written with the next.
+    bool first = true;
+    forEachNamedConstant(kept.size(), format.colours, objects, animations,
+                         [&](std::string_view what, std::uint64_t value) {
+                             if (!first) writeBytes(file, ",\r\n", 3);
+                             first = false;
+                             writeConstant(file, name, what, value);
+                         });
+    writeLine(file, "");
     writeLine(file, "};");
 }
 
