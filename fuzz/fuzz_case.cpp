@@ -2392,7 +2392,8 @@ std::vector<PlainAnimation> plainAnimations(const AsepriteSheet& sheet, const Pl
 }
 
 // The PNG run's files as the Aseprite run writes them: with "-l" the tags' constants after the
-// others in the source and the C file, with "-spd2" an animation per tag.
+// others in the source and in the C file's enum, or the C header's where it has one, with
+// "-spd2" an animation per tag.
 void addTags(std::map<std::string, std::string>& files, std::uint64_t options,
              const std::string& label, const std::vector<PlainAnimation>& animations) {
     if (animations.empty()) return;
@@ -2426,6 +2427,17 @@ void addTags(std::map<std::string, std::string>& files, std::uint64_t options,
             std::string lines;
             for (const std::string& line : constants("")) lines += ",\r\n    " + line;
             c.insert(c.size() - end.size(), lines);
+        }
+    }
+    if (labelled && files.count(cHeaderName) != 0) {
+        std::string& header = files[cHeaderName];
+        const std::size_t enumAt = header.find("enum {");
+        const std::size_t end =
+            enumAt == std::string::npos ? enumAt : header.find("\r\n};", enumAt);
+        if (end != std::string::npos) {
+            std::string lines;
+            for (const std::string& line : constants("")) lines += ",\r\n    " + line;
+            header.insert(end, lines);
         }
     }
     if ((options & spritePad2Bit) != 0 && files.count(spritePadName) != 0 &&

@@ -24,6 +24,10 @@ OutputFailure cHeaderFinish(OutputFile& file, const OutputFormat& format,
                                 static_cast<std::size_t>(format.spriteCount), format.colours,
                                 complete};
     if (complete && outcome.objects != nullptr) contents.objects = *outcome.objects;
+    // The tags' constants come with a label name, as in the C file without a header.
+    if (complete && outcome.animations != nullptr && !format.source.labelName.empty()) {
+        contents.animations = *outcome.animations;
+    }
     for (const std::string& line : cHeaderLines(contents)) writeLine(file, line);
     return writeResult(file);
 }

@@ -336,6 +336,18 @@ TEST(Aseprite, TagsAreConstantsAndAnimations) {
     }
     const TwoRuns plain = runBoth(taggedSprites());
     EXPECT_EQ(plain.aseprite.files.at("out.c"), plain.png.files.at("out.c"));
+    // With a C header the enum, tags and all, is the header's, as the C file has it without one.
+    const std::string cFile = runBoth(taggedSprites(), {"-l", "run"}).aseprite.files.at("out.c");
+    const memory::World headed = runBoth(taggedSprites(), {"-l", "run", "-ch", "out.h"}).aseprite;
+    ASSERT_EQ(headed.exitStatus, 0);
+    const auto enumOf = [](const std::string& text) {
+        const std::size_t start = text.find("enum {");
+        return start == std::string::npos ? std::string()
+                                          : text.substr(start, text.find("};", start) - start);
+    };
+    EXPECT_NE(enumOf(cFile).find("run_left_2_direction = 3"), std::string::npos);
+    EXPECT_EQ(enumOf(headed.files.at("out.h")), enumOf(cFile));
+    EXPECT_EQ(enumOf(headed.files.at("out.c")), "");
 }
 
 // The console after the banner of a run of the tool on `file` named `name`, and its warnings.
