@@ -4,18 +4,11 @@
 #include <utility>
 
 #include "app/console_text.h"
+#include "text/letter_case.h"
 
 namespace mevrolxx {
 
 namespace {
-
-bool isAsciiLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool isAsciiDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 void askForHelp(RunSettings& settings, std::string) {
     settings.showHelp = true;

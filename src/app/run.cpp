@@ -858,6 +858,7 @@ RunEnd convertPicture(const RunSettings& settings, RunPlan& plan, std::vector<Ru
     plan = std::move(check.plan);
     Picture picture;
     const bool grid = plan.gridGap != noGrid;
+    // The request points into these while the picture is read.
     const std::vector<SizeCheck> sizeChecks = sizeChecksOf(plan);
     ReadRequest request;
     // A picture drawn larger is judged at the size it is read as, once shrunk.
@@ -888,8 +889,8 @@ RunEnd convertPicture(const RunSettings& settings, RunPlan& plan, std::vector<Ru
     if (plan.scale > 1) {
         // An Aseprite file's frames were made smaller before they were stacked.
         if (!picture.frames && !shrinkToScale(plan, picture)) return RunEnd::failed;
-        if (!sizeAccepted(sizeChecks, picture.pixels.width, picture.pixels.height)) {
-            return checkPictureSize(plan, picture.pixels);
+        if (const RunEnd end = checkPictureSize(plan, picture.pixels); end != RunEnd::complete) {
+            return end;
         }
     }
     PictureSprites sprites;

@@ -4,19 +4,13 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "text/letter_case.h"
+
 namespace mevrolxx {
 
 namespace {
 
 constexpr std::size_t longestTagName = 16;
-
-bool isLetter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 }  // namespace
 
@@ -27,9 +21,9 @@ std::vector<std::string> tagConstantNames(const std::vector<AsepriteTag>& tags) 
     for (const AsepriteTag& tag : tags) {
         std::string name = tag.name.substr(0, std::min(tag.name.size(), longestTagName));
         for (char& c : name) {
-            if (!isLetter(c) && !isDigit(c)) c = '_';
+            if (!isAsciiLetter(c) && !isAsciiDigit(c)) c = '_';
         }
-        if (name.empty() || !isLetter(name.front())) name = "tag_" + name;
+        if (name.empty() || !isAsciiLetter(name.front())) name = "tag_" + name;
         const auto before = std::count(plain.begin(), plain.end(), name);
         plain.push_back(name);
         names.push_back(before == 0 ? name : name + "_" + std::to_string(before + 1));

@@ -10,6 +10,7 @@
 
 #include "output/prg_writer.h"
 #include "output/raw_writer.h"
+#include "text/letter_case.h"
 
 namespace mevrolxx {
 
@@ -232,7 +233,7 @@ void makeListing(Listing& listing, const KeptSprites& kept, const OutputFormat& 
     LineText header;
     header << "REM ";
     for (const char c : generatedHeaderText) {
-        const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        const char upper = upperCase(c);
         header << std::string_view(&upper, 1);
     }
     listing.add(header);

@@ -3,6 +3,7 @@
 
 #include "output/asm_writer.h"
 #include "output/named_constants.h"
+#include "text/letter_case.h"
 
 namespace mevrolxx {
 
@@ -40,10 +41,8 @@ std::string cIncludeGuard(std::string_view fileName) {
         slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
     std::string guard;
     for (const char c : base) {
-        if (c >= 'a' && c <= 'z') {
-            guard += static_cast<char>(c - 'a' + 'A');
-        } else if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
-            guard += c;
+        if (isAsciiLetter(c) || isAsciiDigit(c)) {
+            guard += upperCase(c);
         } else {
             guard += '_';
         }

@@ -38,13 +38,6 @@ constexpr std::uint64_t largestFlattened = 0x7FFFFFFF;  // pixels of all frames 
 constexpr std::uint64_t flattenedFloor = std::uint64_t{4} << 20;
 constexpr std::uint64_t flattenedPerFileByte = 1024;
 
-#ifndef MEVROLXX_FUZZ_BUILD
-constexpr std::size_t inflateBlock = 64 * 1024;
-#else
-// The fuzz build's inputs are small; small blocks make the fuzzer reach rows across blocks.
-constexpr std::size_t inflateBlock = 4 * 1024;
-#endif
-
 // Chunk types read; every other one is skipped.
 enum ChunkType : std::uint16_t {
     oldPalette8 = 0x0004,   // values 0 to 255

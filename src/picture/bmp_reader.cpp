@@ -259,19 +259,6 @@ bool placeRows(ByteReader& reader, bool topDown, std::uint64_t supplied, PixelBu
                    : placeBottomUp(reader, supplied, pixels, slots, holdEveryRow);
 }
 
-// For an input of unknown size whose rows are not kept: how many of up to `limit` bytes it holds.
-std::uint64_t countUpTo(ByteReader& reader, std::uint64_t limit) {
-    std::uint64_t count = 0;
-    const std::uint8_t* bytes = nullptr;
-    while (count < limit) {
-        const std::size_t got = reader.next(
-            static_cast<std::size_t>(std::min<std::uint64_t>(limit - count, readBlock)), bytes);
-        if (got == 0) break;
-        count += got;
-    }
-    return count;
-}
-
 // For an input of unknown size: everything up to `limit` bytes, in memory.
 std::unique_ptr<std::uint8_t[]> readUpTo(ByteReader& reader, std::uint64_t limit,
                                          std::size_t& count, bool& fits) {
@@ -347,7 +334,10 @@ ReadFailure loadBitmap(platform::FileId file, BmpHeader& header, PixelBuffer& pi
         return ReadFailure::none;
     }
     if (!keepsRows) {
-        pixels.missing = total - countUpTo(reader, total);
+        // How many of the pixels' bytes an input of unknown size holds, its rows not kept.
+        const std::int64_t before = reader.consumed();
+        reader.skip(total);
+        pixels.missing = total - static_cast<std::uint64_t>(reader.consumed() - before);
         if (remap != nullptr) remap->finish();
         return ReadFailure::none;
     }

@@ -154,11 +154,7 @@ bool parsePaletteFile(PaletteFileKind kind, std::string_view bytes, std::array<R
 PaletteFileFailure readPaletteFile(const std::string& name, std::array<Rgb, 16>& colours) {
     const platform::FileId file = platform::openForReading(name);
     if (file == platform::noFile) return PaletteFileFailure::unreadable;
-    // Closed on every way out, the exception for a lack of memory included.
-    struct Closer {
-        platform::FileId id;
-        ~Closer() { platform::closeFile(id); }
-    } closer{file};
+    const platform::ClosedAtTheEnd closer(file);
     std::string bytes;
     if (!readAtMost(file, paletteFileLimit, bytes)) return PaletteFileFailure::notAPalette;
     return parsePaletteFile(paletteFileKind(name, bytes), bytes, colours)

@@ -41,11 +41,7 @@ ReadFailure readPicture(const std::string& name, const PictureFormat& format, Pi
                         Picture& picture, const ReadRequest& request) {
     const platform::FileId file = platform::openForReading(name);
     if (file == platform::noFile) return ReadFailure::notFound;
-    // Closed on every way out, the exception for a lack of memory included.
-    struct Closer {
-        platform::FileId id;
-        ~Closer() { platform::closeFile(id); }
-    } closer{file};
+    const platform::ClosedAtTheEnd closer(file);
     return format.read(file, meaning, picture, request);
 }
 

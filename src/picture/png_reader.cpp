@@ -22,14 +22,7 @@ namespace mevrolxx {
 
 namespace {
 
-// Inflated image data comes out in blocks of this size; the first row's buffer starts at it.
-#ifndef MEVROLXX_FUZZ_BUILD
-constexpr std::size_t blockSize = 64 * 1024;
-#else
-// The fuzz build's images are small and AddressSanitizer hands out each block as fresh memory;
-// small blocks also make the fuzzer reach rows that span two of them.
-constexpr std::size_t blockSize = 4 * 1024;
-#endif
+// Inflated image data comes out in blocks of inflateBlock; the first row's buffer starts at it.
 constexpr std::uint32_t largestChunk = 0x7FFFFFFF;    // longer chunks do not exist in PNG
 constexpr std::uint64_t largestPicture = 0x7FFFFFFF;  // pixels: positions stay signed 32-bit
 
@@ -250,7 +243,7 @@ public:
     // Sets up the zlib stream and the output block; false when zlib refuses for another reason
     // than memory. Throws std::bad_alloc when memory is short.
     bool start() {
-        window_.reset(new std::uint8_t[blockSize]);
+        window_.reset(new std::uint8_t[inflateBlock]);
         useOperatorNew(stream_);
         const int status = inflateInit(&stream_);
         if (status == Z_MEM_ERROR) throw std::bad_alloc();
@@ -275,8 +268,8 @@ public:
         while (stream_.avail_in > 0 && !ended_) {
             const bool rowsDone = complete();
             const auto room = static_cast<uInt>(
-                rowsDone ? blockSize
-                         : std::min<std::uint64_t>(blockSize, imageBytes_ - bytesInflated_));
+                rowsDone ? inflateBlock
+                         : std::min<std::uint64_t>(inflateBlock, imageBytes_ - bytesInflated_));
             stream_.next_out = window_.get();
             stream_.avail_out = room;
             const int status = inflate(&stream_, Z_NO_FLUSH);
@@ -360,7 +353,8 @@ private:
             rowsDone_ > 0
                 ? rowBytes_
                 : std::min<std::uint64_t>(
-                      rowBytes_, std::max<std::uint64_t>({count, blockSize, 2u * current_.size()}));
+                      rowBytes_,
+                      std::max<std::uint64_t>({count, inflateBlock, 2u * current_.size()}));
         if (grown > std::numeric_limits<std::size_t>::max() / 2) return false;
         PixelBlock larger = takeBlock(grown);
         if (filled_ > 0) std::memcpy(larger.get(), current_.get(), filled_);

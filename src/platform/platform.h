@@ -101,6 +101,19 @@ bool writeBytes(FileId file, const void* data, std::size_t count);
 // reports a failure (for a file being written: bytes that may not have arrived); true for noFile.
 bool closeFile(FileId file);
 
+// Closes a file opened for reading when it goes: on every way out of the reading, the exception
+// for a lack of memory included.
+class ClosedAtTheEnd {
+public:
+    explicit ClosedAtTheEnd(FileId file) : file_(file) {}
+    ~ClosedAtTheEnd() { closeFile(file_); }
+    ClosedAtTheEnd(const ClosedAtTheEnd&) = delete;
+    ClosedAtTheEnd& operator=(const ClosedAtTheEnd&) = delete;
+
+private:
+    FileId file_;
+};
+
 // Memory for the picture's pixels and a writer's large buffers, not yet touched: pages cost
 // nothing until written. Returns nullptr when the block cannot be had. Large blocks are backed by
 // large pages where the system offers them, which makes filling them much cheaper.
