@@ -321,8 +321,8 @@ public:
     }
 
 private:
-    // A painter that runs out of memory fails its piece, and so the PNG: no exception may leave
-    // a worker thread, and the calling thread goes on taking pieces until the workers are done.
+    // A painter that runs out of memory fails its piece, and so the PNG, as write's result tells;
+    // caught here, the other pieces are still made and taken.
     static void makePiece(void* context, std::size_t worker, std::size_t piece) {
         auto& data = *static_cast<ImageData*>(context);
         Piece& slot = data.slots_[piece % data.slots_.size()];

@@ -26,7 +26,6 @@ FrameStack stackOf(std::uint32_t frames, std::uint32_t width, std::uint32_t heig
     if (!down && width % cellWidth == 0 && height % cellHeight == 0 && width / cellWidth <= most &&
         height / cellHeight <= most) {
         stack.columns = width / cellWidth;
-        stack.rows = height / cellHeight;
     }
     return stack;
 }

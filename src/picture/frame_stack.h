@@ -21,8 +21,7 @@ struct FrameStack {
     std::uint32_t frames = 0;
     std::uint32_t width = 0;  // one frame, after a 2:1 pixel ratio doubled its columns
     std::uint32_t height = 0;
-    std::uint32_t columns = 0;  // a sprite or object canvas: its sprites across and down; else 0
-    std::uint32_t rows = 0;
+    std::uint32_t columns = 0;  // a sprite or object canvas: its sprites across; else 0
     std::vector<AsepriteTag> tags;
     std::vector<AsepriteBlendNote> blendNotes;
     // Read at a scale: the top-left pixel of the first block of two colours, in its frame as drawn
