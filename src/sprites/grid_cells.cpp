@@ -170,10 +170,10 @@ std::vector<SpriteOrigin> gridColourSprites(const PixelBuffer& pixels,
                                             std::uint8_t& background) {
     const std::int64_t held = wholeCells(pixels, layout);
     if (held == 0) return {};
-    // Only the background and the slots' numbers are wanted of this first decision: a fault in
-    // a cell is reported by the decision on the cells read.
+    // Only the background and the slots' numbers are wanted here: the whole decision, and a
+    // fault in a cell, come with the cells read.
     ColourDecision decision;
-    decideColours(pixels, colours, firstCells(layout, held), given, setting, decision);
+    decideBackground(pixels, colours, firstCells(layout, held), given, setting, decision);
     background = decision.shared.background;
     const std::vector<std::int64_t> drawn =
         cellsUpToTheLast(pixels, layout, [&](std::uint8_t slot) {

@@ -320,28 +320,55 @@ std::vector<Rgb> coloursInsideFrames(const PixelBuffer& pixels, const PictureCol
     return inside;
 }
 
-ColourFault decideColours(const PixelBuffer& pixels, const PictureColours& colours,
-                          const std::vector<SpriteOrigin>& origins, const GivenColours& given,
-                          const PaletteSetting& setting, ColourDecision& decision,
-                          const OverlayFrames& overlays) {
+namespace {
+
+// What the first look over the sprites found: the colours each uses, and whether any holds a
+// transparent pixel.
+struct SheetSurvey {
+    std::vector<ColourSet> used;
+    bool transparency = false;
+};
+
+// The palette, the slots' numbers and the background, from a first look at the colours of every
+// sprite and of the insides' edges.
+SheetSurvey surveySheet(const PixelBuffer& pixels, const PictureColours& colours,
+                        const std::vector<SpriteOrigin>& origins, const GivenColours& given,
+                        const PaletteSetting& setting, ColourDecision& decision) {
     setPalette(pixels, colours, origins, setting, decision);
     numberSlots(colours, setting.kind == PaletteSetting::Kind::index, decision);
-    // First look: the colours of every sprite and of the insides' edges.
     std::array<std::int64_t, 18> edgeCounts{};
-    std::vector<ColourSet> used(origins.size());
+    SheetSurvey sheet;
+    sheet.used.resize(origins.size());
     ColourSet everyUsed = 0;
-    bool transparency = false;
     SpriteNumbers numbers;
     for (std::size_t n = 0; n < origins.size(); ++n) {
         readNumbers(pixels, origins[n], decision, numbers);
         const SpriteSurvey look = survey(numbers, edgeCounts);
-        used[n] = look.used;
-        everyUsed |= used[n];
-        transparency = transparency || look.transparent;
+        sheet.used[n] = look.used;
+        everyUsed |= look.used;
+        sheet.transparency = sheet.transparency || look.transparent;
     }
-    SharedColours& shared = decision.shared;
-    shared.background =
+    decision.shared.background =
         given.background ? *given.background : edgeBackground(edgeCounts, everyUsed);
+    return sheet;
+}
+
+}  // namespace
+
+void decideBackground(const PixelBuffer& pixels, const PictureColours& colours,
+                      const std::vector<SpriteOrigin>& origins, const GivenColours& given,
+                      const PaletteSetting& setting, ColourDecision& decision) {
+    surveySheet(pixels, colours, origins, given, setting, decision);
+}
+
+ColourFault decideColours(const PixelBuffer& pixels, const PictureColours& colours,
+                          const std::vector<SpriteOrigin>& origins, const GivenColours& given,
+                          const PaletteSetting& setting, ColourDecision& decision,
+                          const OverlayFrames& overlays) {
+    const SheetSurvey sheet = surveySheet(pixels, colours, origins, given, setting, decision);
+    const std::vector<ColourSet>& used = sheet.used;
+    const bool transparency = sheet.transparency;
+    SharedColours& shared = decision.shared;
     // The shared multicolours: the colours the most multicolour sprites use.
     std::array<std::int64_t, 18> votes{};
     const ColourSet background = setOf(shared.background);

@@ -123,6 +123,12 @@ ColourFault decideColours(const PixelBuffer& pixels, const PictureColours& colou
                           const PaletteSetting& setting, ColourDecision& decision,
                           const OverlayFrames& overlays = {});
 
+// The first part of decideColours alone: the palette, the slots' numbers and the background,
+// set in `decision` as decideColours sets them; nothing is checked.
+void decideBackground(const PixelBuffer& pixels, const PictureColours& colours,
+                      const std::vector<SpriteOrigin>& origins, const GivenColours& given,
+                      const PaletteSetting& setting, ColourDecision& decision);
+
 // Each slot in the colour of its C64 colour in the chosen palette, a slot that is none in that of
 // its nearest entry whatever the distance (transparency as the background, the frame slot as
 // #FF00FF): the sheet as the preview shows it.
