@@ -9,12 +9,6 @@ namespace mevrolxx {
 
 namespace {
 
-using ColourSet = std::uint16_t;  // bit n: C64 colour n
-
-constexpr ColourSet setOf(std::uint8_t number) {
-    return static_cast<ColourSet>(1u << number);
-}
-
 // The sprite with transparency as the background: the colours the packing sees.
 SpriteColourNumbers shownNumbers(const SpriteColourNumbers& numbers, std::uint8_t background) {
     SpriteColourNumbers shown = numbers;
@@ -53,11 +47,9 @@ bool isValidMulticolour(const SpriteColourNumbers& rest, const SharedColours& sh
         if (rest[at] != rest[at + 1]) return false;
         used |= setOf(rest[at]);
     }
-    const auto owns =
-        static_cast<ColourSet>(used & ~(setOf(shared.background) | setOf(shared.multicolour1) |
-                                        setOf(shared.multicolour2)));
+    const ColourSet owns = ownColoursOf(used, shared);
     if (std::popcount(owns) > 1) return false;
-    own = owns != 0 ? static_cast<std::uint8_t>(std::countr_zero(owns)) : shared.background;
+    own = ownColourOf(owns, shared.background);
     return true;
 }
 
@@ -66,11 +58,7 @@ OverlayPair pairOf(const SpriteColourNumbers& shown, const SpriteColourNumbers& 
     OverlayPair pair;
     pair.hiresColour = h;
     pair.multicolourOwn = own;
-    std::array<std::uint8_t, 16> penOf{};
-    penOf[shared.multicolour2] = 3;
-    penOf[shared.multicolour1] = 1;
-    penOf[own] = 2;
-    penOf[shared.background] = 0;
+    const std::array<std::uint8_t, 18> penOf = multicolourPensOf(shared, own);
     for (std::size_t i = 0; i < rest.size(); ++i) {
         pair.multicolourPens[i] = penOf[rest[i]];
         pair.hiresPens[i] = shown[i] == h ? 1 : 0;

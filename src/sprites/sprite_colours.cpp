@@ -13,12 +13,6 @@ namespace mevrolxx {
 
 namespace {
 
-using ColourSet = std::uint16_t;  // bit n: C64 colour n
-
-constexpr ColourSet setOf(std::uint8_t number) {
-    return static_cast<ColourSet>(1u << number);
-}
-
 // A sprite's inside, row by row: its slots, or their C64 colour numbers (numberOf).
 using SpriteNumbers = std::array<std::uint8_t, spriteWidth * spriteHeight>;
 
@@ -168,14 +162,12 @@ ColourFault checkSprite(const PixelBuffer& pixels, const PictureColours& colours
     const ColourSet others = used & static_cast<ColourSet>(~setOf(shared.background));
     colouring.multicolour = std::popcount(others) >= 2;
     if (!colouring.multicolour) {
-        colouring.own =
-            others != 0 ? static_cast<std::uint8_t>(std::countr_zero(others)) : shared.background;
+        colouring.own = ownColourOf(others, shared.background);
         return fault;
     }
-    const ColourSet own =
-        others & static_cast<ColourSet>(~(setOf(shared.multicolour1) | setOf(shared.multicolour2)));
+    const ColourSet own = ownColoursOf(used, shared);
     if (std::popcount(own) > 1) return firstExtraColour(pixels, origin, numbers, own, fault);
-    colouring.own = own != 0 ? static_cast<std::uint8_t>(std::countr_zero(own)) : shared.background;
+    colouring.own = ownColourOf(own, shared.background);
     const int unpaired = firstUnpaired(numbers, shared.background);
     if (unpaired >= 0) {
         fault.kind = ColourFault::Kind::unpaired;
@@ -427,17 +419,29 @@ void spritePens(const PixelBuffer& pixels, SpriteOrigin origin, const ColourDeci
     }
     SpriteNumbers numbers;
     readNumbers(pixels, origin, decision, numbers);
-    std::array<std::uint8_t, 18> penOf{};  // every colour the checks let through, and the rest 0
+    // Every colour the checks let through, and the rest 0.
+    std::array<std::uint8_t, 18> penOf{};
     if (sprite.multicolour) {
-        penOf[decision.shared.multicolour2] = 3;
-        penOf[decision.shared.multicolour1] = 1;
-        penOf[sprite.own] = 2;
+        penOf = multicolourPensOf(decision.shared, sprite.own);
     } else {
         penOf[sprite.own] = 1;
+        penOf[decision.shared.background] = 0;
     }
-    penOf[decision.shared.background] = 0;
-    penOf[transparentColour] = 0;
     for (std::size_t i = 0; i < pens.size(); ++i) pens[i] = penOf[numbers[i]];
+}
+
+std::uint8_t ownColourOf(ColourSet owns, std::uint8_t background) {
+    return owns != 0 ? static_cast<std::uint8_t>(std::countr_zero(owns)) : background;
+}
+
+std::array<std::uint8_t, 18> multicolourPensOf(const SharedColours& shared, std::uint8_t own) {
+    std::array<std::uint8_t, 18> penOf{};
+    penOf[shared.multicolour2] = 3;
+    penOf[shared.multicolour1] = 1;
+    penOf[own] = 2;
+    penOf[shared.background] = 0;
+    penOf[transparentColour] = 0;
+    return penOf;
 }
 
 }  // namespace mevrolxx

@@ -39,6 +39,31 @@ constexpr std::uint8_t foreignColour = 16;      // no C64 colour (far from every
                                                 // transparent, or the frame colour)
 constexpr std::uint8_t transparentColour = 17;  // alpha 0: the background, whichever it is
 
+// A set of C64 colours: bit n for colour n.
+using ColourSet = std::uint16_t;
+
+constexpr ColourSet setOf(std::uint8_t number) {
+    return static_cast<ColourSet>(1u << number);
+}
+
+// The multicolour rule, shared by the checks of one sprite and the overlay split. The own
+// colours a multicolour sprite of the colours `used` needs: every one but the background and the
+// two multicolours. A valid sprite has at most one.
+constexpr ColourSet ownColoursOf(ColourSet used, const SharedColours& shared) {
+    return static_cast<ColourSet>(used & ~(setOf(shared.background) | setOf(shared.multicolour1) |
+                                           setOf(shared.multicolour2)));
+}
+
+// A sprite's own colour from the set of those it needs (at most one): its number, or the
+// background's when there is none.
+std::uint8_t ownColourOf(ColourSet owns, std::uint8_t background);
+
+// The pen of each colour number (transparentColour included) in a multicolour sprite whose own
+// colour is `own`: multicolour 2 3, multicolour 1 1, the own colour 2, the background and
+// transparency 0, set in that order, so that where two of them are one colour the later wins;
+// any other colour 0.
+std::array<std::uint8_t, 18> multicolourPensOf(const SharedColours& shared, std::uint8_t own);
+
 // A sprite's part in an overlay pair: the multicolour sprite under, or the hires sprite over it
 // that follows it.
 enum class OverlayRole : std::uint8_t { none, under, over };
