@@ -134,11 +134,20 @@ std::string badScale(std::string_view value) {
     return "Error: A scale is 1 to 8: " + std::string(value);
 }
 
+namespace {
+
+// "X, Y", and " of frame F" in an Aseprite file's stacked sheet (frame -1 for none): a place in
+// the messages. The progress line has its own, put together without an allocation.
+std::string placeText(std::int64_t x, std::int64_t y, std::int64_t frame) {
+    return std::to_string(x) + ", " + std::to_string(y) +
+           (frame >= 0 ? " of frame " + std::to_string(frame) : std::string());
+}
+
+}  // namespace
+
 std::string notDrawnAtScale(int scale, std::int64_t x, std::int64_t y, std::int64_t frame) {
     return "Error: The picture is not drawn at scale " + std::to_string(scale) + ": the block at " +
-           std::to_string(x) + ", " + std::to_string(y) +
-           (frame >= 0 ? " of frame " + std::to_string(frame) : std::string()) +
-           " holds two colours.";
+           placeText(x, y, frame) + " holds two colours.";
 }
 
 std::string cannotReadPaletteFile(std::string_view name) {
@@ -162,8 +171,7 @@ std::string coloursLine(const ColourDecision& decision) {
 std::string colourFaultMessage(const ColourFault& fault, const ColourDecision& decision,
                                std::int64_t frame) {
     const std::string n = std::to_string(fault.sprite);
-    const std::string at = std::to_string(fault.x) + ", " + std::to_string(fault.y) +
-                           (frame >= 0 ? " of frame " + std::to_string(frame) : std::string());
+    const std::string at = placeText(fault.x, fault.y, frame);
     switch (fault.kind) {
         case ColourFault::Kind::notAC64Colour:
             return "Error: Colour " + hexColour(fault.colour) + " at " + at +
@@ -192,8 +200,7 @@ std::string unknownOptionWarning(std::string_view word) {
 std::string strayFramePixelsWarning(std::uint64_t count, std::int64_t x, std::int64_t y,
                                     std::int64_t frame) {
     return std::string(warningPrefix) + std::to_string(count) +
-           " pixels of the frame colour are on no frame; the first at " + std::to_string(x) + ", " +
-           std::to_string(y) + (frame >= 0 ? " of frame " + std::to_string(frame) : std::string());
+           " pixels of the frame colour are on no frame; the first at " + placeText(x, y, frame);
 }
 
 std::string multicolourLossWarning(std::uint64_t count, std::ptrdiff_t firstSprite) {

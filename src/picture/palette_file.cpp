@@ -5,6 +5,7 @@
 
 #include "platform/platform.h"
 #include "text/letter_case.h"
+#include "text/number_text.h"
 
 namespace mevrolxx {
 
@@ -47,21 +48,14 @@ std::string_view nextField(std::string_view& rest) {
     return field;
 }
 
-int digitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return 99;  // no digit in base 10 or 16
-}
-
 // The value of `digits` in `base` when they are 1 to `most` digits of that base and it is at
 // most 255.
 bool readByte(std::string_view digits, int base, std::size_t most, std::uint8_t& value) {
     if (digits.empty() || digits.size() > most) return false;
     int total = 0;
     for (const char c : digits) {
-        const int digit = digitValue(c);
-        if (digit >= base) return false;
+        const int digit = digitIn(c, base);
+        if (digit < 0) return false;
         total = total * base + digit;
     }
     if (total > 255) return false;

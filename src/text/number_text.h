@@ -32,6 +32,16 @@ constexpr ByteTexts makeByteTexts() {
 
 inline constexpr ByteTexts byteTexts = makeByteTexts();
 
+// The value of `c` as a digit of `base` (10 or 16, hex digits in either case), or -1 where it is
+// none: for numbers read from the command line and from palette files.
+constexpr int digitIn(char c, int base) {
+    int value = -1;
+    if (c >= '0' && c <= '9') value = c - '0';
+    if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
+    return value < base ? value : -1;
+}
+
 // Each text of byteTexts followed by one more character, four characters per value: line
 // builders store a whole entry at once.
 struct FollowedByteTexts {
