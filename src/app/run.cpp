@@ -331,9 +331,10 @@ struct PictureSprites {
     std::vector<SpriteOrigin> cells;  // of the object last found
     std::size_t nextCell = 0;
     ObjectShape object;
-    std::vector<SheetSprite> all;       // a sheet in colours or a grid: every frame's and cell's
-    std::vector<SpriteOrigin> origins;  // and their origins
-    bool listed = false;                // `all` and `origins` hold them
+    std::vector<SheetSprite> all;  // a sheet in colours or a grid: every frame's and cell's
+
+    // Whether `all` holds the sprites, found already.
+    bool listed() const { return !all.empty(); }
 
     // The next sprite in scan order from the locator; false when there is none.
     bool locate(const PixelBuffer& pixels, SheetSprite& sprite) {
@@ -357,7 +358,7 @@ struct PictureSprites {
     // says which frame each sprite is (an overlay pair is two sprites of one frame).
     bool next(const PixelBuffer& pixels, const OutputFormat& format, std::ptrdiff_t n,
               SheetSprite& sprite) {
-        if (!listed) return locate(pixels, sprite);
+        if (!listed()) return locate(pixels, sprite);
         const auto k = static_cast<std::size_t>(n);
         if (!format.inColours()) {
             if (k >= all.size()) return false;
@@ -383,7 +384,7 @@ std::ptrdiff_t spritesToWrite(const PixelBuffer& pixels, const PictureSprites& s
     if (format.inColours()) {
         return std::min(static_cast<std::ptrdiff_t>(format.decision->sprites.size()), most);
     }
-    if (sprites.listed) return std::min(static_cast<std::ptrdiff_t>(sprites.all.size()), most);
+    if (sprites.listed()) return std::min(static_cast<std::ptrdiff_t>(sprites.all.size()), most);
     PictureSprites rest = sprites;  // past the first sprite
     std::ptrdiff_t count = 1;
     for (SheetSprite sprite; count < most && rest.locate(pixels, sprite);) ++count;
@@ -732,22 +733,22 @@ void drawFailedSheet(const RunPlan& plan, const Picture& picture, const PictureS
 RunEnd decidePictureColours(const RunPlan& plan, const Picture& picture, PictureSprites& sprites,
                             const GivenColours& given, SheetColours& colours,
                             std::vector<RunOutput>& outputs) {
-    if (!sprites.listed) {
+    if (!sprites.listed()) {
         sprites.all.push_back(sprites.first);
         for (SheetSprite sprite; sprites.locate(picture.pixels, sprite);) {
             sprites.all.push_back(sprite);
         }
-        sprites.origins.reserve(sprites.all.size());
-        for (const SheetSprite& sprite : sprites.all) sprites.origins.push_back(sprite.origin);
-        sprites.listed = true;
     }
+    std::vector<SpriteOrigin> origins;
+    origins.reserve(sprites.all.size());
+    for (const SheetSprite& sprite : sprites.all) origins.push_back(sprite.origin);
     // With "-overlays" every frame but the cells of an object may be an overlay pair.
     OverlayFrames overlays;
     if (plan.overlays) {
         for (const SheetSprite& sprite : sprites.all) overlays.push_back(!sprite.shape.isObject());
     }
     ColourDecision& decision = colours.decided;
-    const ColourFault fault = decideColours(picture.pixels, picture.colours, sprites.origins, given,
+    const ColourFault fault = decideColours(picture.pixels, picture.colours, origins, given,
                                             plan.palette, decision, overlays);
     if (!plan.quiet) printLine(console::coloursLine(decision));
     if (decision.ambiguity) {
@@ -830,22 +831,22 @@ bool findGridCells(const RunPlan& plan, Picture& picture, PictureSprites& sprite
                               picture.frames->frames,
                               std::int64_t{picture.frames->height} + FrameStack::frameGap)
             : gridLayout(picture.pixels.width, picture.pixels.height, plan.gridGap);
+    std::vector<SpriteOrigin> origins;
     if (picture.colours.read) {
         std::uint8_t background = 0;
-        sprites.origins = gridColourSprites(picture.pixels, picture.colours, layout, given,
-                                            plan.palette, background);
+        origins = gridColourSprites(picture.pixels, picture.colours, layout, given, plan.palette,
+                                    background);
         given.background = background;
     } else {
-        sprites.origins = gridPenSprites(picture.pixels, layout);
+        origins = gridPenSprites(picture.pixels, layout);
     }
-    if (sprites.origins.empty()) return false;
-    for (const SpriteOrigin origin : sprites.origins) {
+    if (origins.empty()) return false;
+    for (const SpriteOrigin origin : origins) {
         SheetSprite cell;
         cell.origin = origin;
         sprites.all.push_back(cell);
     }
     sprites.first = sprites.all.front();
-    sprites.listed = true;
     return true;
 }
 
