@@ -154,16 +154,14 @@ private:
 // does not fit, and the notes of where the frame colour lies.
 class HeldRowStore {
 public:
-    HeldRowStore(std::uint32_t width, std::uint32_t height)
-        : width_(width),
-          height_(height),
-          reach_(frameReachRows(static_cast<std::int32_t>(width))) {}
+    // With `holdEveryRow` every row is held, whatever its frame colour says.
+    HeldRowStore(std::uint32_t width, std::uint32_t height, bool holdEveryRow)
+        : width_(width), height_(height), reach_(frameReachRows(static_cast<std::int32_t>(width))) {
+        if (holdEveryRow && height > 0) held_.hold(0, std::int64_t{height} - 1);
+    }
 
     // Whether row `i`, the next in order, is held by the rows before it.
     bool held(std::int64_t i) const { return held_.held(i); }
-
-    // Holds row `i`, the next in order, whatever its frame colour says.
-    void holdRow(std::int64_t i) { held_.hold(i, i); }
 
     // Row `i` as one byte per pixel: noted, and stored when `hold` or when its frame colour holds
     // it and the rows a frame reaches below it. A lack of memory throws.
@@ -225,15 +223,14 @@ public:
     // `indexSlots` and `colourSlots` as for RowPixels.
     RowDecoder(std::uint32_t width, std::uint32_t height, RowLayout layout, IndexSlots* indexSlots,
                ColourSlots* colourSlots, const ReadRequest& request)
-        : holdEveryRow_(request.holdEveryRow),
-          height_(height),
+        : height_(height),
           layout_(layout),
           rowBytes_(layout.rowBytes(width)),
           imageBytes_(static_cast<std::uint64_t>(height) * (rowBytes_ + 1)),
           keepsRows_(request.keepsRows(static_cast<std::int32_t>(width),
                                        static_cast<std::int32_t>(height))),
           pixels_(width, layout, indexSlots, colourSlots),
-          held_(width, height) {}
+          held_(width, height, request.holdEveryRow) {}
     RowDecoder(const RowDecoder&) = delete;
     RowDecoder& operator=(const RowDecoder&) = delete;
     ~RowDecoder() {
@@ -384,7 +381,6 @@ private:
         std::uint8_t* row = current_.get();
         unfilter(row);
         const auto i = static_cast<std::int64_t>(rowsDone_);
-        if (holdEveryRow_ && !held_.held(i)) held_.holdRow(i);
         bool hold = held_.held(i);
         const std::uint8_t* pixels = nullptr;
         const ReadFailure made = pixels_.make(row, hold, pixels);
@@ -397,7 +393,6 @@ private:
         return ReadFailure::none;
     }
 
-    const bool holdEveryRow_;
     const std::uint32_t height_;
     const RowLayout layout_;
     const std::uint64_t rowBytes_;
@@ -584,14 +579,12 @@ struct RgbaRows::State {
     State(std::uint32_t w, std::uint32_t h, PictureColours& colours, const ReadRequest& request)
         : width(w),
           height(h),
-          holdEveryRow(request.holdEveryRow),
           keepsRows(request.keepsRows(static_cast<std::int32_t>(w), static_cast<std::int32_t>(h))),
           slots(colours),
           pixels(w, RowLayout{8, 4}, nullptr, &slots),
-          held(w, h) {}
+          held(w, h, request.holdEveryRow) {}
     std::uint32_t width;
     std::uint32_t height;
-    bool holdEveryRow;
     bool keepsRows;  // false for a picture that cannot hold a frame: its rows are only counted
     ColourSlots slots;
     RowPixels pixels;
@@ -611,7 +604,6 @@ ReadFailure RgbaRows::add(const std::uint8_t* row) {
         ++s.rows;
         return ReadFailure::none;
     }
-    if (s.holdEveryRow && !s.held.held(s.rows)) s.held.holdRow(s.rows);
     bool hold = s.held.held(s.rows);
     const std::uint8_t* pixels = nullptr;
     const ReadFailure made = s.pixels.make(row, hold, pixels);
